@@ -1,0 +1,12 @@
+// scribio, the plain-text editor behind a typing-rhythm login.
+#include <QApplication>
+
+#include "platform/application.h"
+#include "protocol/protocol.h"
+
+int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  platform::Application app(protocol::SCRIBIO_SIG);
+  app.PostMessage(platform::B_QUIT_REQUESTED);
+  return app.Run();
+}

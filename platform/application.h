@@ -1,0 +1,43 @@
+#pragma once
+// Application: the program's own looper, known on the session bus by its signature.
+// Construct it after the Qt application object (QCoreApplication or QApplication) and call
+// Run() from main. Run claims the signature's bus name, calls ReadyToRun once, then delivers
+// every message sent to the signature to MessageReceived in the main thread, until Quit()
+// or a B_QUIT_REQUESTED message. The program quits when its bus connection is lost.
+#include <string>
+
+#include "platform/looper.h"
+
+namespace platform {
+
+class Application : public Looper {
+ public:
+  explicit Application(std::string signature);
+  ~Application() override;
+
+  const std::string& Signature() const { return signature_; }
+
+  // Claims the bus name, calls ReadyToRun, runs the event loop; gives the exit code.
+  int Run();
+  // Ends Run's loop (from any thread).
+  void Quit();
+
+  // True once Run has found the signature's name owned by another running program
+  // (a second instance): such an application is not reachable by its signature.
+  bool AnotherInstanceRuns() const { return another_instance_; }
+
+  // Called once, after the name is claimed (or found taken), before the first message.
+  virtual void ReadyToRun() {}
+  // B_QUIT_REQUESTED ends the run; every other code is ignored.
+  void MessageReceived(Message& message) override;
+
+  // The running application object of this process (nullptr before one exists).
+  static Application* Current();
+
+ private:
+  std::string signature_;
+  bool another_instance_ = false;
+  std::unique_ptr<class BusEndpoint> endpoint_;
+};
+
+}  // namespace platform

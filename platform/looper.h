@@ -1,0 +1,30 @@
+#pragma once
+// Looper: a handler with its own queue. Messages posted to it are handed to MessageReceived
+// one at a time, in arrival order, in the thread that created the looper (which must run a Qt
+// event loop). PostMessage may be called from any thread.
+#include <memory>
+
+#include "platform/message.h"
+
+namespace platform {
+
+class Looper {
+ public:
+  Looper();
+  virtual ~Looper();
+  Looper(const Looper&) = delete;
+  Looper& operator=(const Looper&) = delete;
+
+  // Queues a message for MessageReceived; B_ERROR once the looper is gone.
+  status_t PostMessage(Message message);
+  status_t PostMessage(uint32_t what) { return PostMessage(Message(what)); }
+
+  // Handles one message. The base ignores it.
+  virtual void MessageReceived(Message& message);
+
+ private:
+  friend class LooperQueue;
+  std::shared_ptr<class LooperQueue> queue_;
+};
+
+}  // namespace platform

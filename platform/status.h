@@ -1,0 +1,30 @@
+#pragma once
+// Status codes: every platform call reports failure as one of these values, never by exception.
+#include <cstdint>
+
+namespace platform {
+
+using status_t = int32_t;
+
+inline constexpr status_t B_OK = 0;
+inline constexpr status_t B_NO_ERROR = 0;
+inline constexpr status_t B_ERROR = -1;
+inline constexpr status_t B_NO_MEMORY = -2;
+inline constexpr status_t B_BAD_VALUE = -3;
+inline constexpr status_t B_NOT_ALLOWED = -4;
+inline constexpr status_t B_ENTRY_NOT_FOUND = -5;
+inline constexpr status_t B_NAME_NOT_FOUND = -6;
+inline constexpr status_t B_BAD_TYPE = -7;
+inline constexpr status_t B_BAD_INDEX = -8;
+inline constexpr status_t B_ALREADY_RUNNING = -9;
+inline constexpr status_t B_TIMED_OUT = -10;
+inline constexpr status_t B_NO_REPLY = -11;
+inline constexpr status_t B_BAD_DATA = -12;
+inline constexpr status_t B_FILE_EXISTS = -13;
+inline constexpr status_t B_UNSUPPORTED = -14;
+inline constexpr status_t B_BUSY = -15;
+
+// A short English name of a status, for diagnostics ("B_ENTRY_NOT_FOUND").
+const char* StatusName(status_t status);
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#pragma once
+// The vocabulary shared by cogitron, clavito, scribio and cogitron-cli: message codes, field
+// names, fixed texts, store attributes, signatures and the store directory.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/type_codes.h"
+
+namespace protocol {
+
+using platform::FourCC;
+
+// ---- Signatures -------------------------------------------------------------------------
+inline constexpr const char* COGITRON_SIG = "application/x-vnd.Halvane_Cogitron";
+inline constexpr const char* CLAVITO_SIG = "application/x-vnd.Halvane_Clavito";
+inline constexpr const char* SCRIBIO_SIG = "application/x-vnd.Be-Scribio";
+inline constexpr const char* COGITRON_CLI_SIG = "application/x-vnd.Halvane_CogitronCli";
+
+// ---- Messages between the programs ------------------------------------------------------
+inline constexpr uint32_t MSG_LEARN = FourCC("less");        // learning request
+inline constexpr uint32_t MSG_THINK = FourCC("thin");        // thinking request
+inline constexpr uint32_t MSG_ACK = FourCC("rslt");          // synchronous acknowledgement
+inline constexpr uint32_t MSG_LEARN_OK = FourCC("leok");     // network learned and stored
+inline constexpr uint32_t MSG_THINK_OK = FourCC("thok");     // thinking result
+inline constexpr uint32_t MSG_ERROR = FourCC("boko");        // a job failed
+
+// Request fields.
+inline constexpr const char* FIELD_SIGNATURE_APP = "signature_app";
+inline constexpr const char* FIELD_SIGNATURE_APP_CLIENT = "signature_app_client";
+inline constexpr const char* FIELD_LEARNING_RATE = "learning_rate";
+inline constexpr const char* FIELD_MOMENTUM_TERM = "momentum_term";
+inline constexpr const char* FIELD_TOLERANCE = "tolerance";
+inline constexpr const char* FIELD_NEURONS_IN_LAYER = "neurons_in_layer";
+inline constexpr const char* FIELD_INPUT_VALUES = "input_values";
+inline constexpr const char* FIELD_OUTPUT_VALUES = "output_values";
+inline constexpr const char* FIELD_GENERATION = "generation";
+
+// Reply fields.
+inline constexpr const char* FIELD_GET_IT = "GetIt";
+inline constexpr const char* FIELD_LEARNING_RESULT = "LearningResult";
+inline constexpr const char* FIELD_YOU_SEND = "YouSend";
+inline constexpr const char* FIELD_I_THINK = "IThink";
+inline constexpr const char* FIELD_NUMBER_SCHEME = "Number_Scheme";
+inline constexpr const char* FIELD_INPUT_NEURONS = "Input_Neurons";
+inline constexpr const char* FIELD_OUTPUT_NEURONS = "Output_Neurons";
+inline constexpr const char* FIELD_COGITRN_ERR = "CogitrnErr";
+
+// Fixed texts.
+inline constexpr const char* TEXT_GET_IT = "Your request is in loop";
+inline constexpr const char* TEXT_LEARNING_OK = "OK";
+
+// Error texts carried in 'boko' "CogitrnErr".
+inline constexpr const char* ERR_LEARNING_RATE = "learning_rate not found";
+inline constexpr const char* ERR_MOMENTUM_TERM = "momentum_term not found";
+inline constexpr const char* ERR_TOLERANCE = "Tolerance not found";
+inline constexpr const char* ERR_LAYERS = "Can't evaluate number of layers";
+inline constexpr const char* ERR_INPUT_VALUES = "input_values not found";
+inline constexpr const char* ERR_OUTPUT_VALUES = "output_values not found";
+inline constexpr const char* ERR_PATTERN_COUNTS =
+    "number of input pattern not equal to number of output pattern";
+inline constexpr const char* ERR_SET_VOLUME = "SetVolume not allowed";
+inline constexpr const char* ERR_QUERY_SET_VOLUME = "Problem In Query (SetVolume not allowed)";
+inline constexpr const char* ERR_FETCH_QUERY = "Problem In FetchQuery";
+inline constexpr const char* ERR_ENTRY_NOT_FOUND = "Entry of NetworkFile Not Found";
+inline constexpr const char* ERR_PATH_NOT_FOUND = "Path of NetworkFile Not Found";
+inline constexpr const char* ERR_CANT_LOCATE = "I can't locate the NetworkFile";
+inline constexpr const char* ERR_NETWORK_FILE_NOT_FOUND = "NetworkFile Not Found";
+inline constexpr const char* ERR_THINK_INPUT_VALUES = "input_values BMessage not found";
+// Texts of this implementation for requests the engine cannot serve.
+inline constexpr const char* ERR_NOT_CONVERGED =
+    "Learning did not converge: launch the learning again, or clear the words and type them again";
+inline constexpr const char* ERR_NETWORK_FILE_UNREADABLE = "NetworkFile could not be read";
+
+// ---- Store --------------------------------------------------------------------------------
+inline constexpr const char* ATTR_GENERATION = "CORTEXA:Generation";  // int32, 0 .. -4
+inline constexpr const char* ATTR_SIGN_APP = "CORTEXA:SignApp";       // string, NUL stored
+inline constexpr const char* ATTR_ID = "CORTEXA:Id";                  // int64, always 0
+inline constexpr platform::type_code ATTR_GENERATION_TYPE = platform::B_INT32_TYPE;
+inline constexpr platform::type_code ATTR_SIGN_APP_TYPE = platform::B_STRING_TYPE;
+inline constexpr platform::type_code ATTR_ID_TYPE = platform::B_INT64_TYPE;
+inline constexpr int32_t OLDEST_GENERATION = -4;
+
+// The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
+inline std::string StoreDirectory() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/cogitron";
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/cogitron";
+}
+
+// ---- Trainer and login window (inside one program) ----------------------------------------
+inline constexpr uint32_t MSG_KEY_PRESSED = FourCC("kAPP");
+inline constexpr uint32_t MSG_KEY_RELEASED = FourCC("kREL");
+inline constexpr uint32_t MSG_ADD_PATTERN = FourCC("kVAP");
+inline constexpr uint32_t MSG_LAUNCH_PROCESS = FourCC("kLPR");
+inline constexpr uint32_t MSG_CLEAR_PATTERN = FourCC("kCLE");
+inline constexpr uint32_t MSG_TEST_PHASE = FourCC("kTHO");
+inline constexpr uint32_t MSG_IMPOSTOR_TOGGLED = FourCC("kNTT");
+inline constexpr uint32_t MSG_IMPOSTOR_STEPS = FourCC("kNOT");
+inline constexpr uint32_t MSG_STATUS_BAR = FourCC("kBAR");
+inline constexpr uint32_t MSG_SET_STEPS = FourCC("kSTP");
+inline constexpr uint32_t MSG_WORKING = FourCC("kWRK");
+inline constexpr uint32_t MSG_TESTING = FourCC("kTST");
+inline constexpr uint32_t MSG_PROGRESS_TEXT = FourCC("kTXT");
+
+// ---- Editor menus and window registry -----------------------------------------------------
+inline constexpr uint32_t MENU_NEW = FourCC("MFnw");
+inline constexpr uint32_t MENU_OPEN = FourCC("MFop");
+inline constexpr uint32_t MENU_CLOSE = FourCC("MFcl");
+inline constexpr uint32_t MENU_SAVE = FourCC("MFsv");
+inline constexpr uint32_t MENU_SAVE_AS = FourCC("MFsa");
+inline constexpr uint32_t MENU_PAGE_SETUP = FourCC("MFps");
+inline constexpr uint32_t MENU_PRINT = FourCC("MFpr");
+inline constexpr uint32_t MENU_QUIT = FourCC("MFqu");
+inline constexpr uint32_t WINDOW_ADD = FourCC("WRad");
+inline constexpr uint32_t WINDOW_ADDED = FourCC("WRdd");
+inline constexpr uint32_t WINDOW_SUBTRACT = FourCC("WRsb");
+
+}  // namespace protocol

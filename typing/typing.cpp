@@ -1,0 +1,1 @@
+// Shared code of the trainer and the editor.
