@@ -1,12 +1,11 @@
-// cogitron, the neural-network server.
+// cogitron, the neural-network server: a windowless program that trains and runs networks
+// for the other programs of the session bus.
 #include <QCoreApplication>
 
-#include "platform/application.h"
-#include "protocol/protocol.h"
+#include "server/cogitron_app.h"
 
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
-  platform::Application app(protocol::COGITRON_SIG);
-  app.PostMessage(platform::B_QUIT_REQUESTED);
+  server::CogitronApp app;
   return app.Run();
 }

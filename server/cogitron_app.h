@@ -1,0 +1,28 @@
+#pragma once
+// CogitronApp: the server's application object. It runs as a single instance, prepares the
+// network store, acknowledges every request at once and hands learning and thinking requests
+// to detached worker threads, so its message loop stays free while jobs run.
+#include <memory>
+
+#include "platform/application.h"
+#include "server/network_store.h"
+
+namespace server {
+
+class CogitronApp : public platform::Application {
+ public:
+  CogitronApp();
+
+  // Quits at once when another instance runs (the store is not touched); otherwise prepares
+  // the store, and quits when that fails.
+  void ReadyToRun() override;
+  // Acknowledges a waiting sender with 'rslt', then starts a job for 'less' and 'thin' and
+  // passes every other code to the base.
+  void MessageReceived(platform::Message& message) override;
+
+ private:
+  // Shared with every job: jobs may still run while the application object goes away.
+  std::shared_ptr<NetworkStore> store_;
+};
+
+}  // namespace server

@@ -1,0 +1,33 @@
+#pragma once
+// What a learning or thinking job owns: its copy of the request, the identity of the program
+// that sent it, and the store it works on.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/message.h"
+#include "platform/messenger.h"
+#include "server/network_store.h"
+
+namespace server {
+
+struct Job {
+  platform::Message request;       // the job's own copy
+  platform::team_id sender;        // the sending program, from the request's return address
+  std::shared_ptr<NetworkStore> store;
+};
+
+// Does the program that sent the job own `signature` now? Answered by the bus, never by a
+// field of the request.
+bool SenderOwns(const Job& job, const std::string& signature);
+
+// A messenger on the running owner of `signature`; nullopt when none runs.
+std::optional<platform::Messenger> RunningApplication(const std::string& signature);
+
+// Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
+void ReportError(const std::optional<platform::Messenger>& target, const char* text);
+
+// Writes `text` to standard output at once (the jobs' diagnostic marks).
+void WriteDiagnostic(const char* text);
+
+}  // namespace server
