@@ -71,6 +71,17 @@ inline constexpr const char* ERR_THINK_INPUT_VALUES = "input_values BMessage not
 inline constexpr const char* ERR_NOT_CONVERGED =
     "Learning did not converge: launch the learning again, or clear the words and type them again";
 inline constexpr const char* ERR_NETWORK_FILE_UNREADABLE = "NetworkFile could not be read";
+inline constexpr const char* ERR_TOO_FEW_LAYERS = "neurons_in_layer must hold at least two layers";
+inline constexpr const char* ERR_LAYER_SIZE = "Every layer of neurons_in_layer needs at least one neuron";
+inline constexpr const char* ERR_TOO_MANY_PATTERNS = "Too many patterns: at most 3500 are learned at once";
+inline constexpr const char* ERR_VECTOR_TYPE =
+    "input_values and output_values must hold vectors of doubles";
+inline constexpr const char* ERR_VECTOR_TOO_SHORT =
+    "A vector of input_values or output_values is shorter than its layer";
+inline constexpr const char* ERR_NETWORK_TOO_LARGE = "The network of neurons_in_layer is too large to build";
+inline constexpr const char* ERR_NETWORK_NOT_WRITTEN = "NetworkFile could not be written";
+inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =
+    "A vector of input_values is shorter than the network's input layer";
 
 // ---- Store --------------------------------------------------------------------------------
 inline constexpr const char* ATTR_GENERATION = "CORTEXA:Generation";  // int32, 0 .. -4
