@@ -1,0 +1,63 @@
+#pragma once
+// The bus side of cogitron-cli: an application with the CLI's own signature that starts the
+// server, sends it one request from its running main loop, and waits (bounded) for the one
+// late answer: 'leok' or 'thok', or 'boko'.
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "cli/exit_codes.h"
+#include "cli/spinner.h"
+#include "platform/application.h"
+
+namespace cli {
+
+// What to send and how to report the answer.
+struct Exchange {
+  platform::Message request;  // 'less' or 'thin'
+  std::chrono::milliseconds timeout{0};
+  // For 'thin': how many vectors of how many values were sent, from which input, and the
+  // optional accept/refuse threshold.
+  size_t vectorCount = 0;
+  size_t vectorWidth = 0;
+  std::string vectorSource;
+  std::optional<double> threshold;
+};
+
+class CliApp : public platform::Application {
+ public:
+  explicit CliApp(Exchange exchange);
+  ~CliApp() override;
+
+  // The exit code once Run has returned; kExitTimeout when the run ended without an answer.
+  int ExitCode() const { return exitCode_; }
+  // True once ReadyToRun has been called (the bus was reached).
+  bool Started() const { return started_; }
+
+  void ReadyToRun() override;
+  void MessageReceived(platform::Message& message) override;
+
+ private:
+  void SendRequest();
+  void HandleLearned(const platform::Message& message);
+  void HandleThought(const platform::Message& message);
+  void HandleError(const platform::Message& message);
+  bool FromServer(const platform::Message& message) const;
+  // Records the exit code (the first one wins) and ends the run.
+  void Finish(int exitCode);
+
+  enum class State { kStarting, kWaiting, kDone };
+
+  Exchange exchange_;
+  platform::team_id server_;  // the server instance that was sent the request
+  State state_ = State::kStarting;
+  int exitCode_ = kExitTimeout;
+  bool started_ = false;
+  QObject context_;
+  QTimer deadline_;
+  Spinner spinner_;
+};
+
+}  // namespace cli

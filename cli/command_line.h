@@ -1,0 +1,51 @@
+#pragma once
+// The command line of cogitron-cli: which command, and its options, checked for sense.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/duration.h"
+
+namespace cli {
+
+enum class Command { kHelp, kVersion, kLearn, kThink, kList };
+
+struct LearnOptions {
+  std::string patterns;  // file name, "-" for standard input
+  std::vector<int32_t> layers{17, 8, 1};
+  double learningRate = 0.45;
+  double momentum = 0.9;
+  double tolerance = 0.01;
+};
+
+struct ThinkOptions {
+  std::string vectors = "-";  // file name, "-" for standard input
+  std::string owner;          // empty: the CLI's own signature
+  int32_t generation = 0;
+  std::optional<double> threshold;
+};
+
+struct ListOptions {
+  std::optional<std::string> owner;
+  bool json = false;
+};
+
+struct CommandLine {
+  Command command = Command::kHelp;
+  LearnOptions learn;
+  ThinkOptions think;
+  ListOptions list;
+  std::chrono::milliseconds timeout = kDefaultTimeout;
+};
+
+// Parses the arguments after the program name; gives the command line or a one-line reason
+// for a usage error.
+std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::string>& args);
+
+// Reads "17,8,1": at least two layer sizes, each a positive integer.
+std::variant<std::vector<int32_t>, std::string> ParseLayers(std::string_view text);
+
+}  // namespace cli

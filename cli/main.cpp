@@ -1,0 +1,153 @@
+// cogitron-cli: learn, think and list from the command line (see cli/usage.cpp).
+#include <QCoreApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "cli/cli_app.h"
+#include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/pattern_reader.h"
+#include "cli/requests.h"
+#include "cli/store_listing.h"
+#include "cli/usage.h"
+#include "cli/vector_reader.h"
+#include "protocol/protocol.h"
+
+namespace {
+
+using namespace cli;
+
+void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %s\n", text.c_str()); }
+
+// Standard input for "-", otherwise the named file.
+class Input {
+ public:
+  explicit Input(const std::string& name) : name_(name) {}
+  // Opens the file; gives a reason when it cannot be read.
+  std::optional<std::string> Open() {
+    if (name_ == "-") return std::nullopt;
+    std::error_code error;
+    if (std::filesystem::is_directory(name_, error)) return name_ + ": is a directory";
+    file_.open(name_);
+    if (!file_) return name_ + ": cannot open: " + std::strerror(errno);
+    return std::nullopt;
+  }
+  std::istream& Stream() { return name_ == "-" ? std::cin : file_; }
+
+ private:
+  std::string name_;
+  std::ifstream file_;
+};
+
+int RunList(const ListOptions& options) {
+  auto listed = ListStore(protocol::StoreDirectory(), options.owner);
+  if (auto* reason = std::get_if<std::string>(&listed)) {
+    PrintError(*reason);
+    return kExitServerError;
+  }
+  const auto& networks = std::get<std::vector<StoredNetwork>>(listed);
+  const std::string text = options.json ? FormatListJson(networks) : FormatListText(networks);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return kExitSuccess;
+}
+
+// Reads the patterns and builds the 'less'; gives the exit code of a failure.
+std::variant<Exchange, int> PrepareLearn(const CommandLine& line) {
+  Input input(line.learn.patterns);
+  if (auto reason = input.Open()) {
+    PrintError(*reason);
+    return kExitUsage;
+  }
+  auto read = ReadPatterns(input.Stream(), line.learn.patterns, line.learn.layers.front(),
+                           line.learn.layers.back());
+  if (auto* error = std::get_if<InputError>(&read)) {
+    PrintError(error->ToString());
+    return kExitUsage;
+  }
+  Exchange exchange;
+  exchange.timeout = line.timeout;
+  if (BuildLearnRequest(line.learn, std::get<std::vector<Pattern>>(read), protocol::COGITRON_CLI_SIG,
+                        &exchange.request) != platform::B_OK) {
+    PrintError("cannot build the learning request");
+    return kExitUsage;
+  }
+  return exchange;
+}
+
+// Reads the vectors and builds the 'thin'; gives the exit code of a failure.
+std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
+  Input input(line.think.vectors);
+  if (auto reason = input.Open()) {
+    PrintError(*reason);
+    return kExitUsage;
+  }
+  auto read = ReadInputVectors(input.Stream(), line.think.vectors);
+  if (auto* error = std::get_if<InputError>(&read)) {
+    PrintError(error->ToString());
+    return kExitUsage;
+  }
+  const auto& vectors = std::get<std::vector<InputVector>>(read);
+  Exchange exchange;
+  exchange.timeout = line.timeout;
+  exchange.vectorCount = vectors.size();
+  exchange.vectorWidth = vectors.front().values.size();
+  exchange.vectorSource = line.think.vectors;
+  exchange.threshold = line.think.threshold;
+  const std::string owner = line.think.owner.empty() ? protocol::COGITRON_CLI_SIG : line.think.owner;
+  if (BuildThinkRequest(owner, protocol::COGITRON_CLI_SIG, line.think.generation, vectors,
+                        &exchange.request) != platform::B_OK) {
+    PrintError("cannot build the thinking request");
+    return kExitUsage;
+  }
+  return exchange;
+}
+
+int RunExchange(int argc, char** argv, Exchange exchange) {
+  QCoreApplication qtApplication(argc, argv);
+  CliApp application(std::move(exchange));
+  const int runResult = application.Run();
+  if (!application.Started()) {
+    PrintError("cannot reach the session bus (exit " + std::to_string(runResult) + ")");
+    return kExitUnreachable;
+  }
+  if (application.ExitCode() == kExitTimeout && runResult != 0) {
+    PrintError("stopped before the server answered");
+  }
+  return application.ExitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto parsed = ParseCommandLine(args);
+  if (auto* reason = std::get_if<std::string>(&parsed)) {
+    PrintError(*reason);
+    std::fputs("Try 'cogitron-cli --help'.\n", stderr);
+    return kExitUsage;
+  }
+  const CommandLine& line = std::get<CommandLine>(parsed);
+  std::variant<Exchange, int> prepared = kExitSuccess;
+  switch (line.command) {
+    case Command::kHelp:
+      std::fputs(UsageText().c_str(), stdout);
+      return kExitSuccess;
+    case Command::kVersion:
+      std::fputs(VersionText().c_str(), stdout);
+      return kExitSuccess;
+    case Command::kList:
+      return RunList(line.list);
+    case Command::kLearn:
+      prepared = PrepareLearn(line);
+      break;
+    case Command::kThink:
+      prepared = PrepareThink(line);
+      break;
+  }
+  if (const int* failure = std::get_if<int>(&prepared)) return *failure;
+  return RunExchange(argc, argv, std::get<Exchange>(std::move(prepared)));
+}
