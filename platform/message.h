@@ -82,6 +82,7 @@ class Message {
   status_t ReplaceInt32(std::string_view name, int32_t value);
   status_t ReplaceInt64(std::string_view name, int64_t value);
   status_t ReplaceDouble(std::string_view name, double value);
+  status_t ReplaceFloat(std::string_view name, float value);
   status_t ReplaceBool(std::string_view name, bool value);
   status_t ReplaceString(std::string_view name, std::string_view value);
   status_t ReplaceRect(std::string_view name, const Rect& value);

@@ -27,4 +27,8 @@ inline constexpr status_t B_BUSY = -15;
 // A short English name of a status, for diagnostics ("B_ENTRY_NOT_FOUND").
 const char* StatusName(status_t status);
 
+// The status that stands for a C library error number (ENOENT -> B_ENTRY_NOT_FOUND,
+// EACCES -> B_NOT_ALLOWED, ...); B_ERROR for numbers without a closer match.
+status_t StatusFromErrno(int error);
+
 }  // namespace platform
