@@ -1,1 +1,145 @@
-// (to be written)
+#include "platform/application.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "platform/bus_daemon.h"
+#include "platform/bus_endpoint.h"
+#include "platform/bus_transport.h"
+#include "platform/local_target.h"
+#include "platform/looper_queue.h"
+
+namespace platform {
+namespace {
+
+std::atomic<Application*> current_application{nullptr};
+
+// What Messengers of any thread need to know about the running Application.
+struct LocalApplication {
+  std::mutex mutex;
+  std::string signature;
+  std::weak_ptr<LooperQueue> queue;
+  bool ownsSignature = false;
+};
+
+LocalApplication& Local() {
+  static LocalApplication local;
+  return local;
+}
+
+}  // namespace
+
+std::shared_ptr<LooperQueue> LocalApplicationQueue(std::string_view signature,
+                                                   const team_id& team) {
+  LocalApplication& local = Local();
+  {
+    std::lock_guard lock(local.mutex);
+    if (!local.ownsSignature || local.signature != signature) return nullptr;
+  }
+  if (!team.empty() && team != OwnTeam()) return nullptr;
+  std::lock_guard lock(local.mutex);
+  return local.queue.lock();
+}
+
+team_id OwnTeam() {
+  QDBusConnection connection = bus::Connection();
+  return connection.isConnected() ? connection.baseService().toStdString() : team_id();
+}
+
+Application::Application(std::string signature) : signature_(std::move(signature)) {
+  // Nothing is handled before ReadyToRun has run.
+  HoldMessages(true);
+  current_application.store(this);
+  LocalApplication& local = Local();
+  std::lock_guard lock(local.mutex);
+  local.signature = signature_;
+  local.queue = queue_;
+  local.ownsSignature = true;  // until Run finds the name taken
+}
+
+Application::~Application() {
+  {
+    LocalApplication& local = Local();
+    std::lock_guard lock(local.mutex);
+    local.queue.reset();
+    local.ownsSignature = false;
+  }
+  endpoint_.reset();
+  Application* self = this;
+  current_application.compare_exchange_strong(self, nullptr);
+}
+
+Application* Application::Current() { return current_application.load(); }
+
+int Application::Run() {
+  if (QCoreApplication::instance() == nullptr) {
+    std::fprintf(stderr, "%s: construct the Qt application object before Run\n",
+                 signature_.c_str());
+    return 1;
+  }
+  const auto busName = bus::BusName(signature_);
+  if (!busName) {
+    std::fprintf(stderr, "%s: this signature has no bus name\n", signature_.c_str());
+    return 1;
+  }
+  endpoint_ = std::make_unique<BusEndpoint>(this, *busName);
+  const status_t claimed = endpoint_->Open();
+  if (claimed != B_OK && claimed != B_ALREADY_RUNNING) {
+    std::fprintf(stderr, "%s: cannot join the session bus\n", signature_.c_str());
+    endpoint_.reset();
+    return 1;
+  }
+  another_instance_ = claimed == B_ALREADY_RUNNING;
+  if (another_instance_) {
+    LocalApplication& local = Local();
+    std::lock_guard lock(local.mutex);
+    local.ownsSignature = false;
+  }
+  endpoint_->WatchConnection([this] {
+    bus_lost_.store(true);
+    Quit();
+  });
+
+  ReadyToRun();
+  if (!quit_requested_.load()) HoldMessages(false);
+  int exitCode = 0;
+  if (!quit_requested_.load()) {
+    *in_loop_ = true;
+    exitCode = QCoreApplication::exec();
+    *in_loop_ = false;
+  }
+  // Leave the bus first, so that no new message arrives, then answer the ones still queued.
+  endpoint_.reset();
+  DiscardMessages();
+  return bus_lost_.load() ? 1 : exitCode;
+}
+
+void Application::Quit() {
+  if (quit_requested_.exchange(true)) return;
+  HoldMessages(true);
+  // Ends the loop from the main thread; a quit that comes before the loop starts keeps Run
+  // from starting it, and one left over after Run returned does nothing.
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [inLoop = std::weak_ptr<bool>(in_loop_)] {
+        if (auto running = inLoop.lock(); running && *running) QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
+}
+
+void Application::DispatchMessage(Message& message) {
+  if (message.what == B_QUIT_REQUESTED) {
+    Quit();
+    return;
+  }
+  MessageReceived(message);
+}
+
+void Application::MessageReceived(Message& message) {
+  if (message.what == B_QUIT_REQUESTED) Quit();
+}
+
+}  // namespace platform

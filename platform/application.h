@@ -4,6 +4,8 @@
 // Run() from main. Run claims the signature's bus name, calls ReadyToRun once, then delivers
 // every message sent to the signature to MessageReceived in the main thread, until Quit()
 // or a B_QUIT_REQUESTED message. The program quits when its bus connection is lost.
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "platform/looper.h"
@@ -34,9 +36,17 @@ class Application : public Looper {
   // The running application object of this process (nullptr before one exists).
   static Application* Current();
 
+ protected:
+  // B_QUIT_REQUESTED ends the run without reaching MessageReceived.
+  void DispatchMessage(Message& message) override;
+
  private:
   std::string signature_;
   bool another_instance_ = false;
+  std::atomic<bool> quit_requested_{false};
+  std::atomic<bool> bus_lost_{false};
+  // True while Run's event loop runs; a quit posted from another thread checks it.
+  std::shared_ptr<bool> in_loop_ = std::make_shared<bool>(false);
   std::unique_ptr<class BusEndpoint> endpoint_;
 };
 

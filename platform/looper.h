@@ -22,8 +22,18 @@ class Looper {
   // Handles one message. The base ignores it.
   virtual void MessageReceived(Message& message);
 
+ protected:
+  // Hands one message from the queue to its handler; the base calls MessageReceived.
+  virtual void DispatchMessage(Message& message) { MessageReceived(message); }
+  // While held, posted messages wait in the queue, in order, instead of being handled.
+  void HoldMessages(bool hold);
+  // Drops every message still waiting; a sender waiting on one of them gets B_NO_REPLY.
+  void DiscardMessages();
+
  private:
   friend class LooperQueue;
+  friend class Messenger;
+  friend class Application;
   std::shared_ptr<class LooperQueue> queue_;
 };
 

@@ -2,6 +2,7 @@
 // Messenger: the address of a running program (by signature, or one instance of it) or of a
 // looper of this program. Messages to this program's own signature or loopers never go
 // through the bus: they are posted to the looper's queue.
+#include <memory>
 #include <string>
 
 #include "platform/message.h"
@@ -35,6 +36,7 @@ class Messenger {
   std::string signature_;
   team_id team_;
   Looper* looper_ = nullptr;
+  std::weak_ptr<class LooperQueue> queue_;  // the looper's queue; outlives the looper safely
 };
 
 }  // namespace platform

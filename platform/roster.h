@@ -13,6 +13,10 @@ namespace platform::roster {
 // that signature found beside the running one.
 status_t Launch(std::string_view signature);
 
+// Names the executable that Launch starts for `signature` when no service file is installed
+// (the programs of this project are known already). Replaces an earlier entry.
+void RegisterProgram(std::string_view signature, std::string_view programName);
+
 // The running instances of `signature` (at most one on the bus: the name's owner).
 std::vector<team_id> GetAppList(std::string_view signature);
 

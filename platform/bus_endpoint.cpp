@@ -1,0 +1,97 @@
+#include "platform/bus_endpoint.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QTimer>
+
+#include "platform/bus_daemon.h"
+#include "platform/bus_transport.h"
+#include "platform/looper.h"
+
+namespace platform {
+namespace {
+
+// How often the connection is checked. The bus library notices a closed socket on its own;
+// this only bounds how long a program keeps running after its bus went away.
+constexpr int kWatchIntervalMs = 200;
+
+}  // namespace
+
+// The exported object. It lives in the thread that opened the endpoint; the bus library posts
+// each incoming call to that thread, where it is turned into a Message and queued. Only the
+// one Deliver method is answered here: every other call is left to the bus library, which
+// answers introspection and refuses the rest.
+class BusEndpoint::Receiver : public QDBusVirtualObject {
+ public:
+  explicit Receiver(Looper* target) : target_(target) {}
+
+  QString introspect(const QString& /*path*/) const override {
+    return QStringLiteral(
+        "  <interface name=\"%1\">\n"
+        "    <method name=\"%2\">\n"
+        "      <arg name=\"message\" type=\"ay\" direction=\"in\"/>\n"
+        "      <arg name=\"reply\" type=\"ay\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "  </interface>\n")
+        .arg(QLatin1String(bus::kInterface), QLatin1String(bus::kDeliverMethod));
+  }
+
+  bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
+    if (call.type() != QDBusMessage::MethodCallMessage ||
+        call.member() != QLatin1String(bus::kDeliverMethod) ||
+        (!call.interface().isEmpty() && call.interface() != QLatin1String(bus::kInterface)))
+      return false;
+    const bool waiting = call.isReplyRequired();
+    Message message;
+    if (call.signature() != QLatin1String("ay") ||
+        bus::UnflattenFromBytes(call.arguments().constFirst().toByteArray(), &message) != B_OK) {
+      if (waiting)
+        connection.send(call.createErrorReply(QLatin1String(bus::kBadMessageError),
+                                              QStringLiteral("Not a flattened message")));
+      return true;
+    }
+    message.SetDelivery(call.service().toStdString(),
+                        waiting ? std::make_shared<bus::BusReplyChannel>(call) : nullptr);
+    // A message refused by the queue is dropped here; its reply channel answers the sender.
+    target_->PostMessage(std::move(message));
+    return true;
+  }
+
+ private:
+  Looper* target_;
+};
+
+BusEndpoint::BusEndpoint(Looper* target, QString busName)
+    : target_(target), busName_(std::move(busName)) {}
+
+BusEndpoint::~BusEndpoint() {
+  QDBusConnection connection = bus::Connection();
+  if (ownsName_ && connection.isConnected()) bus::ReleaseName(busName_);
+  if (exported_) connection.unregisterObject(QLatin1String(bus::kObjectPath));
+}
+
+status_t BusEndpoint::Open() {
+  QDBusConnection connection = bus::Connection();
+  if (!connection.isConnected()) return B_ERROR;
+  receiver_ = std::make_unique<Receiver>(target_);
+  exported_ = connection.registerVirtualObject(QLatin1String(bus::kObjectPath), receiver_.get());
+  if (!exported_) return B_ERROR;
+  const status_t claimed = bus::RequestName(busName_);
+  ownsName_ = claimed == B_OK;
+  return claimed;
+}
+
+void BusEndpoint::WatchConnection(std::function<void()> onLost) {
+  watch_ = std::make_unique<QTimer>();
+  watch_->setInterval(kWatchIntervalMs);
+  QObject::connect(watch_.get(), &QTimer::timeout, [this, onLost = std::move(onLost)] {
+    if (bus::Connection().isConnected()) return;
+    watch_->stop();
+    ownsName_ = false;
+    onLost();
+  });
+  watch_->start();
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// How messages travel between programs on the session bus (internal to the platform
+// library; docs/signature-bus-names.md). Every program exports one object, kObjectPath, with
+// one method, kInterface.kDeliverMethod, that takes a flattened message ("ay") and answers
+// with the flattened reply ("ay"). A one-way send is a call flagged "no reply expected"; a
+// waiting send is a call whose answer the receiver delays until its handler replies.
+#include <QByteArray>
+#include <QDBusMessage>
+#include <QString>
+#include <optional>
+
+#include "platform/message.h"
+
+namespace platform::bus {
+
+inline constexpr const char* kObjectPath = "/io/halvane/Messaging";
+inline constexpr const char* kInterface = "io.halvane.Messaging";
+inline constexpr const char* kDeliverMethod = "Deliver";
+// Error answers of the receiving side.
+inline constexpr const char* kNoReplyError = "io.halvane.Messaging.Error.NoReply";
+inline constexpr const char* kBadMessageError = "io.halvane.Messaging.Error.BadMessage";
+
+// The bus name of a signature, as a QString; nullopt when the signature has none.
+std::optional<QString> BusName(std::string_view signature);
+
+QByteArray FlattenToBytes(const Message& message);
+status_t UnflattenFromBytes(const QByteArray& bytes, Message* message);
+
+// Hands `message` to the bus for `destination` (a well-known or unique name) as a one-way
+// call that does not start the target.
+status_t SendOneWay(const QString& destination, const Message& message);
+// Calls `destination` and waits, without a time limit and without running an event loop,
+// for the reply. `*reply` is emptied on any error.
+status_t SendAndWait(const QString& destination, const Message& message, Message* reply);
+
+// The reply channel of a message received from the bus with a sender waiting: answers the
+// call with the reply, or with kNoReplyError when the message is dropped unanswered.
+class BusReplyChannel : public ReplyChannel {
+ public:
+  explicit BusReplyChannel(QDBusMessage call);
+  ~BusReplyChannel() override;
+  status_t Send(const Message& reply) override;
+
+ private:
+  QDBusMessage call_;
+  bool answered_ = false;
+};
+
+}  // namespace platform::bus

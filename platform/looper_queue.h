@@ -1,0 +1,56 @@
+#pragma once
+// The queue behind a Looper (internal to the platform library). Messages wait here in arrival
+// order and are handed to the looper one at a time, in the thread that created it, by events
+// posted to a context object of that thread. The queue outlives its looper: posting after the
+// looper is gone gives B_ERROR, and messages still waiting are dropped (a waiting sender then
+// gets B_NO_REPLY from the message's reply channel).
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "platform/message.h"
+
+class QObject;
+class QThread;
+
+namespace platform {
+
+class Looper;
+
+class LooperQueue : public std::enable_shared_from_this<LooperQueue> {
+ public:
+  // A queue for `owner`, delivering in the calling thread.
+  static std::shared_ptr<LooperQueue> Create(Looper* owner);
+  ~LooperQueue();
+  LooperQueue(const LooperQueue&) = delete;
+  LooperQueue& operator=(const LooperQueue&) = delete;
+
+  // Appends a message; B_ERROR once the looper is gone.
+  status_t Post(Message message);
+  // Posts `message` as sent by `sender` and waits for its reply. B_NOT_ALLOWED from the
+  // looper's own thread (it could never answer); B_NO_REPLY when the message is dropped.
+  status_t PostAndWait(Message message, const team_id& sender, Message* reply);
+
+  bool Alive() const;
+  bool InOwnerThread() const;
+  void SetHeld(bool held);
+  void Discard();
+  // Called by the looper's destructor: no more delivery, waiting messages dropped.
+  void Detach();
+
+ private:
+  explicit LooperQueue(Looper* owner);
+  void ScheduleLocked();
+  void DeliverNext();
+
+  mutable std::mutex mutex_;
+  Looper* owner_;
+  QObject* context_;   // lives in the owner's thread; events for delivery target it
+  QThread* thread_;
+  std::deque<Message> pending_;
+  bool held_ = false;
+  bool scheduled_ = false;
+  bool dispatching_ = false;
+};
+
+}  // namespace platform
