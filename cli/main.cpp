@@ -70,7 +70,7 @@ std::variant<Exchange, int> PrepareLearn(const CommandLine& line) {
   }
   Exchange exchange;
   exchange.timeout = line.timeout;
-  if (BuildLearnRequest(line.learn, std::get<std::vector<Pattern>>(read), protocol::COGITRON_CLI_SIG,
+  if (BuildLearnRequest(line.learn, std::get<std::vector<Configuration>>(read), protocol::COGITRON_CLI_SIG,
                         &exchange.request) != platform::B_OK) {
     PrintError("cannot build the learning request");
     return kExitUsage;

@@ -20,6 +20,18 @@ std::string_view Trimmed(std::string_view text) {
   return text;
 }
 
+// One pattern while it is read.
+struct Pattern {
+  int32_t identifier = 0;
+  std::vector<double> inputs;
+  std::vector<double> outputs;
+
+  Configuration ToConfiguration() const {
+    return Configuration(int(inputs.size()), int(outputs.size()), identifier, inputs.data(),
+                         outputs.data());
+  }
+};
+
 // Reads lines and counts them; gives the next non-blank line.
 class LineSource {
  public:
@@ -211,11 +223,11 @@ bool StartsWithHeader(std::string_view firstLine) {
 
 }  // namespace
 
-std::variant<std::vector<Pattern>, InputError> ReadPatterns(std::istream& in,
+std::variant<std::vector<Configuration>, InputError> ReadPatterns(std::istream& in,
                                                             const std::string& source,
                                                             int inputCount, int outputCount) {
   LineSource lines(in);
-  std::vector<Pattern> patterns;
+  std::vector<Configuration> patterns;
   std::string_view line;
   if (!lines.NextNonBlank(&line)) {
     if (in.bad()) return InputError{source, lines.Number(), "read error"};
@@ -229,14 +241,14 @@ std::variant<std::vector<Pattern>, InputError> ReadPatterns(std::istream& in,
       if (auto error = reader.ReadRow(line, lines.Number(), int32_t(patterns.size() + 1), &pattern)) {
         return *error;
       }
-      patterns.push_back(std::move(pattern));
+      patterns.push_back(pattern.ToConfiguration());
     }
   } else {
     const TextFormReader reader(source, inputCount, outputCount);
     do {
       Pattern pattern;
       if (auto error = reader.Read(line, lines.Number(), &pattern)) return *error;
-      patterns.push_back(std::move(pattern));
+      patterns.push_back(pattern.ToConfiguration());
     } while (lines.NextNonBlank(&line));
   }
   if (in.bad()) return InputError{source, lines.Number(), "read error"};

@@ -19,19 +19,14 @@
 #include <vector>
 
 #include "cli/input_error.h"
+#include "engine/configuration.h"
 
 namespace cli {
 
-// One training pattern as read from the file.
-struct Pattern {
-  int32_t identifier = 0;  // from the file; in TSV without an "id" column, the row number (1..)
-  std::vector<double> inputs;
-  std::vector<double> outputs;
-};
-
 // Every pattern of `in`, each with `inputCount` inputs and `outputCount` outputs (the first
-// and last layer sizes), or the first error. An input without any pattern is an error.
-std::variant<std::vector<Pattern>, InputError> ReadPatterns(std::istream& in,
+// and last layer sizes), or the first error. An input without any pattern is an error. The
+// identifier is the file's; in TSV without an "id" column, the row number counted from 1.
+std::variant<std::vector<Configuration>, InputError> ReadPatterns(std::istream& in,
                                                             const std::string& source,
                                                             int inputCount, int outputCount);
 

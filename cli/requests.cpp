@@ -18,7 +18,7 @@ status_t AddVector(Message* message, const char* field, const std::vector<double
 
 }  // namespace
 
-status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Pattern>& patterns,
+status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Configuration>& patterns,
                            const std::string& owner, Message* request) {
   Message message(protocol::MSG_LEARN);
   status_t status = message.AddDouble(protocol::FIELD_LEARNING_RATE, options.learningRate);
@@ -28,9 +28,14 @@ status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Patter
   for (int32_t size : options.layers) {
     if (status == B_OK) status = message.AddInt32(protocol::FIELD_NEURONS_IN_LAYER, size);
   }
-  for (const Pattern& pattern : patterns) {
-    if (status == B_OK) status = AddVector(&message, protocol::FIELD_INPUT_VALUES, pattern.inputs);
-    if (status == B_OK) status = AddVector(&message, protocol::FIELD_OUTPUT_VALUES, pattern.outputs);
+  std::vector<double> values;
+  for (const Configuration& pattern : patterns) {
+    values.resize(size_t(pattern.In_Size()));
+    for (int i = 0; i < pattern.In_Size(); ++i) values[size_t(i)] = pattern.In(i);
+    if (status == B_OK) status = AddVector(&message, protocol::FIELD_INPUT_VALUES, values);
+    values.resize(size_t(pattern.Out_Size()));
+    for (int i = 0; i < pattern.Out_Size(); ++i) values[size_t(i)] = pattern.Out(i);
+    if (status == B_OK) status = AddVector(&message, protocol::FIELD_OUTPUT_VALUES, values);
   }
   if (status == B_OK) *request = std::move(message);
   return status;

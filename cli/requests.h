@@ -18,7 +18,7 @@ namespace cli {
 // tolerance, signature_app = owner, one neurons_in_layer item per layer, then per pattern its
 // input vector and its output vector, each one fixed-size B_DOUBLE_TYPE item of N × 8 bytes.
 platform::status_t BuildLearnRequest(const LearnOptions& options,
-                                     const std::vector<Pattern>& patterns,
+                                     const std::vector<Configuration>& patterns,
                                      const std::string& owner, platform::Message* request);
 
 // 'thin' for the network of `owner` and `generation`, answered to `receiver`; one fixed-size

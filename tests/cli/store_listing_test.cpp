@@ -1,0 +1,151 @@
+#include "cli/store_listing.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <ctime>
+#include <fstream>
+
+#include "platform/storage.h"
+#include "protocol/protocol.h"
+
+namespace cli {
+namespace {
+
+class StoreListing : public testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(directory_.isValid()); }
+
+  std::string Path(const std::string& name) const { return directory_.path().toStdString() + "/" + name; }
+
+  // Writes a network file with the header of `layers` and, unless `tag` is false, the three
+  // attributes; its modification time is `mtime` seconds since 1970.
+  void AddNetwork(const std::string& name, const std::string& owner, int32_t generation,
+                  time_t mtime, const std::string& header = "0\n3\n2\n2\n1\n5\n6\n",
+                  int64_t identifier = 0, bool tag = true) {
+    const std::string path = Path(name);
+    std::ofstream(path) << header;
+    if (tag) {
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_GENERATION, platform::B_INT32_TYPE, 0, &generation, 4), 4);
+      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, platform::B_STRING_TYPE, 0,
+                                        owner.c_str(), owner.size() + 1),
+                ssize_t(owner.size() + 1));
+      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_ID, platform::B_INT64_TYPE, 0, &identifier, 8), 8);
+      ::close(fd);
+    }
+    const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+
+  std::vector<StoredNetwork> List(std::optional<std::string> owner = std::nullopt) const {
+    auto listed = ListStore(directory_.path().toStdString(), owner);
+    if (auto* reason = std::get_if<std::string>(&listed)) {
+      ADD_FAILURE() << *reason;
+      return {};
+    }
+    return std::get<std::vector<StoredNetwork>>(listed);
+  }
+
+  QTemporaryDir directory_;
+};
+
+TEST_F(StoreListing, ListsTaggedNetworksByOwnerThenGenerationThenNewestFirst) {
+  AddNetwork("1000", "b", -1, 1000);
+  AddNetwork("1001", "b", 0, 1001);
+  AddNetwork("1002", "a", -2, 1700000002);
+  AddNetwork("1003", "a", 0, 1700000001);
+  AddNetwork("1004", "a", -1, 1700000003);
+  AddNetwork("1005", "a", -1, 1700000005);  // same generation twice: the newer first
+  const std::vector<StoredNetwork> networks = List();
+  std::vector<std::string> names;
+  for (const StoredNetwork& network : networks) names.push_back(network.fileName);
+  EXPECT_EQ(names, (std::vector<std::string>{"1003", "1005", "1004", "1002", "1001", "1000"}));
+  EXPECT_EQ(networks[0].owner, "a");
+  EXPECT_EQ(networks[0].generation, 0);
+  EXPECT_EQ(networks[0].layers, (std::vector<int32_t>{2, 2, 1}));
+  EXPECT_EQ(networks[0].path, Path("1003"));
+  EXPECT_EQ(FormatUtcTime(networks[0].modifiedNanoseconds), "2023-11-14T22:13:21Z");
+}
+
+TEST_F(StoreListing, LeavesOutUntaggedFilesOtherIdentifiersAndOtherOwners) {
+  AddNetwork("1", "application/x-a", 0, 100);
+  AddNetwork("2", "application/x-a", 0, 100, "0\n2\n1\n1\n", /*identifier=*/1);
+  AddNetwork("3", "application/x-a", 0, 100, "0\n2\n1\n1\n", 0, /*tag=*/false);
+  AddNetwork("4", "application/x-A", 0, 100);
+  ASSERT_EQ(::mkdir(Path("5").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(Path("1").c_str(), Path("6").c_str()), 0);
+  EXPECT_EQ(List().size(), 2u);
+  const std::vector<StoredNetwork> owned = List("application/x-a");
+  ASSERT_EQ(owned.size(), 1u);
+  EXPECT_EQ(owned[0].fileName, "1");
+}
+
+TEST_F(StoreListing, AMissingStoreIsEmpty) {
+  auto listed = ListStore(Path("absent"), std::nullopt);
+  ASSERT_TRUE(std::holds_alternative<std::vector<StoredNetwork>>(listed));
+  EXPECT_TRUE(std::get<std::vector<StoredNetwork>>(listed).empty());
+}
+
+TEST_F(StoreListing, ListingChangesNothing) {
+  AddNetwork("1", "a", 0, 100);
+  const struct stat before = [&] { struct stat s{}; ::stat(Path("1").c_str(), &s); return s; }();
+  List();
+  struct stat after{};
+  ::stat(Path("1").c_str(), &after);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_sec, before.st_ctim.tv_sec);
+  EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
+}
+
+TEST(LayerSizes, ComeFromTheHeaderOrNotAtAll) {
+  QTemporaryDir directory;
+  const struct {
+    const char* content;
+    std::vector<int32_t> layers;
+  } cases[] = {
+      {"0\n3\n17\n8\n1\n26\n144\n", {17, 8, 1}},
+      {"12  2\t\n4\n\n2\n", {4, 2}},
+      {"0\n3\n2\n2\n", {}},   // ends early
+      {"0\n1\n2\n", {}},      // one layer
+      {"0\n3\n2\n0\n1\n", {}},  // empty layer
+      {"0\n3\n2\nx\n1\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = directory.path().toStdString() + "/n";
+    std::ofstream(path, std::ios::trunc) << c.content;
+    EXPECT_EQ(ReadLayerSizes(path), c.layers) << c.content;
+  }
+}
+
+TEST(ListFormats, TextLinesAndJsonHoldTheSameFields) {
+  StoredNetwork network{"application/x-a", -1, "1700000000", "/s/1700000000",
+                        int64_t(1700000000) * 1000000000 + 5, {2, 2, 1}};
+  StoredNetwork unreadable{"b\"q", 0, "7", "/s/7", 0, {}};
+  EXPECT_EQ(FormatListText({network, unreadable}),
+            "application/x-a\t-1\t1700000000\t2023-11-14T22:13:20Z\t2,2,1\n"
+            "b\"q\t0\t7\t1970-01-01T00:00:00Z\t?\n");
+  const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(FormatListJson({network, unreadable}))).array();
+  ASSERT_EQ(array.size(), 2);
+  const QJsonObject first = array[0].toObject();
+  EXPECT_EQ(first["owner"].toString().toStdString(), "application/x-a");
+  EXPECT_EQ(first["generation"].toInt(), -1);
+  EXPECT_EQ(first["file"].toString().toStdString(), "1700000000");
+  EXPECT_EQ(first["path"].toString().toStdString(), "/s/1700000000");
+  EXPECT_EQ(first["modified"].toString().toStdString(), "2023-11-14T22:13:20Z");
+  EXPECT_EQ(first["layers"].toArray(), (QJsonArray{2, 2, 1}));
+  EXPECT_EQ(array[1].toObject()["owner"].toString().toStdString(), "b\"q");
+  EXPECT_TRUE(array[1].toObject()["layers"].toArray().isEmpty());
+}
+
+}  // namespace
+}  // namespace cli
