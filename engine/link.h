@@ -5,6 +5,7 @@
 // from the link family's own process-wide counter (thread-safe), first link 0. The node
 // accessors reached through a link are virtual, so a link leaving a Bias_Node always delivers
 // that node's element 0. No operation checks a set index.
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 
@@ -55,6 +56,10 @@ class Lien_Sur_Un_Reseau {
   Neurone_Sur_Un_Reseau* Destination() const { return out_node_; }
   // Moves the value set into storage lent by the owning network.
   void Adopt_Storage(double* values) { values_.Adopt_Storage(values); }
+
+  // Process-wide identifier counter of the link family (separate from the nodes'): the last
+  // identifier given, −1 before the first link. Each construction takes ticket + 1 atomically.
+  static std::atomic<int32_t> ticket;
 
  protected:
   // Writes the one-line record "id weight from to" (4-column identifiers, %.18g weight).

@@ -7,6 +7,7 @@
 // Identifiers come from one process-wide counter of the node family (thread-safe): the first
 // node built in a process is 0, then 1, and so on. No operation checks a set index: callers keep
 // every index below the size of the set it addresses.
+#include <atomic>
 #include <cstdint>
 #include <iosfwd>
 
@@ -64,6 +65,10 @@ class Neurone_Sur_Un_Reseau {
   const double* Error_Set() const { return errors_.Data(); }
   // Moves both sets into storage lent by the owning network (see ValueSet::Adopt_Storage).
   void Adopt_Storage(double* values, double* errors);
+
+  // Process-wide identifier counter of the node family: the last identifier given, −1 before
+  // the first node. Each construction takes ticket + 1 atomically.
+  static std::atomic<int32_t> ticket;
 
  protected:
   int32_t identifier_;

@@ -8,7 +8,8 @@
 
 class ValueSet {
  public:
-  // A set of n elements of 0.0 (no array when n <= 0). On allocation failure the set is empty.
+  // A set of n elements of 0.0 (no array when n <= 0). Allocation failure throws std::bad_alloc,
+  // which the networks turn into a construction error.
   explicit ValueSet(int32_t n);
   ~ValueSet();
   ValueSet(const ValueSet&) = delete;

@@ -1,0 +1,62 @@
+#include "engine/configuration.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace {
+std::size_t Count(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
+}  // namespace
+
+Configuration::Configuration(int n_in, int n_out) : inputs_(Count(n_in)), outputs_(Count(n_out)) {}
+
+Configuration::Configuration(int n_in, int n_out, int id, const double* in)
+    : inputs_(in, in + Count(n_in)), outputs_(Count(n_out)), identifier_(id) {}
+
+Configuration::Configuration(int n_in, int n_out, int id, const double* in, const double* out)
+    : inputs_(in, in + Count(n_in)), outputs_(out, out + Count(n_out)), identifier_(id) {}
+
+Configuration::Configuration(int n_in, int n_out, std::istream& f) : Configuration(n_in, n_out) {
+  f >> identifier_;
+  Lecture(f);
+}
+
+void Configuration::Fill_From_List(const double* list, std::size_t count) {
+  const std::size_t n_in = inputs_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i < n_in)
+      inputs_[i] = list[i];
+    else if (i - n_in < outputs_.size())
+      outputs_[i - n_in] = list[i];
+  }
+}
+
+void Configuration::Enregistrement(std::ostream& f) const {
+  f << identifier_ << '\t';
+  for (double v : inputs_) f << v << '\t';
+  for (std::size_t i = 0; i < outputs_.size(); ++i) {
+    if (i > 0) f << '\t';
+    f << outputs_[i];
+  }
+  f << '\n';
+}
+
+void Configuration::Lecture(std::istream& f) {
+  for (double& v : inputs_) f >> v;
+  for (double& v : outputs_) f >> v;
+  while (f.peek() == '\n') f.get();
+}
+
+void Configuration::Print() const {
+  std::cout << "ID: " << identifier_ << "   In: ";
+  for (double v : inputs_) std::cout << v << " ";
+  std::cout << "   Out: ";
+  for (double v : outputs_) std::cout << v << " ";
+  std::cout << "\n";
+}
+
+void Configuration::Copy(const Configuration& other) {
+  if (other.In_Size() == In_Size())
+    for (int i = 0; i < In_Size(); ++i) inputs_[i] = other.In(i);
+  if (other.Out_Size() == Out_Size())
+    for (int i = 0; i < Out_Size(); ++i) outputs_[i] = other.Out(i);
+}
