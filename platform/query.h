@@ -50,6 +50,10 @@ class AttributeFileSystem {
   virtual bool SupportsUserAttributes(const std::string& directory) const = 0;
 };
 
+// The file system as it is: a directory supports user attributes unless reading one from it
+// answers "not supported". Queries made without an AttributeFileSystem use this one.
+const AttributeFileSystem& SystemAttributeFileSystem();
+
 class Query {
  public:
   Query();
@@ -57,8 +61,10 @@ class Query {
   explicit Query(const AttributeFileSystem& fs);
   ~Query();
 
+  // Forgets the predicate, the volume and any started query.
   void Clear();
-  // B_NOT_ALLOWED when the volume's files cannot carry user extended attributes.
+  // B_NOT_ALLOWED when the volume's files cannot carry user extended attributes; B_BAD_VALUE
+  // or B_ENTRY_NOT_FOUND for a device that is no volume (Fetch then fails with the same).
   status_t SetVolume(const Volume& volume);
   void PushAttr(std::string_view name);
   void PushInt32(int32_t value);
@@ -67,7 +73,9 @@ class Query {
   void PushOp(query_op op);
   // Starts the query: B_OK (0), or an error for a malformed predicate or an unusable volume.
   status_t Fetch();
-  // One matching entry per call, in no defined order, then B_ENTRY_NOT_FOUND.
+  // One matching entry per call, in no defined order, then B_ENTRY_NOT_FOUND (also when no
+  // query was started). Attributes are read as entries are delivered: a comparison with a
+  // missing attribute or one of another type than the value does not match.
   status_t GetNextEntry(Entry* entry);
 
  private:
