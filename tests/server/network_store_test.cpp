@@ -1,0 +1,285 @@
+// The network store on a temporary directory: file names, permissions, aging, tagging, lookups
+// and the lock that keeps lookups away from a half-entered network.
+#include "server/network_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/protocol.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using server::EnterOutcome;
+using server::NetworkStore;
+using server::RetireOutcome;
+using server::TagOutcome;
+
+constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
+constexpr const char* kOther = "application/x-vnd.Be-Scribio";
+constexpr const char* kOwnerOtherCase = "application/x-vnd.halvane_clavito";
+
+class NoAttributes : public platform::AttributeFileSystem {
+ public:
+  bool SupportsUserAttributes(const std::string&) const override { return false; }
+};
+
+std::optional<int32_t> ReadGeneration(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  int32_t generation = 0;
+  ssize_t got = platform::fs_read_attr(fd, protocol::ATTR_GENERATION,
+                                       protocol::ATTR_GENERATION_TYPE, 0, &generation,
+                                       sizeof generation);
+  ::close(fd);
+  if (got != ssize_t(sizeof generation)) return std::nullopt;
+  return generation;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cogitron-store-test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    directory_ = root_ + "/data/cogitron";
+    store_ = std::make_unique<NetworkStore>(directory_);
+    ASSERT_EQ(store_->Prepare(), platform::B_OK);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // Writes a network file whose text is `text`, for a job started at `second`.
+  std::string Write(const std::string& text, int64_t second = 1700000000) {
+    std::string path;
+    std::string error;
+    EXPECT_EQ(store_->WriteNetworkFile(
+                  second, [&](std::ostream& out) { return bool(out << text); }, &path, &error),
+              platform::B_OK)
+        << error;
+    return path;
+  }
+
+  // Writes and enters a network of `owner` whose text is `text`.
+  std::string Learn(const std::string& owner, const std::string& text) {
+    std::string path = Write(text);
+    EnterOutcome outcome = store_->EnterNetwork(path, owner);
+    EXPECT_EQ(outcome.retire, RetireOutcome::kDone);
+    EXPECT_EQ(outcome.tag, TagOutcome::kDone);
+    return path;
+  }
+
+  // The text of the owner's network of `generation`, or the lookup's error text.
+  std::string Lookup(const std::string& owner, int32_t generation) {
+    server::FoundNetwork found = store_->FindNetworkFile(owner, generation);
+    return found.Found() ? ReadText(found.path) : std::string("error: ") + found.error;
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(directory_)) files.push_back(entry.path());
+    return files;
+  }
+
+  std::string root_;
+  std::string directory_;
+  std::unique_ptr<NetworkStore> store_;
+};
+
+TEST_F(StoreTest, DirectoryIsPrivateAndAnOpenOneIsTightened) {
+  EXPECT_EQ(Mode(directory_), 0700u);
+  ASSERT_EQ(::chmod(directory_.c_str(), 0777), 0);
+  NetworkStore again(directory_);
+  EXPECT_EQ(again.Prepare(), platform::B_OK);
+  EXPECT_EQ(Mode(directory_), 0700u);
+  EXPECT_GT(again.Device(), 0);
+}
+
+TEST_F(StoreTest, FilesOfOneSecondGetDistinctNamesAndNeverOverwriteEachOther) {
+  std::string first = Write("first", 1700000000);
+  std::string second = Write("second", 1700000000);
+  std::string third = Write("third", 1700000000);
+  EXPECT_EQ(first, directory_ + "/1700000000");
+  EXPECT_EQ(second, directory_ + "/1700000000-1");
+  EXPECT_EQ(third, directory_ + "/1700000000-2");
+  EXPECT_EQ(ReadText(first), "first");
+  EXPECT_EQ(ReadText(second), "second");
+  EXPECT_EQ(ReadText(third), "third");
+  for (const std::string& path : {first, second, third}) EXPECT_EQ(Mode(path), 0600u) << path;
+}
+
+TEST_F(StoreTest, AFreedSecondNameIsUsedAgain) {
+  std::string first = Write("first", 42);
+  std::string second = Write("second", 42);
+  ASSERT_EQ(::unlink(first.c_str()), 0);
+  EXPECT_EQ(Write("third", 42), first);
+  EXPECT_EQ(ReadText(second), "second");
+}
+
+TEST_F(StoreTest, AFailedWriteLeavesNoFile) {
+  std::string path;
+  std::string error;
+  platform::status_t status = store_->WriteNetworkFile(
+      1700000000, [](std::ostream& out) { out << "half a network"; return false; }, &path, &error);
+  EXPECT_NE(status, platform::B_OK);
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(StoreTest, SixNetworksOfOneOwnerKeepTheFiveNewest) {
+  std::vector<std::string> paths;
+  for (int n = 1; n <= 6; ++n) paths.push_back(Learn(kOwner, "net" + std::to_string(n)));
+
+  EXPECT_FALSE(fs::exists(paths[0]));
+  EXPECT_EQ(Files().size(), 5u);
+  for (int n = 1; n <= 5; ++n) {
+    EXPECT_EQ(ReadGeneration(paths[n]), n - 5) << paths[n];
+    EXPECT_EQ(Lookup(kOwner, n - 5), "net" + std::to_string(n + 1));
+  }
+  EXPECT_EQ(Lookup(kOwner, -5), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+  EXPECT_EQ(Lookup(kOwner, 1), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+}
+
+TEST_F(StoreTest, OwnersAreKeptApartAndCompareCaseSensitively) {
+  std::string other = Learn(kOther, "other");
+  Learn(kOwnerOtherCase, "other case");
+  for (int n = 1; n <= 6; ++n) Learn(kOwner, "net" + std::to_string(n));
+
+  EXPECT_EQ(ReadGeneration(other), 0);
+  EXPECT_EQ(Lookup(kOther, 0), "other");
+  EXPECT_EQ(Lookup(kOwnerOtherCase, 0), "other case");
+  EXPECT_EQ(Lookup(kOwnerOtherCase, -1), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+  EXPECT_EQ(Lookup(kOwner, 0), "net6");
+  EXPECT_EQ(Lookup("application/x-vnd.Never_Learned", 0),
+            std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+}
+
+TEST_F(StoreTest, FilesWithoutIdentifierZeroAreNeverFoundAgedOrRemoved) {
+  // One file with identifier 1, one whose tagging stopped before the identifier.
+  std::string foreign = Write("foreign");
+  std::string halfTagged = Write("half tagged");
+  for (const std::string& path : {foreign, halfTagged}) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int32_t generation = 0;
+    platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+                            &generation, sizeof generation);
+    platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, kOwner,
+                            std::strlen(kOwner) + 1);
+    if (path == foreign) {
+      int64_t id = 1;
+      platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, sizeof id);
+    }
+    ::close(fd);
+  }
+  EXPECT_EQ(Lookup(kOwner, 0), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+
+  for (int n = 1; n <= 6; ++n) Learn(kOwner, "net" + std::to_string(n));
+  EXPECT_EQ(Lookup(kOwner, 0), "net6");
+  for (const std::string& path : {foreign, halfTagged}) {
+    EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_EQ(ReadGeneration(path), 0) << path;
+  }
+}
+
+TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
+  NoAttributes noAttributes;
+  NetworkStore refusing(directory_, &noAttributes);
+  ASSERT_EQ(refusing.Prepare(), platform::B_OK);
+  std::string path;
+  ASSERT_EQ(refusing.WriteNetworkFile(7, [](std::ostream& out) { return bool(out << "n"); }, &path),
+            platform::B_OK);
+
+  EnterOutcome outcome = refusing.EnterNetwork(path, kOwner);
+  EXPECT_EQ(outcome.retire, RetireOutcome::kRefused);
+  EXPECT_EQ(outcome.tag, TagOutcome::kFailed);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(ReadGeneration(path), std::nullopt);  // written, left untagged
+
+  server::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
+  ASSERT_FALSE(found.Found());
+  EXPECT_STREQ(found.error, protocol::ERR_QUERY_SET_VOLUME);
+}
+
+TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
+  Learn(kOwner, "net0");
+  constexpr int kWriters = 4;
+  constexpr int kNetworksEach = 6;
+  std::atomic<bool> writing{true};
+  std::atomic<int> misses{0};
+  std::atomic<int> lookups{0};
+
+  std::vector<std::thread> readers;
+  for (int r = 0; r < 3; ++r) {
+    readers.emplace_back([&] {
+      while (writing.load()) {
+        server::FoundNetwork found = store_->FindNetworkFile(kOwner, 0);
+        if (!found.Found() || ReadText(found.path).rfind("net", 0) != 0) ++misses;
+        ++lookups;
+      }
+    });
+  }
+  std::vector<std::thread> writers;
+  std::atomic<int> failures{0};
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (int n = 0; n < kNetworksEach; ++n) {
+        std::string path;
+        std::string text = "net" + std::to_string(w) + "." + std::to_string(n);
+        if (store_->WriteNetworkFile(
+                1700000000, [&](std::ostream& out) { return bool(out << text); }, &path) !=
+            platform::B_OK) {
+          ++failures;
+          continue;
+        }
+        EnterOutcome outcome = store_->EnterNetwork(path, kOwner);
+        if (outcome.retire != RetireOutcome::kDone || outcome.tag != TagOutcome::kDone) ++failures;
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  writing = false;
+  for (auto& reader : readers) reader.join();
+
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(misses.load(), 0) << "of " << lookups.load() << " lookups";
+  std::vector<std::string> files = Files();
+  ASSERT_EQ(files.size(), 5u);
+  std::set<int32_t> generations;
+  for (const std::string& path : files) {
+    std::optional<int32_t> generation = ReadGeneration(path);
+    ASSERT_TRUE(generation.has_value()) << path;
+    generations.insert(*generation);
+  }
+  EXPECT_EQ(generations, (std::set<int32_t>{0, -1, -2, -3, -4}));
+}
+
+}  // namespace

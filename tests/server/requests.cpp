@@ -1,0 +1,87 @@
+#include "requests.h"
+
+#include "protocol/protocol.h"
+
+namespace server_test {
+
+void AddVector(platform::Message& message, const char* field, const Vector& values) {
+  message.AddData(field, platform::B_DOUBLE_TYPE, values.data(), values.size() * sizeof(double),
+                  true);
+}
+
+platform::Message LearnRequest(const std::string& owner, const std::vector<int32_t>& layers,
+                               const std::vector<Pattern>& patterns,
+                               const LearnParameters& parameters) {
+  platform::Message request(protocol::MSG_LEARN);
+  request.AddDouble(protocol::FIELD_LEARNING_RATE, parameters.learningRate);
+  request.AddDouble(protocol::FIELD_MOMENTUM_TERM, parameters.momentum);
+  request.AddDouble(protocol::FIELD_TOLERANCE, parameters.tolerance);
+  request.AddString(protocol::FIELD_SIGNATURE_APP, owner);
+  for (int32_t size : layers) request.AddInt32(protocol::FIELD_NEURONS_IN_LAYER, size);
+  for (const Pattern& pattern : patterns) {
+    AddVector(request, protocol::FIELD_INPUT_VALUES, pattern.inputs);
+    AddVector(request, protocol::FIELD_OUTPUT_VALUES, pattern.outputs);
+  }
+  return request;
+}
+
+std::vector<Pattern> EasyPatterns(int inputs, int count) {
+  // Half the patterns have small inputs and target 0.2, half large inputs and target 0.8.
+  std::vector<Pattern> patterns;
+  for (int k = 0; k < count; ++k) {
+    bool high = k % 2 == 1;
+    Vector in(size_t(inputs), high ? 0.9 : 0.1);
+    in[size_t(k) % in.size()] += 0.01 * k;
+    patterns.push_back({in, {high ? 0.8 : 0.2}});
+  }
+  return patterns;
+}
+
+std::vector<Pattern> ContradictoryPatterns(int inputs, int copies) {
+  std::vector<Pattern> patterns;
+  for (int c = 0; c < copies; ++c) {
+    patterns.push_back({Vector(size_t(inputs), 0.5), {0.0}});
+    patterns.push_back({Vector(size_t(inputs), 0.5), {1.0}});
+  }
+  return patterns;
+}
+
+platform::Message ThinkRequest(const std::string& owner, const std::vector<Vector>& vectors,
+                               std::optional<std::string> client,
+                               std::optional<int32_t> generation) {
+  platform::Message request(protocol::MSG_THINK);
+  request.AddString(protocol::FIELD_SIGNATURE_APP, owner);
+  if (client) request.AddString(protocol::FIELD_SIGNATURE_APP_CLIENT, *client);
+  if (generation) request.AddInt32(protocol::FIELD_GENERATION, *generation);
+  for (const Vector& vector : vectors) AddVector(request, protocol::FIELD_INPUT_VALUES, vector);
+  return request;
+}
+
+std::string ErrorText(const platform::Message& message) {
+  std::string text;
+  if (message.what == protocol::MSG_ERROR) message.FindString(protocol::FIELD_COGITRN_ERR, &text);
+  return text;
+}
+
+std::vector<double> Doubles(const platform::Message& message, const char* field) {
+  std::vector<double> values;
+  double value = 0;
+  for (int32_t i = 0; message.FindDouble(field, i, &value) == platform::B_OK; ++i) {
+    values.push_back(value);
+  }
+  return values;
+}
+
+int32_t Int32(const platform::Message& message, const char* field) {
+  int32_t value = -999;
+  message.FindInt32(field, &value);
+  return value;
+}
+
+std::string Code(uint32_t what) {
+  std::string code;
+  for (int shift = 24; shift >= 0; shift -= 8) code += char((what >> shift) & 0xff);
+  return code;
+}
+
+}  // namespace server_test

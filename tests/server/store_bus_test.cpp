@@ -1,0 +1,84 @@
+// The store as clients see it through the real server: generations, owners kept apart, and
+// requests that name an application other than their sender.
+#include <map>
+
+#include "protocol/protocol.h"
+#include "server_fixture.h"
+
+namespace server_test {
+namespace {
+
+TEST_F(ServerTest, SixLearnsKeepFiveGenerationsAndLeaveOtherOwnersAlone) {
+  Peer& owner = StartPeer(kOwnerA);
+  Peer& other = StartPeer(kOwnerB);
+  Peer& otherCase = StartPeer(kOwnerACase);
+  // Each network is known by its input layer size.
+  ASSERT_EQ(Ask(other, LearnRequest(kOwnerB, {7, 2, 1}, EasyPatterns(7))).what,
+            protocol::MSG_LEARN_OK);
+  ASSERT_EQ(Ask(otherCase, LearnRequest(kOwnerACase, {8, 2, 1}, EasyPatterns(8))).what,
+            protocol::MSG_LEARN_OK);
+  for (int32_t inputs = 1; inputs <= 6; ++inputs) {
+    platform::Message answer =
+        Ask(owner, LearnRequest(kOwnerA, {inputs, 2, 1}, EasyPatterns(inputs)));
+    ASSERT_EQ(answer.what, protocol::MSG_LEARN_OK) << inputs << " " << ErrorText(answer);
+  }
+
+  std::map<int32_t, std::optional<int32_t>> generationByInputs;
+  for (const std::string& file : NetworkFiles()) generationByInputs[InputSize(file)] = Generation(file);
+  std::map<int32_t, std::optional<int32_t>> expected = {
+      {2, -4}, {3, -3}, {4, -2}, {5, -1}, {6, 0}, {7, 0}, {8, 0}};
+  EXPECT_EQ(generationByInputs, expected);
+
+  struct Case {
+    Peer* asker;
+    const char* owner;
+    int32_t generation;
+    int32_t inputs;
+  };
+  for (Case c : {Case{&owner, kOwnerA, 0, 6}, Case{&owner, kOwnerA, -4, 2},
+                 Case{&other, kOwnerB, 0, 7}, Case{&otherCase, kOwnerACase, 0, 8}}) {
+    SCOPED_TRACE(std::string(c.owner) + " " + std::to_string(c.generation));
+    platform::Message answer =
+        Ask(*c.asker, ThinkRequest(c.owner, {Vector(8, 0.5)}, std::nullopt, c.generation));
+    ASSERT_EQ(answer.what, protocol::MSG_THINK_OK) << ErrorText(answer);
+    EXPECT_EQ(Int32(answer, protocol::FIELD_INPUT_NEURONS), c.inputs);
+  }
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, {Vector(8, 0.5)}, std::nullopt, -5))),
+            protocol::ERR_ENTRY_NOT_FOUND);
+}
+
+TEST_F(ServerTest, RequestsForAnotherApplicationThanTheSenderAreIgnored) {
+  Peer& owner = StartPeer(kOwnerA);
+  Peer& intruder = StartPeer(kOwnerB);
+  ASSERT_EQ(Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2))).what,
+            protocol::MSG_LEARN_OK);
+
+  // A learning request naming another owner, a thinking request naming another receiver,
+  // and a learning request naming nobody: each is acknowledged, then nothing happens.
+  LearnParameters onePass;
+  onePass.tolerance = 5.0;
+  ExpectAcknowledged(intruder, LearnRequest(kOwnerA, {3, 2, 1}, EasyPatterns(3), onePass));
+  ExpectAcknowledged(intruder, ThinkRequest(kOwnerA, {{0.25, 0.25}}, kOwnerA));
+  ExpectAcknowledged(intruder, ThinkRequest(kOwnerA, {{0.25, 0.25}}));
+  platform::Message anonymous = LearnRequest(kOwnerB, {3, 2, 1}, EasyPatterns(3), onePass);
+  anonymous.RemoveField(protocol::FIELD_SIGNATURE_APP);
+  ExpectAcknowledged(intruder, anonymous);
+
+  // The intruder's own request is answered: the server has handled the ones before it.
+  EXPECT_EQ(ErrorText(Ask(intruder, ThinkRequest(kOwnerB, {{0.5, 0.5}}))),
+            protocol::ERR_ENTRY_NOT_FOUND);
+  platform::Message own = Ask(owner, ThinkRequest(kOwnerA, {{0.75, 0.75}}));
+  ASSERT_EQ(own.what, protocol::MSG_THINK_OK) << ErrorText(own);
+  EXPECT_EQ(Doubles(own, protocol::FIELD_YOU_SEND), (Vector{0.75, 0.75}));
+  EXPECT_EQ(Int32(own, protocol::FIELD_INPUT_NEURONS), 2);
+
+  EXPECT_EQ(owner.PendingMessages(), 0u);
+  EXPECT_EQ(intruder.PendingMessages(), 0u);
+  std::vector<std::string> files = NetworkFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(InputSize(files[0]), 2);
+  EXPECT_EQ(Generation(files[0]), 0);
+}
+
+}  // namespace
+}  // namespace server_test
