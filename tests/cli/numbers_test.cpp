@@ -47,12 +47,12 @@ TEST(ParseNumbers, AcceptOnlyWholeFiniteNumbers) {
   EXPECT_EQ(ParseFiniteDouble("+1.5"), 1.5);
   EXPECT_EQ(ParseFiniteDouble("-2e-3"), -0.002);
   EXPECT_EQ(ParseFiniteDouble(".5"), 0.5);
-  for (const char* bad : {"", "+", "++1", "1.5.", " 1", "1 ", "0x10", "inf", "nan", "1e999", "1,5"}) {
+  for (const char* bad : {"", "+", "++1", "1.5.", " 1", "1 ", "0x10", "inf", "nan", "1e999", "1,5", "+-1", "--1"}) {
     EXPECT_FALSE(ParseFiniteDouble(bad).has_value()) << bad;
   }
   EXPECT_EQ(ParseInt32("-2147483648"), INT32_MIN);
   EXPECT_EQ(ParseInt32("+7"), 7);
-  for (const char* bad : {"", "2147483648", "1.0", "7a", "-", "+-1"}) {
+  for (const char* bad : {"", "2147483648", "1.0", "7a", "-", "+-1", "--1", " 1"}) {
     EXPECT_FALSE(ParseInt32(bad).has_value()) << bad;
   }
 }

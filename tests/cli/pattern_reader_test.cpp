@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"TooManyFields", "1\t0\t0\t1\t1\n", 2, 1, 1, "(4 fields), found 5"},
         Malformed{"FractionalIdentifier", "1.5\t0\t0\t1\n", 2, 1, 1, "identifier '1.5' is not an integer"},
         Malformed{"IdentifierTooLarge", "1\t0\t0\t1\n99999999999\t0\t0\t1\n", 2, 1, 2, "not an integer"},
-        Malformed{"WordAsValue", "1\t0\t0\t1\n\n3\t0\tzero\t1\n", 2, 1, 4, "field 3 ('zero')"},
+        Malformed{"WordAsValue", "1\t0\t0\t1\n\n3\t0\tzero\t1\n", 2, 1, 3, "field 3 ('zero')"},
         Malformed{"NotFinite", "1\t0\tinf\t1\n", 2, 1, 1, "not a finite number"},
         Malformed{"NaN", "1\t0\t0\tnan\n", 2, 1, 1, "field 4 ('nan')"},
         Malformed{"TrailingGarbage", "1\t0\t0.5x\t1\n", 2, 1, 1, "'0.5x'"},
