@@ -54,11 +54,15 @@ status_t LooperQueue::Post(Message message) {
 }
 
 status_t LooperQueue::PostAndWait(Message message, const team_id& sender, Message* reply) {
-  if (InOwnerThread()) return B_NOT_ALLOWED;
+  const auto fail = [reply](status_t status) {
+    if (reply != nullptr) *reply = Message();
+    return status;
+  };
+  if (InOwnerThread()) return fail(B_NOT_ALLOWED);
   std::promise<std::pair<status_t, Message>> promise;
   auto answer = promise.get_future();
   message.SetDelivery(sender, std::make_shared<LocalReplyChannel>(std::move(promise)));
-  if (const status_t posted = Post(std::move(message)); posted != B_OK) return posted;
+  if (const status_t posted = Post(std::move(message)); posted != B_OK) return fail(posted);
   auto [status, replyMessage] = answer.get();
   if (reply != nullptr) *reply = std::move(replyMessage);
   return status;

@@ -3,6 +3,7 @@
 // commands of peer_codes.h.
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,6 +35,7 @@ Message EchoOf(const Message& request) {
   reply.what = kReply;
   reply.AddString("return_address", request.ReturnAddress());
   reply.AddBool("was_waiting", request.IsSourceWaiting());
+  reply.AddBool("main_thread", QThread::currentThread() == QCoreApplication::instance()->thread());
   return reply;
 }
 

@@ -1,6 +1,7 @@
 #include "peer_process.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <csignal>

@@ -1,0 +1,114 @@
+// Starting programs by signature, listing them, and single launch, with real processes.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <string>
+#include <vector>
+
+#include "peer_codes.h"
+#include "peer_process.h"
+#include "platform/bus_name.h"
+#include "platform/messenger.h"
+#include "platform/roster.h"
+
+namespace bus_test {
+namespace {
+
+using platform::B_ALREADY_RUNNING;
+using platform::B_OK;
+using platform::Message;
+using platform::Messenger;
+using platform::StatusName;
+using platform::team_id;
+
+// Ends a program that Launch started (its output is not ours to read): asks it to quit,
+// then waits for its name to go and its process to end.
+void QuitLaunched(const std::string& signature) {
+  const std::vector<team_id> teams = platform::roster::GetAppList(signature);
+  ASSERT_EQ(teams.size(), 1u);
+  const unsigned pid = ProcessIdOf(teams.front());
+  ASSERT_EQ(Messenger(signature).SendMessage(platform::B_QUIT_REQUESTED), B_OK);
+  EXPECT_TRUE(WaitForOwner(signature, false, 10s));
+  if (pid != 0) {
+    EXPECT_TRUE(WaitForProcessEnd(pid, 10s));
+  }
+}
+
+// The launched program answers a waiting request.
+void ExpectAnswers(const std::string& signature) {
+  Message reply;
+  EXPECT_EQ(Messenger(signature).SendMessage(Message(kEcho), &reply), B_OK);
+  EXPECT_EQ(reply.what, kReply);
+}
+
+TEST(RosterTest, LaunchOfASignatureNobodyProvidesFails) {
+  const platform::status_t status = platform::roster::Launch(kNobody);
+  EXPECT_NE(status, B_OK) << StatusName(status);
+  EXPECT_NE(status, B_ALREADY_RUNNING) << StatusName(status);
+  EXPECT_TRUE(platform::roster::GetAppList(kNobody).empty());
+}
+
+TEST(RosterTest, LaunchOfAProgramMissingBesideTheExecutableFails) {
+  constexpr const char* kMissing = "application/x-vnd.Halvane_BusTestMissing";
+  platform::roster::RegisterProgram(kMissing, "no-such-bus-test-program");
+  EXPECT_EQ(platform::roster::Launch(kMissing), platform::B_ENTRY_NOT_FOUND);
+}
+
+TEST(RosterTest, LaunchOfARunningProgramSaysAlreadyRunning) {
+  PeerProcess peer(kPeerA);
+  const std::string name = peer.WaitUntilReady();
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(platform::roster::Launch(kPeerA), B_ALREADY_RUNNING);
+  EXPECT_EQ(platform::roster::GetAppList(kPeerA), (std::vector<team_id>{name}));
+  EXPECT_TRUE(platform::roster::IsOwnedBy(kPeerA, name));
+}
+
+TEST(RosterTest, LaunchStartsAProgramByBusActivation) {
+  // The service file of the build tree names the bus name that the mapping gives.
+  ASSERT_EQ(platform::BusNameForSignature(ACTIVATED_SIGNATURE), std::string(ACTIVATED_BUS_NAME));
+  ASSERT_TRUE(QFile::exists(ACTIVATED_SERVICE_FILE));
+  ASSERT_TRUE(platform::roster::GetAppList(ACTIVATED_SIGNATURE).empty());
+
+  ASSERT_EQ(platform::roster::Launch(ACTIVATED_SIGNATURE), B_OK);
+  EXPECT_EQ(platform::roster::GetAppList(ACTIVATED_SIGNATURE).size(), 1u);
+  ExpectAnswers(ACTIVATED_SIGNATURE);
+  EXPECT_EQ(platform::roster::Launch(ACTIVATED_SIGNATURE), B_ALREADY_RUNNING);
+  QuitLaunched(ACTIVATED_SIGNATURE);
+}
+
+TEST(RosterTest, LaunchStartsTheProgramBesideTheRunningExecutable) {
+  // No service file names kLaunchee; bus_peer lies beside this test program and owns
+  // kLaunchee when started without arguments.
+  platform::roster::RegisterProgram(kLaunchee, "bus_peer");
+  ASSERT_TRUE(platform::roster::GetAppList(kLaunchee).empty());
+
+  ASSERT_EQ(platform::roster::Launch(kLaunchee), B_OK);
+  ExpectAnswers(kLaunchee);
+  QuitLaunched(kLaunchee);
+}
+
+TEST(RosterTest, ASecondInstanceFindsTheFirstAndLeavesItAlone) {
+  PeerProcess first(kPeerA);
+  const std::string first_name = first.WaitUntilReady();
+  ASSERT_FALSE(first_name.empty());
+
+  PeerProcess second(kPeerA);
+  EXPECT_TRUE(second.WaitForLine("another-instance "));
+  EXPECT_EQ(second.WaitForExit(), 0);
+
+  EXPECT_EQ(platform::roster::GetAppList(kPeerA), (std::vector<team_id>{first_name}));
+  ExpectAnswers(kPeerA);
+}
+
+TEST(RosterTest, TheListIsEmptyOnceTheProgramHasQuit) {
+  PeerProcess peer(kPeerA);
+  ASSERT_FALSE(peer.WaitUntilReady().empty());
+  ASSERT_EQ(Messenger(kPeerA).SendMessage(platform::B_QUIT_REQUESTED), B_OK);
+  EXPECT_EQ(peer.WaitForExit(), 0);
+  EXPECT_TRUE(WaitForOwner(kPeerA, false, 10s));
+  EXPECT_TRUE(platform::roster::GetAppList(kPeerA).empty());
+  EXPECT_FALSE(platform::roster::IsOwnedBy(kPeerA, ""));
+}
+
+}  // namespace
+}  // namespace bus_test
