@@ -139,15 +139,11 @@ bool Base_Network::Finish_Building() {
     double* values = next;
     double* errors = values + node->Value_Set_Size();
     next = errors + node->Error_Set_Size();
-    node->Adopt_Storage(values, errors);
+    node->Adopt_Storage(values, errors, &structure_changes_);
   }
   for (auto& link : links_) {
-    link->Adopt_Storage(next);
+    link->Adopt_Storage(next, &structure_changes_);
     next += link->Get_Set_Size();
-  }
-  for (auto& node : nodes_) {
-    node->In_Links().Set_Change_Counter(&structure_changes_);
-    node->Out_Links().Set_Change_Counter(&structure_changes_);
   }
   structure_snapshot_ = structure_changes_;
   return true;

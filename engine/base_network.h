@@ -3,8 +3,9 @@
 // own, In and Out links of its own) that owns a table of nodes and a table of links.
 // Contract: the network owns every node and link in its tables and destroys them with itself.
 // When it builds its tables it packs the value and error sets of all its nodes and links into
-// one contiguous block, and it watches its nodes' link lists so its own walks know whether the
-// structure is still the one it built. A network that could not be built or read keeps no
+// one contiguous block (nodes in table order, each its values then its errors; then the links in
+// table order), and it watches its nodes' link lists, their sets and its links' nodes so its own
+// walks know whether the structure is still the one it built. A network that could not be built or read keeps no
 // tables and says why in Construction_Error(); every operation on it is then harmless.
 // The engine never throws: allocation failures while building become construction errors.
 #include <cstdint>
@@ -53,10 +54,13 @@ class Base_Network : public Neurone_Sur_Un_Reseau {
   virtual void Destroy_Contents();
   // Records the reason and empties the network.
   void Fail(std::string reason);
-  // Packs all sets into one block and starts watching the link lists; false when out of memory.
+  // Packs all sets into one block and starts watching the structure; false when out of memory.
   bool Finish_Building();
-  // True while no link list of any node was changed since the network was built.
+  // True while, since the network was built, no link list of any node changed, no set left the
+  // block and no link was pointed at another node.
   bool Structure_Intact() const { return structure_changes_ == structure_snapshot_; }
+  // The block that holds every set (see above); null before Finish_Building.
+  double* Set_Storage() const { return set_storage_.get(); }
 
   int32_t node_count_ = 0;
   int32_t link_count_ = 0;

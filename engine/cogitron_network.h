@@ -3,16 +3,18 @@
 // hidden, output and link classes given to the template. Its one instance, Cogitron_Network,
 // is over Neurones_En_Entree, CGTX_Neurones_Caches, CGTX_Neurones_Sortie and CGTX_Laisons.
 // Contract: behaves exactly as Reseau_Backpropagation (same building, file, run and learning
-// step, same numbers to the last bit). For the one instance, while the network's structure is
-// the one it built (no link added to or removed from any of its nodes since), Run, Learn and
-// the pattern setters walk the node and link tables directly instead of through the virtual
-// operations: same order, same arithmetic, same list cursors afterwards, no allocation.
+// step, same numbers to the last bit, same list cursors afterwards). For the one instance, while
+// the network's structure is the one it built (no link added to or removed from any of its
+// nodes, no set moved out of the network's block, no link pointed at another node), Run, Learn,
+// the input and output setters and the output reader work on the block of sets directly instead
+// of through the virtual operations: same order, same arithmetic, no allocation. Otherwise they
+// fall back to Reseau_Backpropagation's walks.
 // Construction errors: see Reseau_Backpropagation (Construction_Error(), empty network).
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/cgtx.h"
 #include "engine/configuration.h"
@@ -34,7 +36,11 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
   }
 
   const char* Recup_Nom() const override { return "COGITRON"; }
-  void Creation_du_Reseau() override { Build_Layers<Entree, Cache, Sortie, Liaison>(false); }
+
+  void Creation_du_Reseau() override {
+    Build_Layers<Entree, Cache, Sortie, Liaison>(false);
+    Map_Layout();
+  }
 
   void Run(int k) override {
     if (!Direct()) return Reseau_Backpropagation::Run(k);
@@ -48,24 +54,58 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
     Backward();
   }
 
-  using Reseau_Backpropagation::MAJ_Valeur;
-  using Reseau_Backpropagation::MAJ_Valeur_Sortie;
+  void MAJ_Valeur(double v, int i) override {
+    if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur(v, i);
+    const Layer& in = layout_.front();
+    if (i >= 0 && i < in.size) in.values[i * in.stride] = v;
+  }
 
   void MAJ_Valeur(const Configuration* p) override {
     if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur(p);
-    const int n = std::min(p->In_Size(), layer_sizes_[0]);
-    for (int i = 0; i < n; ++i) nodes_[i]->Value_Set()[0] = p->In(i);
+    const Layer& in = layout_.front();
+    const int n = std::min(p->In_Size(), in.size);
+    for (int i = 0; i < n; ++i) in.values[i * in.stride] = p->In(i);
+  }
+
+  double Recup_Valeur(int i) const override {
+    if (!Direct()) return Reseau_Backpropagation::Recup_Valeur(i);
+    const Layer& out = layout_.back();
+    return i >= 0 && i < out.size ? out.values[i * out.stride] : 0.0;
+  }
+
+  void MAJ_Valeur_Sortie(double v, int i) override {
+    if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur_Sortie(v, i);
+    const Layer& out = layout_.back();
+    if (i >= 0 && i < out.size) out.values[i * out.stride + out.error] = v;
   }
 
   void MAJ_Valeur_Sortie(const Configuration* p) override {
     if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur_Sortie(p);
-    const int n = std::min(p->Out_Size(), Output_Count());
-    for (int i = 0; i < n; ++i) nodes_[first_output_ + i]->Error_Set()[0] = p->Out(i);
+    const Layer& out = layout_.back();
+    const int n = std::min(p->Out_Size(), out.size);
+    for (int i = 0; i < n; ++i) out.values[i * out.stride + out.error] = p->Out(i);
+  }
+
+ protected:
+  void Destroy_Contents() override {
+    layout_.clear();
+    Reseau_Backpropagation::Destroy_Contents();
   }
 
  private:
-  using NodePtr = std::unique_ptr<Neurone_Sur_Un_Reseau>;
-  using LinkPtr = std::unique_ptr<Lien_Sur_Un_Reseau>;
+  // One layer in the block of sets: node i's value set starts at values + i·stride, its error
+  // set at values + i·stride + error. The links arriving at the layer are consecutive in the
+  // block, kLinkStride doubles ([weight, previous step]) each, from `weights`: for each
+  // destination in order, for each source in order.
+  struct Layer {
+    double* values = nullptr;
+    int32_t stride = 0;
+    int32_t error = 0;
+    int32_t size = 0;
+    double* weights = nullptr;  // null for the input layer
+    std::vector<Neurone_Sur_Un_Reseau*> nodes;  // whose list cursors the walks move
+  };
+  static constexpr int32_t kLinkStride = 2;
 
   // The direct walks read sets without the virtual accessors, which is exact for these classes.
   static constexpr bool kDirectWalk = std::is_same_v<Entree, Neurones_En_Entree> &&
@@ -73,69 +113,110 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
                                       std::is_same_v<Sortie, CGTX_Neurones_Sortie> &&
                                       std::is_same_v<Liaison, CGTX_Laisons>;
 
-  bool Direct() const { return kDirectWalk && !nodes_.empty() && Structure_Intact(); }
+  bool Direct() const { return kDirectWalk && !layout_.empty() && Structure_Intact(); }
 
-  // Forward run: for each layer after the input layer, each node's weighted sum of the previous
-  // layer's outputs in source order (its In links are consecutive in the link table).
-  void Forward() {
-    const NodePtr* nodes = nodes_.data();
-    const LinkPtr* links = links_.data();
-    for (int32_t l = 1; l < layer_count_; ++l) {
-      const int32_t sources = layer_sizes_[l - 1];
-      const NodePtr* source = nodes + layer_first_node_[l - 1];
-      const LinkPtr* in = links + layer_first_link_[l];
-      const NodePtr* node = nodes + layer_first_node_[l];
-      for (int32_t d = 0; d < layer_sizes_[l]; ++d, in += sources) {
-        double sum = 0.0;
-        for (int32_t s = 0; s < sources; ++s)
-          sum += source[s]->Value_Set()[0] * in[s]->Value_Set()[0];
-        node[d]->Value_Set()[0] = CGTX_Neurone::Logistic(sum);
-        node[d]->In_Links().Reset_To_Head();
+  // Describes the block as Finish_Building laid it out, checking every node and link against
+  // that description; any mismatch leaves the layout empty (the virtual walks are then used).
+  void Map_Layout() {
+    layout_.clear();
+    if (!kDirectWalk || nodes_.empty() || !Set_Storage()) return;
+    std::vector<Layer> layout(static_cast<std::size_t>(layer_count_));
+    double* next = Set_Storage();
+    for (int32_t l = 0; l < layer_count_; ++l) {
+      Layer& layer = layout[l];
+      const int32_t first = layer_first_node_[l];
+      const Neurone_Sur_Un_Reseau& head = *nodes_[first];
+      layer.values = next;
+      layer.error = head.Value_Set_Size();
+      layer.stride = head.Value_Set_Size() + head.Error_Set_Size();
+      layer.size = layer_sizes_[l];
+      // Inputs need their value; learning nodes [v, η, α] and [t or δ].
+      if (layer.error < (l == 0 ? 1 : 3) || head.Error_Set_Size() < 1) return;
+      for (int32_t i = 0; i < layer.size; ++i) {
+        Neurone_Sur_Un_Reseau* node = nodes_[first + i].get();
+        if (node->Value_Set_Size() != layer.error ||
+            node->Value_Set_Size() + node->Error_Set_Size() != layer.stride ||
+            node->Value_Set() != next || node->Error_Set() != next + layer.error)
+          return;
+        layer.nodes.push_back(node);
+        next += layer.stride;
       }
+    }
+    for (int32_t k = 0; k < link_count_; ++k) {
+      const Lien_Sur_Un_Reseau& link = *links_[k];
+      if (link.Get_Set_Size() != kLinkStride || link.Value_Set() != next) return;
+      next += kLinkStride;
+    }
+    for (int32_t l = 1; l < layer_count_; ++l)
+      layout[l].weights = links_[layer_first_link_[l]]->Value_Set();
+    layout_ = std::move(layout);
+  }
+
+  // Forward run: each layer after the input layer, each node in order, the sum over its sources
+  // in order of source output × weight, then the logistic function. A virtual walk over a node's
+  // In links leaves that list's cursor at its head; so does this one.
+  void Forward() {
+    for (std::size_t l = 1; l < layout_.size(); ++l) {
+      const Layer& source = layout_[l - 1];
+      const Layer& layer = layout_[l];
+      const double* w = layer.weights;
+      for (int32_t d = 0; d < layer.size; ++d) {
+        double sum = 0.0;
+        const double* x = source.values;
+        for (int32_t s = 0; s < source.size; ++s, x += source.stride, w += kLinkStride)
+          sum += *x * *w;
+        layer.values[d * layer.stride] = CGTX_Neurone::Logistic(sum);
+      }
+      for (Neurone_Sur_Un_Reseau* node : layer.nodes) node->In_Links().Reset_To_Head();
     }
   }
 
-  // Learning step: output nodes last to first, then hidden layers last to first.
+  // Learning step: output nodes last to first, then hidden layers last to first. A hidden
+  // node's δ reads the δ of the next layer and the weights into it as updated in this step.
   void Backward() {
-    const NodePtr* nodes = nodes_.data();
-    const LinkPtr* links = links_.data();
-    for (int32_t l = layer_count_ - 1; l >= 1; --l) {
-      const bool output_layer = l == layer_count_ - 1;
-      const int32_t size = layer_sizes_[l];
-      const int32_t sources = layer_sizes_[l - 1];
-      const NodePtr* source = nodes + layer_first_node_[l - 1];
-      const NodePtr* layer = nodes + layer_first_node_[l];
-      for (int32_t j = size - 1; j >= 0; --j) {
-        Neurone_Sur_Un_Reseau* node = layer[j].get();
-        double* values = node->Value_Set();
-        double* errors = node->Error_Set();
+    const std::size_t output_layer = layout_.size() - 1;
+    for (std::size_t l = output_layer; l >= 1; --l) {
+      const Layer& source = layout_[l - 1];
+      const Layer& layer = layout_[l];
+      for (int32_t j = layer.size - 1; j >= 0; --j) {
+        double* values = layer.values + j * layer.stride;
+        double* error = values + layer.error;
         const double v = values[0];
         double delta;
-        if (output_layer) {
-          delta = CGTX_Neurones_Sortie::Delta(v, errors[0]);
+        if (l == output_layer) {
+          delta = CGTX_Neurones_Sortie::Delta(v, *error);
         } else {
-          // Out links of this node: one per node of the next layer, in destination order.
-          const int32_t next_size = layer_sizes_[l + 1];
-          const LinkPtr* out = links + layer_first_link_[l + 1] + j;
+          // This node's Out links: its link into each node of the next layer, in order.
+          const Layer& next = layout_[l + 1];
+          const double* w = next.weights + j * kLinkStride;
+          const double* next_error = next.values + next.error;
           double sum = 0.0;
-          for (int32_t d = 0; d < next_size; ++d, out += size)
-            sum += (*out)->Destination()->Error_Set()[0] * (*out)->Value_Set()[0];
-          node->Out_Links().Reset_To_Head();
+          for (int32_t d = 0; d < next.size;
+               ++d, w += layer.size * kLinkStride, next_error += next.stride)
+            sum += *next_error * *w;
           delta = CGTX_Neurones_Caches::Delta(v, sum);
         }
-        errors[0] = delta;
+        *error = delta;
         const double eta = values[1];
         const double alpha = values[2];
-        const LinkPtr* in = links + layer_first_link_[l] + j * sources;
-        for (int32_t s = 0; s < sources; ++s) {
-          const double x = source[s]->Value_Set()[0];
-          CGTX_Laisons::Step(in[s]->Value_Set(), x * (eta * delta), alpha);
-        }
+        double* w = layer.weights + j * source.size * kLinkStride;
+        const double* x = source.values;
+        for (int32_t s = 0; s < source.size; ++s, x += source.stride, w += kLinkStride)
+          CGTX_Laisons::Step(w, *x * (eta * delta), alpha);
+      }
+      for (Neurone_Sur_Un_Reseau* node : layer.nodes) {
         node->In_Links().Reset_To_Head();
+        if (l != output_layer) node->Out_Links().Reset_To_Head();
       }
     }
   }
+
+  std::vector<Layer> layout_;
 };
 
 using Cogitron_Network = Cogitron_Network_Template<Neurones_En_Entree, CGTX_Neurones_Caches,
                                                    CGTX_Neurones_Sortie, CGTX_Laisons>;
+
+// Built once in the engine library.
+extern template class Cogitron_Network_Template<Neurones_En_Entree, CGTX_Neurones_Caches,
+                                                CGTX_Neurones_Sortie, CGTX_Laisons>;

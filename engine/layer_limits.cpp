@@ -3,10 +3,10 @@
 std::optional<std::string> CheckLayerSizes(int32_t count, const int32_t* sizes) {
   if (count < 2)
     return "A network needs at least 2 layers; got " + std::to_string(count) + ".";
-  if (!sizes) return std::string("The layer sizes are missing.");
   if (count > kMaxNodes)
     return "A network has at most " + std::to_string(kMaxNodes) + " nodes; " +
            std::to_string(count) + " layers are too many.";
+  if (!sizes) return std::string("The layer sizes are missing.");
   int64_t nodes = 0;
   int64_t links = 0;
   for (int32_t i = 0; i < count; ++i) {

@@ -10,5 +10,6 @@ inline constexpr int64_t kMaxNodes = 100000;
 inline constexpr int64_t kMaxLinks = 1000000;
 
 // Empty when `count` layers of `sizes` are within the limits; otherwise a clear English reason
-// ("A network needs at least 2 layers; got 1."). `sizes` may be null only when count < 2.
+// ("A network needs at least 2 layers; got 1."). A null `sizes` is refused unless the count
+// itself already is.
 std::optional<std::string> CheckLayerSizes(int32_t count, const int32_t* sizes);

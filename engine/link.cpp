@@ -63,8 +63,15 @@ void Lien_Sur_Un_Reseau::Read_Weight_Record(std::istream& f) {
 
 double Lien_Sur_Un_Reseau::Recup_Valeur(int i) const { return values_.Data()[i]; }
 void Lien_Sur_Un_Reseau::MAJ_Valeur(double v, int i) { values_.Data()[i] = v; }
-void Lien_Sur_Un_Reseau::Set_In_Node(Neurone_Sur_Un_Reseau* n, int) { in_node_ = n; }
-void Lien_Sur_Un_Reseau::Set_Out_Node(Neurone_Sur_Un_Reseau* n, int) { out_node_ = n; }
+void Lien_Sur_Un_Reseau::Set_In_Node(Neurone_Sur_Un_Reseau* n, int) {
+  in_node_ = n;
+  if (change_counter_) ++*change_counter_;
+}
+
+void Lien_Sur_Un_Reseau::Set_Out_Node(Neurone_Sur_Un_Reseau* n, int) {
+  out_node_ = n;
+  if (change_counter_) ++*change_counter_;
+}
 Neurone_Sur_Un_Reseau* Lien_Sur_Un_Reseau::In_Node() const { return in_node_; }
 Neurone_Sur_Un_Reseau* Lien_Sur_Un_Reseau::Out_Node() const { return out_node_; }
 const char* Lien_Sur_Un_Reseau::Recup_Nom() const { return "BASE_LINK"; }

@@ -54,8 +54,12 @@ class Lien_Sur_Un_Reseau {
   const double* Value_Set() const { return values_.Data(); }
   Neurone_Sur_Un_Reseau* Source() const { return in_node_; }
   Neurone_Sur_Un_Reseau* Destination() const { return out_node_; }
-  // Moves the value set into storage lent by the owning network.
-  void Adopt_Storage(double* values) { values_.Adopt_Storage(values); }
+  // Moves the value set into storage lent by the owning network; from then on a change of the
+  // set's storage or of either node bumps `change_counter`.
+  void Adopt_Storage(double* values, uint64_t* change_counter) {
+    values_.Adopt_Storage(values, change_counter);
+    change_counter_ = change_counter;
+  }
 
   // Process-wide identifier counter of the link family (separate from the nodes'): the last
   // identifier given, −1 before the first link. Each construction takes ticket + 1 atomically.
@@ -71,4 +75,5 @@ class Lien_Sur_Un_Reseau {
   ValueSet values_;
   Neurone_Sur_Un_Reseau* in_node_ = nullptr;
   Neurone_Sur_Un_Reseau* out_node_ = nullptr;
+  uint64_t* change_counter_ = nullptr;
 };

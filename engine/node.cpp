@@ -106,9 +106,12 @@ void Neurone_Sur_Un_Reseau::Print(std::ostream& f) {
   f << "\n";
 }
 
-void Neurone_Sur_Un_Reseau::Adopt_Storage(double* values, double* errors) {
-  values_.Adopt_Storage(values);
-  errors_.Adopt_Storage(errors);
+void Neurone_Sur_Un_Reseau::Adopt_Storage(double* values, double* errors,
+                                          uint64_t* change_counter) {
+  values_.Adopt_Storage(values, change_counter);
+  errors_.Adopt_Storage(errors, change_counter);
+  in_links_.Set_Change_Counter(change_counter);
+  out_links_.Set_Change_Counter(change_counter);
 }
 
 void Neurone_Nourrir_En_Arriere::Run(int k) {

@@ -63,8 +63,9 @@ class Neurone_Sur_Un_Reseau {
   const double* Value_Set() const { return values_.Data(); }
   double* Error_Set() { return errors_.Data(); }
   const double* Error_Set() const { return errors_.Data(); }
-  // Moves both sets into storage lent by the owning network (see ValueSet::Adopt_Storage).
-  void Adopt_Storage(double* values, double* errors);
+  // Moves both sets into storage lent by the owning network (see ValueSet::Adopt_Storage) and
+  // makes both link lists and both sets report their changes to `change_counter`.
+  void Adopt_Storage(double* values, double* errors, uint64_t* change_counter);
 
   // Process-wide identifier counter of the node family: the last identifier given, −1 before
   // the first node. Each construction takes ticket + 1 atomically.

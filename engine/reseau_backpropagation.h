@@ -82,6 +82,8 @@ class Reseau_Backpropagation : public BASIC_Reseau {
   // Checks the limits, stores sizes, counts and parameters; false (with the error set) when
   // the description is refused.
   bool Prepare(double learning_rate, double momentum, int32_t layer_count, const int32_t* sizes);
+  // Stores L and the sizes (already checked) with each layer's first node and first link.
+  void Set_Layers(int32_t layer_count, const int32_t* sizes);
   // Builds the layered structure with the given node and link classes.
   template <class Entree, class Cache, class Sortie, class Liaison>
   void Build_Layers(bool report_failed_links);

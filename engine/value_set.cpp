@@ -25,6 +25,7 @@ bool ValueSet::Reset(int32_t n) {
     std::fill(data_, data_ + size_, 0.0);
     return true;
   }
+  if (!owned_ && data_ && change_counter_) ++*change_counter_;
   Release();
   if (n <= 0) return true;
   data_ = new (std::nothrow) double[static_cast<std::size_t>(n)]();
@@ -34,7 +35,8 @@ bool ValueSet::Reset(int32_t n) {
   return true;
 }
 
-void ValueSet::Adopt_Storage(double* storage) {
+void ValueSet::Adopt_Storage(double* storage, uint64_t* change_counter) {
+  change_counter_ = change_counter;
   if (size_ == 0) return;
   std::copy(data_, data_ + size_, storage);
   const int32_t n = size_;
