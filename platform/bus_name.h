@@ -1,6 +1,6 @@
 #pragma once
 // The one mapping between application signatures and D-Bus well-known names
-// (docs/signature-bus-names.md). It is injective and keeps case.
+// (docs/bus-names.md). It is injective and keeps case.
 #include <optional>
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 // How messages travel between programs on the session bus (internal to the platform
-// library; docs/signature-bus-names.md). Every program exports one object, kObjectPath, with
+// library; docs/bus-names.md). Every program exports one object, kObjectPath, with
 // one method, kInterface.kDeliverMethod, that takes a flattened message ("ay") and answers
 // with the flattened reply ("ay"). A one-way send is a call flagged "no reply expected"; a
 // waiting send is a call whose answer the receiver delays until its handler replies.
