@@ -31,8 +31,11 @@ class CliApp : public platform::Application {
   explicit CliApp(Exchange exchange);
   ~CliApp() override;
 
-  // The exit code once Run has returned; kExitTimeout when the run ended without an answer.
+  // The exit code once Run has returned (meaningful when Finished()).
   int ExitCode() const { return exitCode_; }
+  // True once the exchange came to an end of its own: an answer, a failure or the timeout.
+  // False when the run ended before that (the bus was lost, or the CLI was asked to quit).
+  bool Finished() const { return state_ == State::kDone; }
   // True once ReadyToRun has been called (the bus was reached).
   bool Started() const { return started_; }
 
@@ -53,7 +56,7 @@ class CliApp : public platform::Application {
   Exchange exchange_;
   platform::team_id server_;  // the server instance that was sent the request
   State state_ = State::kStarting;
-  int exitCode_ = kExitTimeout;
+  int exitCode_ = kExitUnreachable;
   bool started_ = false;
   QObject context_;
   QTimer deadline_;

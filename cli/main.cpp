@@ -109,13 +109,14 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
 int RunExchange(int argc, char** argv, Exchange exchange) {
   QCoreApplication qtApplication(argc, argv);
   CliApp application(std::move(exchange));
-  const int runResult = application.Run();
+  application.Run();
   if (!application.Started()) {
-    PrintError("cannot reach the session bus (exit " + std::to_string(runResult) + ")");
+    PrintError("cannot reach the session bus");
     return kExitUnreachable;
   }
-  if (application.ExitCode() == kExitTimeout && runResult != 0) {
+  if (!application.Finished()) {
     PrintError("stopped before the server answered");
+    return kExitUnreachable;
   }
   return application.ExitCode();
 }
