@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
 #include <cstdio>
@@ -73,6 +74,18 @@ Application::~Application() {
 }
 
 Application* Application::Current() { return current_application.load(); }
+
+status_t Application::GetAppInfo(app_info* info) const {
+  if (info == nullptr) return B_BAD_VALUE;
+  info->signature = signature_;
+  info->team = OwnTeam();
+  const QString executable = QCoreApplication::instance() != nullptr
+                                 ? QCoreApplication::applicationFilePath()
+                                 : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+  info->ref = EntryRef::FromPath(executable.toStdString());
+  info->device = executable.isEmpty() ? dev_t(B_ENTRY_NOT_FOUND) : dev_for_path(info->ref.Path());
+  return info->device < 0 ? B_ENTRY_NOT_FOUND : B_OK;
+}
 
 int Application::Run() {
   if (QCoreApplication::instance() == nullptr) {

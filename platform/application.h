@@ -8,9 +8,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/entry_ref.h"
 #include "platform/looper.h"
+#include "platform/storage.h"
 
 namespace platform {
+
+// What a program knows of itself as a running application.
+struct app_info {
+  std::string signature;
+  team_id team;       // its unique name on the bus; empty without a bus
+  EntryRef ref;       // its executable
+  dev_t device = -1;  // the volume that holds the executable (dev_for_path of ref)
+};
 
 class Application : public Looper {
  public:
@@ -18,6 +28,9 @@ class Application : public Looper {
   ~Application() override;
 
   const std::string& Signature() const { return signature_; }
+  // Signature, bus name, executable and the executable's volume. B_ENTRY_NOT_FOUND when the
+  // executable cannot be found (the other members are filled all the same).
+  status_t GetAppInfo(app_info* info) const;
 
   // Claims the bus name, calls ReadyToRun, runs the event loop; gives the exit code.
   int Run();

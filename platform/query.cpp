@@ -293,6 +293,8 @@ bool Query::State::Matches(int index) {
 
 Query::Query() : Query(SystemAttributeFileSystem()) {}
 Query::Query(const AttributeFileSystem& fs) : state_(std::make_unique<State>(fs)) {}
+Query::Query(Query&&) noexcept = default;
+Query& Query::operator=(Query&&) noexcept = default;
 Query::~Query() = default;
 
 void Query::Clear() {

@@ -59,6 +59,9 @@ class Query {
   Query();
   // A query that asks `fs` (not owned, must outlive the query) whether volumes support attributes.
   explicit Query(const AttributeFileSystem& fs);
+  // A query moved from may only be assigned to or destroyed.
+  Query(Query&&) noexcept;
+  Query& operator=(Query&&) noexcept;
   ~Query();
 
   // Forgets the predicate, the volume and any started query.

@@ -212,6 +212,16 @@ TEST(LocalDeliveryTest, MessagesToTheOwnSignatureReachTheApplicationAfterReadyTo
   EXPECT_TRUE(roster::GetAppList(kSelf).empty());
 }
 
+TEST(LocalDeliveryTest, TheApplicationKnowsItsExecutableAndItsVolume) {
+  const Application app(kSelf);
+  app_info info;
+  ASSERT_EQ(app.GetAppInfo(&info), B_OK);
+  EXPECT_EQ(info.signature, kSelf);
+  EXPECT_EQ(info.team, OwnUniqueName());
+  EXPECT_EQ(info.ref.Path(), QCoreApplication::applicationFilePath().toStdString());
+  EXPECT_EQ(info.device, dev_for_path(info.ref.directory));
+}
+
 TEST(LocalDeliveryTest, AQuitBeforeTheLoopStartsEndsRunAfterReadyToRun) {
   class QuitAtOnce : public Application {
    public:

@@ -76,6 +76,14 @@ TEST(RosterTest, LaunchStartsAProgramByBusActivation) {
   QuitLaunched(ACTIVATED_SIGNATURE);
 }
 
+TEST(RosterTest, LaunchFailsWhenTheActivatedProgramEndsWithoutClaimingItsName) {
+  ASSERT_EQ(platform::BusNameForSignature(FAILING_SIGNATURE), std::string(FAILING_BUS_NAME));
+  const platform::status_t status = platform::roster::Launch(FAILING_SIGNATURE);
+  EXPECT_NE(status, B_OK) << StatusName(status);
+  EXPECT_NE(status, B_ALREADY_RUNNING) << StatusName(status);
+  EXPECT_TRUE(platform::roster::GetAppList(FAILING_SIGNATURE).empty());
+}
+
 TEST(RosterTest, LaunchStartsTheProgramBesideTheRunningExecutable) {
   // No service file names kLaunchee; bus_peer lies beside this test program and owns
   // kLaunchee when started without arguments.
