@@ -10,7 +10,8 @@ namespace {
 
 std::string Read_Fault(const std::istream& f, const std::string& where) {
   if (f.eof()) return "The network file ends early, in " + where + ".";
-  return "The network file holds a number that does not parse, in " + where + ".";
+  return "The network file holds a number that does not parse or is out of range, in " + where +
+         ".";
 }
 
 }  // namespace
