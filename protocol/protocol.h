@@ -80,6 +80,7 @@ inline constexpr const char* ERR_VECTOR_TOO_SHORT =
     "A vector of input_values or output_values is shorter than its layer";
 inline constexpr const char* ERR_NETWORK_TOO_LARGE = "The network of neurons_in_layer is too large to build";
 inline constexpr const char* ERR_NETWORK_NOT_WRITTEN = "NetworkFile could not be written";
+inline constexpr const char* ERR_TRAINING_REFUSED = "The network could not be trained on these patterns";
 inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =
     "A vector of input_values is shorter than the network's input layer";
 

@@ -1,6 +1,7 @@
 #include "server/job.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/roster.h"
 #include "protocol/protocol.h"
@@ -22,6 +23,19 @@ void ReportError(const std::optional<platform::Messenger>& target, const char* t
   platform::Message error(protocol::MSG_ERROR);
   error.AddString(protocol::FIELD_COGITRN_ERR, text);
   target->SendMessage(error);
+}
+
+VectorRead ReadVector(const platform::Message& message, const char* field, int32_t index,
+                      int32_t count, std::vector<double>* values) {
+  std::span<const std::byte> item;
+  if (message.FindData(field, platform::B_DOUBLE_TYPE, index, &item) != platform::B_OK) {
+    return VectorRead::kUnreadable;
+  }
+  if (count < 0 || item.size() / sizeof(double) < size_t(count)) return VectorRead::kTooShort;
+  // Copied, not cast: the item's bytes need not be aligned for doubles.
+  values->resize(size_t(count));
+  if (count > 0) std::memcpy(values->data(), item.data(), size_t(count) * sizeof(double));
+  return VectorRead::kRead;
 }
 
 void WriteDiagnostic(const char* text) {

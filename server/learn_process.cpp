@@ -1,7 +1,105 @@
 #include "server/learn_process.h"
 
-namespace server {
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
-int32_t LearnProcess(Job) { return -1; }
+#include "engine/cogitron_network.h"
+#include "engine/training.h"
+#include "protocol/protocol.h"
+#include "server/learning_request.h"
+#include "server/requester_notice.h"
+
+namespace server {
+namespace {
+
+constexpr int32_t kFailed = -1;
+constexpr int32_t kCompleted = 0;
+
+// Tells the owner that its network is stored; when the owner no longer runs, tells the user.
+void ReportLearned(const std::optional<platform::Messenger>& owner, const std::string& signature) {
+  platform::Message learned(protocol::MSG_LEARN_OK);
+  learned.AddString(protocol::FIELD_LEARNING_RESULT, protocol::TEXT_LEARNING_OK);
+  if (owner && owner->SendMessage(learned) == platform::B_OK) return;
+  ShowLearningFinished(signature);
+}
+
+}  // namespace
+
+int32_t LearnProcess(Job job) {
+  // The network's place is fixed by the second the job starts, however long it trains.
+  const int64_t started = int64_t(std::time(nullptr));
+  std::srand(unsigned(started));
+  WriteDiagnostic("\n");
+
+  const platform::Message& request = job.request;
+  std::string owner;
+  if (request.FindString(protocol::FIELD_SIGNATURE_APP, &owner) != platform::B_OK) return kFailed;
+  // Only the owner itself may have a network learned for it.
+  if (!SenderOwns(job, owner)) return kFailed;
+  const std::optional<platform::Messenger> reply = RunningApplication(owner);
+
+  LearningRequest learning;
+  const char* refusal = ReadLearningRequest(request, &learning);
+  if (refusal == nullptr) refusal = CheckLearnable(request, learning);
+  if (refusal != nullptr) {
+    ReportError(reply, refusal);
+    return kFailed;
+  }
+
+  const std::vector<Configuration> patterns = BuildPatterns(request, learning);
+  Cogitron_Network network(learning.learning_rate, learning.momentum_term,
+                           int32_t(learning.layers.size()), learning.layers.data());
+  if (!network.Construction_Error().empty()) {
+    ReportError(reply, protocol::ERR_NETWORK_TOO_LARGE);
+    return kFailed;
+  }
+
+  const TrainingResult training =
+      Train(network, patterns, learning.Outputs(), learning.tolerance, kMaxTrainingPasses);
+  if (!training.error.empty()) {
+    std::fprintf(stderr, "cogitron: training of %s refused: %s\n", owner.c_str(),
+                 training.error.c_str());
+    ReportError(reply, protocol::ERR_TRAINING_REFUSED);
+    return kFailed;
+  }
+  if (!training.converged) {
+    ReportError(reply, protocol::ERR_NOT_CONVERGED);
+    return kFailed;
+  }
+
+  std::string path;
+  std::string write_error;
+  const auto write = [&network](std::ostream& file) {
+    network.Enregistrement(file);
+    return file.good();
+  };
+  if (job.store->WriteNetworkFile(started, write, &path, &write_error) != platform::B_OK) {
+    std::fprintf(stderr, "cogitron: %s\n", write_error.c_str());
+    ReportError(reply, protocol::ERR_NETWORK_NOT_WRITTEN);
+    return kFailed;
+  }
+
+  const EnterOutcome entered = job.store->EnterNetwork(path, owner);
+  switch (entered.retire) {
+    case RetireOutcome::kRefused:
+      // The file stays in the directory, untagged.
+      ReportError(reply, protocol::ERR_SET_VOLUME);
+      return kFailed;
+    case RetireOutcome::kRewriteFailed:
+      return kFailed;
+    case RetireOutcome::kDone:
+    case RetireOutcome::kNotStarted:
+      break;
+  }
+  if (entered.tag != TagOutcome::kDone) return kFailed;
+
+  ReportLearned(reply, owner);
+  return kCompleted;
+}
 
 }  // namespace server

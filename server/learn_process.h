@@ -10,8 +10,6 @@ namespace server {
 
 // Training that has not met every pattern after this many passes gives up.
 inline constexpr int64_t kMaxTrainingPasses = 100000;
-// The most patterns one request may hold.
-inline constexpr int32_t kMaxPatterns = 3500;
 
 // Runs the job to its end; 0 after a stored network, -1 after any failure.
 int32_t LearnProcess(Job job);

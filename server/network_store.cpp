@@ -215,7 +215,7 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
 }
 
 EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::string& owner) {
-  std::unique_lock<std::shared_mutex> entering(entering_);
+  std::unique_lock<EntryLock> entering(entering_);
   EnterOutcome outcome;
   outcome.retire = RetireGenerations(owner);
   if (outcome.retire == RetireOutcome::kRefused ||
@@ -228,7 +228,7 @@ EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::stri
 
 FoundNetwork NetworkStore::FindNetworkFile(const std::string& owner, int32_t generation) const {
   FoundNetwork found;
-  found.hold = std::shared_lock<std::shared_mutex>(entering_);
+  found.hold = std::shared_lock<EntryLock>(entering_);
 
   platform::Query query = MakeQuery(fs_);
   if (SetUpQuery(query) == platform::B_NOT_ALLOWED) {

@@ -6,12 +6,15 @@
 // Locking: entering a new network (aging the owner's networks, then tagging the new file) runs
 // under an exclusive lock; a lookup holds the lock shared for as long as its result lives, so
 // a lookup never falls between aging and tagging and its file is not aged away while in use.
+// A waiting entry goes before new lookups, so a stream of lookups cannot hold it back.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+
+#include "server/entry_lock.h"
 
 #include "platform/query.h"
 #include "platform/status.h"
@@ -39,7 +42,7 @@ struct EnterOutcome {
 // The result of a lookup. While it lives, the store is held shared: no network is aged,
 // removed or tagged, so `path` stays the network that was asked for.
 struct FoundNetwork {
-  std::shared_lock<std::shared_mutex> hold;
+  std::shared_lock<EntryLock> hold;
   std::string path;              // full path of the network file, when found
   const char* error = nullptr;   // the lookup's error text (protocol ERR_*), or nullptr
   bool Found() const { return error == nullptr; }
@@ -95,7 +98,7 @@ class NetworkStore {
   std::string directory_;
   platform::dev_t device_ = -1;
   const platform::AttributeFileSystem* fs_;
-  mutable std::shared_mutex entering_;
+  mutable EntryLock entering_;
 };
 
 }  // namespace server

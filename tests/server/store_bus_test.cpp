@@ -1,17 +1,45 @@
 // The store as clients see it through the real server: generations, owners kept apart, and
 // requests that name an application other than their sender.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
 #include <map>
 
+#include "platform/storage.h"
 #include "protocol/protocol.h"
 #include "server_fixture.h"
 
 namespace server_test {
 namespace {
 
+// Puts a network file of `owner` with generation 0 and identifier `id` into the store, as
+// another program sharing the attributes might; gives its path.
+std::string PlaceForeignNetwork(const std::string& directory, const char* owner, int64_t id) {
+  const std::string path = directory + "/foreign";
+  { std::ofstream(path) << "not one of the server's networks\n"; }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  EXPECT_GE(fd, 0);
+  const int32_t generation = 0;
+  platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+                          &generation, sizeof generation);
+  platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, owner,
+                          std::strlen(owner) + 1);
+  platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, sizeof id);
+  ::close(fd);
+  return path;
+}
+
 TEST_F(ServerTest, SixLearnsKeepFiveGenerationsAndLeaveOtherOwnersAlone) {
   Peer& owner = StartPeer(kOwnerA);
   Peer& other = StartPeer(kOwnerB);
   Peer& otherCase = StartPeer(kOwnerACase);
+  // Tagged like a current network of the owner, but with identifier 1: never found, aged or
+  // removed.
+  const std::string foreign = PlaceForeignNetwork(server_.StoreDirectory(), kOwnerA, 1);
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, {Vector(8, 0.5)}))),
+            protocol::ERR_ENTRY_NOT_FOUND);
   // Each network is known by its input layer size.
   ASSERT_EQ(Ask(other, LearnRequest(kOwnerB, {7, 2, 1}, EasyPatterns(7))).what,
             protocol::MSG_LEARN_OK);
@@ -24,10 +52,13 @@ TEST_F(ServerTest, SixLearnsKeepFiveGenerationsAndLeaveOtherOwnersAlone) {
   }
 
   std::map<int32_t, std::optional<int32_t>> generationByInputs;
-  for (const std::string& file : NetworkFiles()) generationByInputs[InputSize(file)] = Generation(file);
+  for (const std::string& file : NetworkFiles()) {
+    if (file != foreign) generationByInputs[InputSize(file)] = Generation(file);
+  }
   std::map<int32_t, std::optional<int32_t>> expected = {
       {2, -4}, {3, -3}, {4, -2}, {5, -1}, {6, 0}, {7, 0}, {8, 0}};
   EXPECT_EQ(generationByInputs, expected);
+  EXPECT_EQ(Generation(foreign), 0);
 
   struct Case {
     Peer* asker;

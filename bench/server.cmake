@@ -1,0 +1,10 @@
+# The server's own overhead: a client's round trip through cogitron beside the engine's time
+# for the same work. The benchmark starts its own cogitron with a store in a temporary folder
+# and needs a session bus of its own:
+#   dbus-run-session --config-file=BUILD/dbus/session.conf -- BUILD/bench/server_bench
+if(TARGET cogitron)
+  add_executable(server_bench ${CMAKE_CURRENT_SOURCE_DIR}/server_bench.cpp)
+  target_link_libraries(server_bench PRIVATE server_lib benchmark::benchmark Qt6::Core)
+  target_compile_definitions(server_bench PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
+  add_dependencies(server_bench cogitron)
+endif()
