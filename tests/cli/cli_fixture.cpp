@@ -20,7 +20,7 @@ void CliServerTest::TearDown() {
 }
 
 CliResult CliServerTest::Cli(const QStringList& args, const std::string& input) {
-  return RunCli({args, input, WithDataHome(server_.DataHome()), {}});
+  return RunCli(args, input, WithDataHome(server_.DataHome()));
 }
 
 QString CliServerTest::WriteFile(const std::string& name, const std::string& content) {

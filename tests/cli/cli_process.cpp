@@ -33,6 +33,15 @@ CliResult RunCli(const CliRun& run) {
   return result;
 }
 
+CliResult RunCli(const QStringList& args, const std::string& input,
+                 const QProcessEnvironment& environment) {
+  CliRun run;
+  run.args = args;
+  run.input = input;
+  run.environment = environment;
+  return RunCli(run);
+}
+
 QProcessEnvironment WithDataHome(const std::string& dataHome) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));

@@ -31,6 +31,8 @@ struct CliRun {
 
 // Runs cogitron-cli and waits for its end; kills it when it does not end in time.
 CliResult RunCli(const CliRun& run);
+CliResult RunCli(const QStringList& args, const std::string& input = {},
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // The test's environment with XDG_DATA_HOME set to `dataHome`: the store is `dataHome`/cogitron.
 QProcessEnvironment WithDataHome(const std::string& dataHome);

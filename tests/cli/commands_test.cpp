@@ -16,12 +16,10 @@
 namespace cli_test {
 namespace {
 
-CliResult Run(const QStringList& args) { return RunCli({args}); }
-
 TEST(CliCommands, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
   for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"help"},
                                   QStringList{"think", "--help"}}) {
-    const CliResult help = Run(args);
+    const CliResult help = RunCli(args);
     EXPECT_EQ(help.exitCode, 0) << help;
     EXPECT_EQ(help.out.rfind("Usage: cogitron-cli COMMAND [OPTIONS]\n", 0), 0u) << help;
     EXPECT_NE(help.out.find("--timeout D"), std::string::npos);
@@ -29,7 +27,7 @@ TEST(CliCommands, HelpAndVersionGoToStandardOutputWithExitCodeZero) {
     EXPECT_EQ(help.err, "");
   }
   for (const QStringList& args : {QStringList{"--version"}, QStringList{"-V"}}) {
-    const CliResult version = Run(args);
+    const CliResult version = RunCli(args);
     EXPECT_EQ(version.exitCode, 0) << version;
     EXPECT_EQ(version.out, "cogitron-cli " COGITRON_VERSION "\n");
   }
@@ -48,7 +46,7 @@ TEST(CliCommands, UsageErrorsGiveExitCodeTwoAndPointToHelp) {
       {{"list", "--timeout", "1s"}, "unknown option '--timeout' for list"},
   };
   for (const auto& c : cases) {
-    const CliResult result = Run(c.args);
+    const CliResult result = RunCli(c.args);
     EXPECT_EQ(result.exitCode, 2) << result;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, std::string("cogitron-cli: ") + c.error + "\nTry 'cogitron-cli --help'.\n");
@@ -58,7 +56,7 @@ TEST(CliCommands, UsageErrorsGiveExitCodeTwoAndPointToHelp) {
 TEST(CliCommands, ListReadsTheStoreOfXdgDataHome) {
   QTemporaryDir home;
   ASSERT_TRUE(home.isValid());
-  const CliResult absent = RunCli({{"list", "--json"}, "", WithDataHome(home.path().toStdString())});
+  const CliResult absent = RunCli({"list", "--json"}, "", WithDataHome(home.path().toStdString()));
   EXPECT_EQ(absent.exitCode, 0) << absent;
   EXPECT_EQ(absent.out, "[\n]\n");
 
@@ -77,14 +75,14 @@ TEST(CliCommands, ListReadsTheStoreOfXdgDataHome) {
   const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
-  const CliResult listed = RunCli({{"list"}, "", WithDataHome(home.path().toStdString())});
+  const CliResult listed = RunCli({"list"}, "", WithDataHome(home.path().toStdString()));
   EXPECT_EQ(listed.exitCode, 0) << listed;
   EXPECT_EQ(listed.out, owner + "\t-2\t1700000000\t2023-11-14T22:13:20Z\t2,3,1\n");
 
   // A store that cannot be read is an error of its own.
   ASSERT_EQ(::chmod(home.filePath("cogitron").toLocal8Bit().constData(), 0), 0);
   if (::access(home.filePath("cogitron").toLocal8Bit().constData(), R_OK) != 0) {  // not as root
-    const CliResult refused = RunCli({{"list"}, "", WithDataHome(home.path().toStdString())});
+    const CliResult refused = RunCli({"list"}, "", WithDataHome(home.path().toStdString()));
     EXPECT_EQ(refused.exitCode, 1) << refused;
     EXPECT_EQ(refused.err.rfind("cogitron-cli: cannot read the store " + home.filePath("cogitron").toStdString(), 0), 0u)
         << refused;

@@ -79,7 +79,8 @@ class PrivateBus {
           "<busconfig>\n  <type>session</type>\n  <listen>unix:tmpdir=/tmp</listen>\n"
           "  <auth>EXTERNAL</auth>\n  <servicedir>" + folder_.filePath("services").toStdString() +
           "</servicedir>\n  <policy context=\"default\">\n"
-          "    <allow send_destination=\"*\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
+          "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n    <allow eavesdrop=\"true\"/>\n"
+          "    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
     daemon_.setProgram("dbus-daemon");
     daemon_.setArguments({"--config-file=" + folder_.filePath("bus.conf"), "--nofork", "--print-address"});
     daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -174,7 +175,7 @@ TEST_F(CliLaunch, StartsTheServerByNameWhenItDoesNotRun) {
   ASSERT_TRUE(platform::roster::GetAppList(protocol::COGITRON_SIG).empty());
   // An owner nobody has used: the server that was started answers that it has no network.
   const CliResult result =
-      RunCli({{"think", "--owner", "application/x-vnd.Cogitron-CliTest-Nobody"}, "0.5 0.5\n"});
+      RunCli({"think", "--owner", "application/x-vnd.Cogitron-CliTest-Nobody"}, "0.5 0.5\n");
   ASSERT_TRUE(result.finished) << result;
   EXPECT_EQ(result.exitCode, 1) << result;
   EXPECT_EQ(result.err, std::string("cogitron-cli: ") + protocol::ERR_ENTRY_NOT_FOUND + "\n");
@@ -187,7 +188,7 @@ TEST_F(CliLaunch, ReportsAServerThatCannotBeStarted) {
   ASSERT_FALSE(address.isEmpty());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
-  const CliResult result = RunCli({Learn(), "", environment});
+  const CliResult result = RunCli(Learn(), "", environment);
   ASSERT_TRUE(result.finished) << result;
   EXPECT_EQ(result.exitCode, 3) << result;
   EXPECT_EQ(result.err.rfind("cogitron-cli: cannot start the server (", 0), 0u) << result;
@@ -196,7 +197,7 @@ TEST_F(CliLaunch, ReportsAServerThatCannotBeStarted) {
 TEST_F(CliLaunch, ReportsABusThatCannotBeReached) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder_.filePath("no-bus"));
-  const CliResult result = RunCli({Learn(), "", environment});
+  const CliResult result = RunCli(Learn(), "", environment);
   ASSERT_TRUE(result.finished) << result;
   EXPECT_EQ(result.exitCode, 3) << result;
   EXPECT_NE(result.err.find("cogitron-cli: cannot reach the session bus"), std::string::npos) << result;
@@ -207,7 +208,7 @@ TEST_F(CliLaunch, ReportsAServerThatDoesNotTakeTheRequest) {
     SCOPED_TRACE("a program that drops the request without a reply");
     server_test::Peer dropping(protocol::COGITRON_SIG);
     ASSERT_TRUE(dropping.Start());
-    const CliResult result = RunCli({Learn()});
+    const CliResult result = RunCli(Learn());
     EXPECT_EQ(result.exitCode, 3) << result;
     EXPECT_EQ(result.err.rfind("cogitron-cli: the server did not take the request (", 0), 0u) << result;
     ASSERT_TRUE(dropping.NextMessage().has_value()) << "the request reached it";
@@ -217,7 +218,7 @@ TEST_F(CliLaunch, ReportsAServerThatDoesNotTakeTheRequest) {
     SCOPED_TRACE("a program that replies without the acknowledgement");
     FakeServer server("no-ack");
     ASSERT_TRUE(server.Start());
-    const CliResult result = RunCli({Learn()});
+    const CliResult result = RunCli(Learn());
     EXPECT_EQ(result.exitCode, 3) << result;
     EXPECT_EQ(result.err, "cogitron-cli: invalid reply from the server: no acknowledgement\n");
   }
@@ -228,7 +229,7 @@ TEST_F(CliLaunch, GivesUpWhenNoAnswerComesWithinTheTimeout) {
   ASSERT_TRUE(server.Start());
   for (const QStringList& args : {Learn({"--timeout", "1s"}), QStringList{"think", "--timeout", "1.5s"}}) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const CliResult result = RunCli({args, "0.5 0.5\n"});
+    const CliResult result = RunCli(args, "0.5 0.5\n");
     ASSERT_TRUE(result.finished) << result;
     EXPECT_EQ(result.exitCode, 4) << result;
     EXPECT_EQ(result.out, "");
@@ -248,7 +249,9 @@ TEST_F(CliLaunch, DrawsTheSpinnerOnlyOnATerminal) {
     SCOPED_TRACE(c.label);
     Terminal terminal;
     ASSERT_TRUE(terminal.Valid());
-    CliRun run{c.args, "0.5 0.5\n"};
+    CliRun run;
+    run.args = c.args;
+    run.input = "0.5 0.5\n";
     run.standardErrorFile = terminal.Name();
     const CliResult result = RunCli(run);
     EXPECT_EQ(result.exitCode, 4) << result;
@@ -263,7 +266,7 @@ TEST_F(CliLaunch, RefusesToRunWhileAnotherCliOwnsItsSignature) {
   server_test::Peer other(protocol::COGITRON_CLI_SIG);
   ASSERT_TRUE(other.Start());
   for (const QStringList& args : {Learn(), QStringList{"think"}}) {
-    const CliResult result = RunCli({args, "0.5 0.5\n"});
+    const CliResult result = RunCli(args, "0.5 0.5\n");
     EXPECT_EQ(result.exitCode, 5) << result;
     EXPECT_EQ(result.err,
               "cogitron-cli: another cogitron-cli is running; only one at a time can speak to the server\n");
