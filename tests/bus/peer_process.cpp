@@ -28,26 +28,27 @@ PeerProcess::~PeerProcess() {
   }
 }
 
+std::optional<std::string> PeerProcess::TakeLine(const std::string& prefix) {
+  buffer_ += process_.readAllStandardOutput().toStdString();
+  size_t end;
+  while ((end = buffer_.find('\n')) != std::string::npos) {
+    std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    if (line.starts_with(prefix)) return line;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> PeerProcess::WaitForLine(const std::string& prefix,
                                                     std::chrono::milliseconds timeout) {
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    buffer_ += process_.readAllStandardOutput().toStdString();
-    size_t end;
-    while ((end = buffer_.find('\n')) != std::string::npos) {
-      std::string line = buffer_.substr(0, end);
-      buffer_.erase(0, end + 1);
-      if (line.starts_with(prefix)) return line;
-    }
+    if (auto line = TakeLine(prefix)) return line;
     const auto left = timeout.count() - clock.elapsed();
     if (left <= 0) return std::nullopt;
-    if (!process_.waitForReadyRead(int(left))) {
-      if (process_.state() == QProcess::NotRunning) {
-        buffer_ += process_.readAllStandardOutput().toStdString();
-        if (buffer_.empty()) return std::nullopt;
-      }
-    }
+    if (!process_.waitForReadyRead(int(left)) && process_.state() == QProcess::NotRunning)
+      return TakeLine(prefix);  // an ended peer prints nothing more
   }
 }
 

@@ -32,6 +32,9 @@ class PeerProcess {
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = 10s);
 
  private:
+  // The first complete line read so far that starts with `prefix`, dropping earlier ones.
+  std::optional<std::string> TakeLine(const std::string& prefix);
+
   QProcess process_;
   std::string buffer_;
 };
