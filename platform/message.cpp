@@ -72,6 +72,11 @@ size_t ScalarWidthOfType(type_code type) {
 
 status_t ValidateItem(type_code type, std::span<const std::byte> item) {
   if (item.size() > kMaxItemSize) return B_BAD_VALUE;
+  // A double item may be a vector: one or more doubles back to back (learning and thinking
+  // requests carry each input and output vector as one item).
+  if (type == B_DOUBLE_TYPE) {
+    return !item.empty() && item.size() % sizeof(double) == 0 ? B_OK : B_BAD_VALUE;
+  }
   if (const size_t fixed = FixedSizeOfType(type); fixed != 0) {
     if (item.size() != fixed) return B_BAD_VALUE;
     if (type == B_BOOL_TYPE && item[0] != std::byte{0} && item[0] != std::byte{1})

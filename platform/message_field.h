@@ -36,8 +36,9 @@ struct Message::Field {
 // The byte size that items of a standard fixed-layout type must have; 0 for types whose
 // items may have any size (strings, refs, raw data).
 size_t FixedSizeOfType(type_code type);
-// B_OK when `item` is a well-formed item of `type` (for example a string item ends in NUL);
-// B_BAD_VALUE otherwise. Raw and unknown types accept any bytes.
+// B_OK when `item` is a well-formed item of `type` (for example a string item ends in NUL,
+// a double item holds one or more doubles); B_BAD_VALUE otherwise. Raw and unknown types
+// accept any bytes.
 status_t ValidateItem(type_code type, std::span<const std::byte> item);
 // The width of the numbers an item of `type` is made of (4 for int32, float and rect,
 // 8 for int64 and double), so that they can be put into little-endian order; 0 for bytes.

@@ -183,6 +183,24 @@ TEST(MessageTest, AddDataChecksTheLayoutOfStandardTypes) {
   EXPECT_EQ(message.AddRef("ref", EntryRef{std::string("a\0b", 3), "c"}), B_BAD_VALUE);
   EXPECT_EQ(message.CountFields(), 0);
 
+  // A double item holds one or more doubles: the form of the requests' vectors.
+  const double vector[3] = {0.25, 0.5, 0.75};
+  EXPECT_EQ(message.AddData("v", B_DOUBLE_TYPE, vector, sizeof vector - 1), B_BAD_VALUE);
+  EXPECT_EQ(message.AddData("v", B_DOUBLE_TYPE, vector, 0), B_BAD_VALUE);
+  ASSERT_EQ(message.AddData("v", B_DOUBLE_TYPE, vector, sizeof vector), B_OK);
+  std::span<const std::byte> item;
+  ASSERT_EQ(message.FindData("v", B_DOUBLE_TYPE, 0, &item), B_OK);
+  EXPECT_EQ(item.size(), sizeof vector);
+  double first = 0;
+  ASSERT_EQ(message.FindDouble("v", &first), B_OK);
+  EXPECT_EQ(first, 0.25);
+  Message copy;
+  std::vector<std::byte> flat = message.Flatten();
+  ASSERT_EQ(Message::Unflatten(flat, &copy), B_OK);
+  ASSERT_EQ(copy.FindData("v", B_DOUBLE_TYPE, 0, &item), B_OK);
+  EXPECT_EQ(std::memcmp(item.data(), vector, sizeof vector), 0);
+  message.RemoveField("v");
+
   const int32_t value = 77;
   ASSERT_EQ(message.AddData("n", B_INT32_TYPE, &value, sizeof value), B_OK);
   int32_t out = 0;
