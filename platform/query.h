@@ -1,7 +1,9 @@
 #pragma once
 // Attribute queries. A predicate is pushed in reverse Polish order and evaluated over the
 // files of the query directory (see SetQueryDirectory) when that directory lies on the
-// queried volume; on any other volume a query finds nothing.
+// queried volume; on any other volume a query finds nothing. Queries do not consult the
+// indexes of fs_create_index: those are known only to the process that made them, and a
+// client's query must find the files that the server tagged.
 #include <memory>
 #include <string>
 #include <string_view>
