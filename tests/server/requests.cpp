@@ -26,13 +26,14 @@ platform::Message LearnRequest(const std::string& owner, const std::vector<int32
 }
 
 std::vector<Pattern> EasyPatterns(int inputs, int count) {
-  // Half the patterns have small inputs and target 0.2, half large inputs and target 0.8.
+  // Half the patterns have small inputs and target 0.3, half large inputs and target 0.7:
+  // with the default tolerance every starting weight reaches them within a few dozen passes.
   std::vector<Pattern> patterns;
   for (int k = 0; k < count; ++k) {
     bool high = k % 2 == 1;
     Vector in(size_t(inputs), high ? 0.9 : 0.1);
     in[size_t(k) % in.size()] += 0.01 * k;
-    patterns.push_back({in, {high ? 0.8 : 0.2}});
+    patterns.push_back({in, {high ? 0.7 : 0.3}});
   }
   return patterns;
 }

@@ -18,7 +18,7 @@ struct Pattern {
 struct LearnParameters {
   double learningRate = 0.45;
   double momentum = 0.9;
-  double tolerance = 0.2;
+  double tolerance = 0.25;
 };
 
 // A 'less' request with the fields in the trainer's order: learning_rate, momentum_term,

@@ -80,6 +80,9 @@ std::string ServerProcess::StoreDirectory() const { return DataHome() + "/cogitr
 std::string ServerProcess::DataHome() const { return data_.path().toStdString(); }
 
 std::string ServerProcess::StandardOutput() {
+  // Takes what has reached the pipe so far without waiting for more.
+  while (process_.waitForReadyRead(0)) {
+  }
   stdout_ += process_.readAllStandardOutput().toStdString();
   return stdout_;
 }
