@@ -168,6 +168,9 @@ TEST(MessageFlattenTest, MalformedInputsAreBadData) {
        Wire().Header(0, 1).U32(1).Text("a").U32(B_RAW_TYPE).U8(1).U32(1).U32(0).bytes},
       {"int32 of 2 bytes",
        Wire().Header(0, 1).U32(1).Text("a").U32(B_INT32_TYPE).U8(1).U32(1).U32(2).U16(0).bytes},
+      {"double vector of 12 bytes",
+       Wire().Header(0, 1).U32(1).Text("a").U32(B_DOUBLE_TYPE).U8(1).U32(1).U32(12)
+           .U32(0).U32(0).U32(0).bytes},
       {"bool of value 2",
        Wire().Header(0, 1).U32(1).Text("a").U32(B_BOOL_TYPE).U8(1).U32(1).U32(1).U8(2).bytes},
       {"string without NUL",
