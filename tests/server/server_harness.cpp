@@ -39,9 +39,9 @@ ServerProcess::ServerProcess() {
   environment.insert("XDG_DATA_HOME", data_.path());
   process_.setProcessEnvironment(environment);
   process_.setProgram(COGITRON_EXE);
-  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  // Its standard error (notices, sanitizer reports) shows in the test's output.
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setReadChannel(QProcess::StandardOutput);
-  process_.setStandardErrorFile(QProcess::nullDevice());
 }
 
 ServerProcess::~ServerProcess() { Stop(); }
