@@ -135,13 +135,18 @@ bool Base_Network::Finish_Building() {
   if (list_entries != 2 * static_cast<int64_t>(links_.size())) return false;
   set_storage_.reset(new (std::nothrow) double[total > 0 ? total : 1]);
   if (!set_storage_) return false;
+  // Value sets first, then error sets, then link sets: the outputs of one layer, which the
+  // walks read most, lie close together.
   double* next = set_storage_.get();
+  std::size_t errors_at = 0;
+  for (const auto& node : nodes_) errors_at += static_cast<std::size_t>(node->Value_Set_Size());
+  double* next_error = next + errors_at;
   for (auto& node : nodes_) {
-    double* values = next;
-    double* errors = values + node->Value_Set_Size();
-    next = errors + node->Error_Set_Size();
-    node->Adopt_Storage(values, errors, &structure_changes_);
+    node->Adopt_Storage(next, next_error, &structure_changes_);
+    next += node->Value_Set_Size();
+    next_error += node->Error_Set_Size();
   }
+  next = next_error;
   for (auto& link : links_) {
     link->Adopt_Storage(next, &structure_changes_);
     next += link->Get_Set_Size();

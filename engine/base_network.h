@@ -2,11 +2,12 @@
 // Base_Network: a network is itself a node (identifier from the node counter, no sets of its
 // own, In and Out links of its own) that owns a table of nodes and a table of links.
 // Contract: the network owns every node and link in its tables and destroys them with itself.
-// When it builds its tables it packs the value and error sets of all its nodes and links into
-// one contiguous block (nodes in table order, each its values then its errors; then the links in
-// table order), and it watches its nodes' link lists, their sets and its links' nodes so its own
-// walks know whether the structure is still the one it built. A network that could not be built or read keeps no
-// tables and says why in Construction_Error(); every operation on it is then harmless.
+// When it builds its tables it packs the sets of all its nodes and links into one contiguous
+// block (the nodes' value sets in table order, then their error sets, then the links' sets in
+// table order), and it watches its nodes' link lists, their sets and its links' nodes so its
+// own walks know whether the structure is still the one it built. A network that could not be
+// built or read keeps no tables and says why in Construction_Error(); every operation on it is
+// then harmless.
 // The engine never throws: allocation failures while building become construction errors.
 #include <cstdint>
 #include <iosfwd>
@@ -59,7 +60,7 @@ class Base_Network : public Neurone_Sur_Un_Reseau {
   // True while, since the network was built, no link list of any node changed, no set left the
   // block and no link was pointed at another node.
   bool Structure_Intact() const { return structure_changes_ == structure_snapshot_; }
-  // The block that holds every set (see above); null before Finish_Building.
+  // The block that holds every set, laid out as above; null before Finish_Building.
   double* Set_Storage() const { return set_storage_.get(); }
 
   int32_t node_count_ = 0;

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/cgtx.h"
@@ -44,13 +45,13 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
 
   void Run(int k) override {
     if (!Direct()) return Reseau_Backpropagation::Run(k);
-    BASIC_Reseau::Chargement_Des_Donnees();
+    if (In_Links().Count() > 0) BASIC_Reseau::Chargement_Des_Donnees();
     Forward();
   }
 
   void Learn(int k) override {
     if (!Direct()) return Reseau_Backpropagation::Learn(k);
-    Desired_From_Own_Out_Links();
+    if (Out_Links().Count() > 0) Desired_From_Own_Out_Links();
     Backward();
   }
 
@@ -63,6 +64,12 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
   void MAJ_Valeur(const Configuration* p) override {
     if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur(p);
     const Layer& in = layout_.front();
+    if (typeid(*p) == typeid(Configuration)) {  // its accessors are known: read the vector
+      const std::span<const double> inputs = p->Inputs();
+      const int n = std::min(static_cast<int>(inputs.size()), in.size);
+      for (int i = 0; i < n; ++i) in.values[i * in.stride] = inputs[i];
+      return;
+    }
     const int n = std::min(p->In_Size(), in.size);
     for (int i = 0; i < n; ++i) in.values[i * in.stride] = p->In(i);
   }
@@ -76,14 +83,20 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
   void MAJ_Valeur_Sortie(double v, int i) override {
     if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur_Sortie(v, i);
     const Layer& out = layout_.back();
-    if (i >= 0 && i < out.size) out.values[i * out.stride + out.error] = v;
+    if (i >= 0 && i < out.size) out.errors[i * out.error_stride] = v;
   }
 
   void MAJ_Valeur_Sortie(const Configuration* p) override {
     if (!Direct()) return Reseau_Backpropagation::MAJ_Valeur_Sortie(p);
     const Layer& out = layout_.back();
+    if (typeid(*p) == typeid(Configuration)) {  // its accessors are known: read the vector
+      const std::span<const double> outputs = p->Outputs();
+      const int n = std::min(static_cast<int>(outputs.size()), out.size);
+      for (int i = 0; i < n; ++i) out.errors[i * out.error_stride] = outputs[i];
+      return;
+    }
     const int n = std::min(p->Out_Size(), out.size);
-    for (int i = 0; i < n; ++i) out.values[i * out.stride + out.error] = p->Out(i);
+    for (int i = 0; i < n; ++i) out.errors[i * out.error_stride] = p->Out(i);
   }
 
  protected:
@@ -94,13 +107,14 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
 
  private:
   // One layer in the block of sets: node i's value set starts at values + i·stride, its error
-  // set at values + i·stride + error. The links arriving at the layer are consecutive in the
+  // set at errors + i·error_stride. The links arriving at the layer are consecutive in the
   // block, kLinkStride doubles ([weight, previous step]) each, from `weights`: for each
   // destination in order, for each source in order.
   struct Layer {
     double* values = nullptr;
     int32_t stride = 0;
-    int32_t error = 0;
+    double* errors = nullptr;
+    int32_t error_stride = 0;
     int32_t size = 0;
     double* weights = nullptr;  // null for the input layer
     std::vector<Neurone_Sur_Un_Reseau*> nodes;  // whose list cursors the walks move
@@ -121,25 +135,31 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
     layout_.clear();
     if (!kDirectWalk || nodes_.empty() || !Set_Storage()) return;
     std::vector<Layer> layout(static_cast<std::size_t>(layer_count_));
+    // Value sets in table order, then error sets, then link sets.
     double* next = Set_Storage();
     for (int32_t l = 0; l < layer_count_; ++l) {
       Layer& layer = layout[l];
       const int32_t first = layer_first_node_[l];
-      const Neurone_Sur_Un_Reseau& head = *nodes_[first];
       layer.values = next;
-      layer.error = head.Value_Set_Size();
-      layer.stride = head.Value_Set_Size() + head.Error_Set_Size();
+      layer.stride = nodes_[first]->Value_Set_Size();
+      layer.error_stride = nodes_[first]->Error_Set_Size();
       layer.size = layer_sizes_[l];
       // Inputs need their value; learning nodes [v, η, α] and [t or δ].
-      if (layer.error < (l == 0 ? 1 : 3) || head.Error_Set_Size() < 1) return;
+      if (layer.stride < (l == 0 ? 1 : 3) || layer.error_stride < 1) return;
       for (int32_t i = 0; i < layer.size; ++i) {
         Neurone_Sur_Un_Reseau* node = nodes_[first + i].get();
-        if (node->Value_Set_Size() != layer.error ||
-            node->Value_Set_Size() + node->Error_Set_Size() != layer.stride ||
-            node->Value_Set() != next || node->Error_Set() != next + layer.error)
+        if (node->Value_Set_Size() != layer.stride ||
+            node->Error_Set_Size() != layer.error_stride || node->Value_Set() != next)
           return;
         layer.nodes.push_back(node);
         next += layer.stride;
+      }
+    }
+    for (Layer& layer : layout) {
+      layer.errors = next;
+      for (const Neurone_Sur_Un_Reseau* node : layer.nodes) {
+        if (node->Error_Set() != next) return;
+        next += layer.error_stride;
       }
     }
     for (int32_t k = 0; k < link_count_; ++k) {
@@ -180,7 +200,7 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
       const Layer& layer = layout_[l];
       for (int32_t j = layer.size - 1; j >= 0; --j) {
         double* values = layer.values + j * layer.stride;
-        double* error = values + layer.error;
+        double* error = layer.errors + j * layer.error_stride;
         const double v = values[0];
         double delta;
         if (l == output_layer) {
@@ -189,10 +209,10 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
           // This node's Out links: its link into each node of the next layer, in order.
           const Layer& next = layout_[l + 1];
           const double* w = next.weights + j * kLinkStride;
-          const double* next_error = next.values + next.error;
+          const double* next_error = next.errors;
           double sum = 0.0;
           for (int32_t d = 0; d < next.size;
-               ++d, w += layer.size * kLinkStride, next_error += next.stride)
+               ++d, w += layer.size * kLinkStride, next_error += next.error_stride)
             sum += *next_error * *w;
           delta = CGTX_Neurones_Caches::Delta(v, sum);
         }

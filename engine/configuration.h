@@ -8,6 +8,7 @@
 #include <concepts>
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -54,6 +55,11 @@ class Configuration {
   // Copies other's inputs when the input counts are equal and, independently, its outputs when
   // the output counts are equal; the identifier is not copied.
   virtual void Copy(const Configuration& other);
+
+  // The two vectors themselves, read without the virtual accessors (what In, Out, In_Size and
+  // Out_Size give for a Configuration that is not of a derived class).
+  std::span<const double> Inputs() const { return inputs_; }
+  std::span<const double> Outputs() const { return outputs_; }
 
  private:
   void Fill_From_List(const double* list, std::size_t count);

@@ -168,6 +168,31 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DirectWalks,
                            return name;
                          });
 
+// A pattern whose accessors differ from the stored vectors: the direct setters must use them.
+class Doubled_Pattern : public Configuration {
+ public:
+  using Configuration::Configuration;
+  double In(int i) const override { return 2.0 * Configuration::In(i); }
+  double Out(int i) const override { return 1.0 - Configuration::Out(i); }
+};
+
+TEST_P(DirectWalks, AgreeOnPatternsOfADerivedClass) {
+  for (const Configuration& p : patterns) {
+    Doubled_Pattern doubled(p.In_Size(), p.Out_Size());
+    doubled.Copy(p);
+    direct.MAJ_Valeur(&doubled);
+    for (int i = 0; i < doubled.In_Size(); ++i) virtual_walks.MAJ_Valeur(doubled.In(i), i);
+    direct.Run(0);
+    virtual_walks.Run(0);
+    direct.MAJ_Valeur_Sortie(&doubled);
+    for (int i = 0; i < doubled.Out_Size(); ++i) virtual_walks.MAJ_Valeur_Sortie(doubled.Out(i), i);
+    direct.Learn(0);
+    virtual_walks.Learn(0);
+    EXPECT_EQ(direct.Node_At(0)->Recup_Valeur(0), doubled.In(0));
+    Expect_Same_State(direct, virtual_walks);
+  }
+}
+
 TEST(DirectWalksAfterReading, AgreeWithTheVirtualWalksOfTheSameFile) {
   const int32_t sizes[] = {5, 3, 2};
   Cogitron_Network source(0.45, 0.9, 3, sizes);
