@@ -27,10 +27,16 @@ RatioReporter::RatioReporter() : benchmark::ConsoleReporter(Console_Options()) {
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
-    if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+    if (run.error_occurred) continue;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    if (run.run_type != Run::RT_Iteration && !median) continue;
     Measured& measured = measured_[run.run_name.function_name];
-    measured.nanoseconds.push_back(run.GetAdjustedCPUTime() * 1e9 /
-                                   benchmark::GetTimeUnitMultiplier(run.time_unit));
+    const double nanoseconds =
+        run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    if (median)
+      measured.median = nanoseconds;
+    else
+      measured.nanoseconds.push_back(nanoseconds);
     const auto passes = run.counters.find("passes");
     if (passes != run.counters.end()) measured.passes = passes->second.value;
     const auto converged = run.counters.find("converged");
@@ -41,7 +47,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 double RatioReporter::Time(const std::string& name) const {
   const auto found = measured_.find(name);
-  if (found == measured_.end() || found->second.nanoseconds.empty()) return -1.0;
+  if (found == measured_.end()) return -1.0;
+  if (found->second.nanoseconds.empty()) return found->second.median;
   std::vector<double> times = found->second.nanoseconds;
   std::sort(times.begin(), times.end());
   const std::size_t n = times.size();

@@ -3,7 +3,7 @@
 // time per iteration and prints, after the run, the ratios the engine is judged by:
 // engine/FANN and engine/reference for one pattern step and one forward run.
 // Contract: times are CPU time per iteration; with repetitions the median of the repetitions
-// is used. A benchmark that did not run (filtered out, failed) shows "n/a".
+// is used (the reported median aggregate when only aggregates are reported). A benchmark that did not run (filtered out, failed) shows "n/a".
 #include <benchmark/benchmark.h>
 
 #include <iosfwd>
@@ -38,6 +38,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  private:
   struct Measured {
     std::vector<double> nanoseconds;  // CPU time per iteration, one per repetition
+    double median = -1.0;             // the median aggregate, when only aggregates are reported
     double passes = -1.0;             // the "passes" counter, when the benchmark has one
     bool converged = false;
   };
