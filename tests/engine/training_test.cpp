@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/cogitron_network.h"
+#include "allocation_counter.h"
 #include "network_helpers.h"
 
 namespace {
@@ -82,6 +83,21 @@ TEST(Training, LearnsASeparableSetWithTheTrainersParameters) {
     net.MAJ_Valeur(&p);
     net.Run(0);
     EXPECT_NEAR(net.Recup_Valeur(0), p.Out(0), 0.15);
+  }
+}
+
+TEST(Training, PassLoopMakesNoAllocation) {
+  const int32_t sizes[] = {17, 8, 1};
+  const std::vector<Configuration> patterns(20, Configuration(17, 1));
+  const uint64_t before_building = engine_test::Allocations();
+  Cogitron_Network direct(0.45, 0.9, 3, sizes);
+  ASSERT_GT(engine_test::Allocations(), before_building) << "the counter counts";
+  Reseau_Backpropagation virtual_walks(0.45, 0.9, 3, sizes);
+  for (Reseau_Backpropagation* net : {static_cast<Reseau_Backpropagation*>(&direct), &virtual_walks}) {
+    const uint64_t before = engine_test::Allocations();
+    const TrainingResult result = Train(*net, patterns, 1, 0.0, 5);
+    EXPECT_EQ(engine_test::Allocations(), before) << net->Recup_Nom();
+    EXPECT_EQ(result.passes, 5);
   }
 }
 
