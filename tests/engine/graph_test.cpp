@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -213,6 +214,43 @@ TEST(Links, FreshCgtxLinkHasAWeightInRangeAndNoPreviousStep) {
   EXPECT_EQ(link.Recup_Valeur(1), 0.0);
   EXPECT_EQ(link.In_Node(), nullptr);
   EXPECT_EQ(link.Out_Node(), nullptr);
+}
+
+TEST(Links, BaseRecordIsIdentifierThenSizeAndValuesAndReadsIntoANewSet) {
+  Lien_Sur_Un_Reseau link(2);
+  link.Set_Identifiant(12);
+  link.MAJ_Valeur(-0.5, 0);
+  link.MAJ_Valeur(0.1, 1);
+  std::ostringstream out;
+  link.Enregistrement(out);
+  EXPECT_EQ(out.str(), "12\n2 -0.5 0.100000000000000006\n");
+  EXPECT_EQ(link.Recup_Valeur(0), -0.5) << "writing leaves the link unchanged";
+  Lien_Sur_Un_Reseau back(0);
+  std::istringstream in("7\n3 1 2 3\n");
+  back.Lecture(in);
+  EXPECT_EQ(back.Recup_Identifiant(), 7);
+  EXPECT_EQ(back.Get_Set_Size(), 3);
+  EXPECT_EQ(back.Recup_Valeur(2), 3.0);
+}
+
+TEST(Links, CgtxRecordIsOneLineWithBothNodeIdentifiers) {
+  Neurone_Sur_Un_Reseau from(1, 1), to(1, 1);
+  from.Set_Identifiant(1);
+  to.Set_Identifiant(3);
+  CGTX_Laisons link(2);
+  link.Set_Identifiant(0);
+  link.MAJ_Valeur(0.5, 0);
+  link.MAJ_Valeur(0.25, 1);
+  Connect(&from, &to, &link);
+  std::ostringstream out;
+  link.Enregistrement(out);
+  EXPECT_EQ(out.str(), "   0 0.5    1    3\n");
+  std::istringstream in("  9 -0.75 100 200\n");
+  link.Lecture(in);
+  EXPECT_EQ(link.Recup_Identifiant(), 9);
+  EXPECT_EQ(link.Recup_Valeur(0), -0.75);
+  EXPECT_EQ(link.In_Node(), &from) << "node identifiers are read and ignored";
+  EXPECT_FALSE(in.fail());
 }
 
 }  // namespace
