@@ -3,8 +3,8 @@
 // reaches its application. Beside it, the engine alone does the same work in this process:
 // loading the stored network and running it for a thinking request; building and training
 // the network from the very seed the server used for a learning request, so that both train
-// for the same number of passes (checked by comparing the networks' texts).
-// Printed per benchmark: medians of the server round trip and of the engine, and their ratio.
+// for the same number of passes (checked by comparing the two networks' outputs).
+// Printed per benchmark: medians of the server round trip, of the engine and of their ratio.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -23,7 +23,6 @@
 #include <mutex>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,13 +118,6 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Messages that reached the bench application, for the benchmark thread.
 class Mailbox {
  public:
@@ -178,12 +170,25 @@ std::string CurrentNetworkPath() {
   return found.Found() ? found.path : std::string();
 }
 
-void ReportRatio(benchmark::State& state, const char* unit, double scale, double server,
-                 double engine) {
-  state.counters[std::string("server_") + unit] = server * scale;
-  state.counters[std::string("engine_") + unit] = engine * scale;
-  state.counters[std::string("added_") + unit] = (server - engine) * scale;
-  state.counters["server/engine"] = engine > 0 ? server / engine : 0.0;
+// Medians of the server's and the engine's times, of the time the server adds, and of the
+// ratio server / engine (pair by pair when the times come in pairs, else of the medians).
+void ReportRatio(benchmark::State& state, const char* unit, double scale,
+                 const std::vector<double>& server, const std::vector<double>& engine,
+                 bool paired) {
+  const double server_median = Median(server);
+  const double engine_median = Median(engine);
+  double ratio = engine_median > 0 ? server_median / engine_median : 0.0;
+  if (paired) {
+    std::vector<double> ratios;
+    for (size_t n = 0; n < server.size() && n < engine.size(); ++n) {
+      if (engine[n] > 0) ratios.push_back(server[n] / engine[n]);
+    }
+    ratio = Median(ratios);
+  }
+  state.counters[std::string("server_") + unit] = server_median * scale;
+  state.counters[std::string("engine_") + unit] = engine_median * scale;
+  state.counters[std::string("added_") + unit] = (server_median - engine_median) * scale;
+  state.counters["server/engine"] = ratio;
 }
 
 // From sending 'thin' with one vector to receiving 'thok', against a stored 17-8-1 network;
@@ -224,22 +229,38 @@ void BM_ThinkingRequest(benchmark::State& state) {
     benchmark::DoNotOptimize(network.Recup_Valeur(0));
     engine_times.push_back(SecondsSince(start));
   }
-  ReportRatio(state, "us", 1e6, Median(server_times), Median(engine_times));
+  ReportRatio(state, "us", 1e6, server_times, engine_times, false);
 }
 BENCHMARK(BM_ThinkingRequest)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
+// The outputs of the network stored in `path` for every pattern: networks with the same
+// weights give the same outputs to the last bit (node identifiers in the file may differ).
+std::vector<double> OutputsOf(const std::string& path, const std::vector<Configuration>& patterns) {
+  Cogitron_Network network(path);
+  std::vector<double> outputs;
+  for (const Configuration& pattern : patterns) {
+    network.MAJ_Valeur(&pattern);
+    network.Run(0);
+    outputs.push_back(network.Recup_Valeur(0));
+  }
+  return outputs;
+}
+
 // The engine's part of a learning job started at `second`: seeding, building, training.
-// Gives the time it took and the network's text.
-std::pair<double, std::string> TrainLikeTheServer(const std::vector<Configuration>& patterns,
-                                                  int64_t second, double tolerance) {
+// Gives the time it took, and the trained network's outputs once written and read back.
+std::pair<double, std::vector<double>> TrainLikeTheServer(
+    const std::vector<Configuration>& patterns, int64_t second, double tolerance) {
   const Clock::time_point start = Clock::now();
   std::srand(unsigned(second));
   Cogitron_Network network(kLearningRate, kMomentum, 3, kLayers);
   Train(network, patterns, 1, tolerance, server::kMaxTrainingPasses);
   const double seconds = SecondsSince(start);
-  std::ostringstream text;
-  network.Enregistrement(text);
-  return {seconds, text.str()};
+  const std::string path = store_directory + ".engine";
+  {
+    std::ofstream file(path, std::ios::trunc);
+    network.Enregistrement(file);
+  }
+  return {seconds, OutputsOf(path, patterns)};
 }
 
 // From sending 'less' with 100 patterns to receiving 'leok'; beside it, the engine training
@@ -270,10 +291,10 @@ void BM_LearningRequest(benchmark::State& state) {
       std::fprintf(stderr, "learning request: %s\n", ErrorText(*answer).c_str());
       continue;
     }
-    const std::string stored = ReadText(CurrentNetworkPath());
+    const std::vector<double> stored = OutputsOf(CurrentNetworkPath(), configurations);
     for (int64_t second = first_second; second <= last_second; ++second) {
-      auto [engine_seconds, text] = TrainLikeTheServer(configurations, second, tolerance);
-      if (text == stored) {
+      auto [engine_seconds, outputs] = TrainLikeTheServer(configurations, second, tolerance);
+      if (outputs == stored) {
         server_times.push_back(seconds);
         engine_times.push_back(engine_seconds);
         break;
@@ -284,7 +305,7 @@ void BM_LearningRequest(benchmark::State& state) {
     state.SkipWithError("no learning request could be matched with the engine's training");
     return;
   }
-  ReportRatio(state, "ms", 1e3, Median(server_times), Median(engine_times));
+  ReportRatio(state, "ms", 1e3, server_times, engine_times, true);
   state.counters["matched"] = double(server_times.size());
   state.counters["not_converged"] = not_converged;
 }
@@ -347,6 +368,7 @@ int main(int argc, char** argv) {
   environment.insert("XDG_DATA_HOME", data.path());
   server.setProcessEnvironment(environment);
   server.setProgram(COGITRON_EXE);
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   server.setStandardOutputFile(QProcess::nullDevice());
   server.start();
   if (!server.waitForStarted() || !WaitForServer(server)) {

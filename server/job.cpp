@@ -8,14 +8,12 @@
 
 namespace server {
 
-bool SenderOwns(const Job& job, const std::string& signature) {
-  return !job.sender.empty() && platform::roster::IsOwnedBy(signature, job.sender);
-}
-
-std::optional<platform::Messenger> RunningApplication(const std::string& signature) {
-  std::vector<platform::team_id> running = platform::roster::GetAppList(signature);
-  if (running.empty()) return std::nullopt;
-  return platform::Messenger(signature, running.front());
+std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature) {
+  if (job.sender.empty() || !platform::roster::IsOwnedBy(signature, job.sender)) {
+    return std::nullopt;
+  }
+  // The sender is the one running instance of `signature`: the answer goes to it.
+  return platform::Messenger(signature, job.sender);
 }
 
 void ReportError(const std::optional<platform::Messenger>& target, const char* text) {

@@ -18,12 +18,10 @@ struct Job {
   std::shared_ptr<NetworkStore> store;
 };
 
-// Does the program that sent the job own `signature` now? Answered by the bus, never by a
-// field of the request.
-bool SenderOwns(const Job& job, const std::string& signature);
-
-// A messenger on the running owner of `signature`; nullopt when none runs.
-std::optional<platform::Messenger> RunningApplication(const std::string& signature);
+// The sender check: when the program that sent the job owns `signature` now (answered by the
+// bus, never by a field of the request), a messenger on it, the running owner of `signature`
+// that answers go to; nullopt otherwise.
+std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
 void ReportError(const std::optional<platform::Messenger>& target, const char* text);

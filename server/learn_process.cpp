@@ -40,8 +40,8 @@ int32_t LearnProcess(Job job) {
   std::string owner;
   if (request.FindString(protocol::FIELD_SIGNATURE_APP, &owner) != platform::B_OK) return kFailed;
   // Only the owner itself may have a network learned for it.
-  if (!SenderOwns(job, owner)) return kFailed;
-  const std::optional<platform::Messenger> reply = RunningApplication(owner);
+  const std::optional<platform::Messenger> reply = SenderAs(job, owner);
+  if (!reply) return kFailed;
 
   LearningRequest learning;
   const char* refusal = ReadLearningRequest(request, &learning);

@@ -26,8 +26,8 @@ int32_t ThinkProcess(Job job) {
     target = owner;
   }
   // Answers go only to the program that asked.
-  if (!SenderOwns(job, target)) return kEndedEarly;
-  const std::optional<platform::Messenger> reply = RunningApplication(target);
+  const std::optional<platform::Messenger> reply = SenderAs(job, target);
+  if (!reply) return kEndedEarly;
 
   platform::Message result(protocol::MSG_THINK_OK);
   int32_t generation = 0;
@@ -80,12 +80,11 @@ int32_t ThinkProcess(Job job) {
     }
   }
 
-  if (reply) {
-    result.AddInt32(protocol::FIELD_NUMBER_SCHEME, vectors);
-    result.AddInt32(protocol::FIELD_INPUT_NEURONS, inputs);
-    result.AddInt32(protocol::FIELD_OUTPUT_NEURONS, outputs);
-    reply->SendMessage(result);
-  }
+  result.AddInt32(protocol::FIELD_NUMBER_SCHEME, vectors);
+  result.AddInt32(protocol::FIELD_INPUT_NEURONS, inputs);
+  result.AddInt32(protocol::FIELD_OUTPUT_NEURONS, outputs);
+  // A client that has quit since gets nothing, and nothing is shown.
+  reply->SendMessage(result);
   return kCompleted;
 }
 
