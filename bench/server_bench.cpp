@@ -233,6 +233,27 @@ void BM_ThinkingRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_ThinkingRequest)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
+// A message of another code: only the acknowledgement, the part of every request's round
+// trip that is the bus and the server's message loop.
+void BM_Acknowledgement(benchmark::State& state) {
+  const Message request(platform::FourCC("bnch"));
+  const platform::Messenger server(protocol::COGITRON_SIG);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    Message ack;
+    if (server.SendMessage(request, &ack) != platform::B_OK || ack.what != protocol::MSG_ACK) {
+      state.SkipWithError("no 'rslt'");
+      return;
+    }
+    const double seconds = SecondsSince(start);
+    state.SetIterationTime(seconds);
+    times.push_back(seconds);
+  }
+  state.counters["median_us"] = Median(times) * 1e6;
+}
+BENCHMARK(BM_Acknowledgement)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
 // The outputs of the network stored in `path` for every pattern: networks with the same
 // weights give the same outputs to the last bit (node identifiers in the file may differ).
 std::vector<double> OutputsOf(const std::string& path, const std::vector<Configuration>& patterns) {
