@@ -27,6 +27,17 @@ TEST_F(ServerTest, ASecondRequestIsServedWhileTheFirstStillTrains) {
   EXPECT_EQ(NetworkFiles().size(), 1u);
 }
 
+TEST_F(ServerTest, AServerAskedToQuitWhileAJobTrainsEndsAtOnceAndCleanly) {
+  Peer& owner = StartPeer(kOwnerA);
+  // Patterns that are never met: the job would train for its whole pass limit.
+  LearnParameters slow;
+  slow.tolerance = 0.0;
+  ExpectAcknowledged(owner, LearnRequest(kOwnerA, {2, 8, 1}, ContradictoryPatterns(2, 500), slow));
+  EXPECT_TRUE(server_.Stop());
+  EXPECT_TRUE(NetworkFiles().empty());
+  EXPECT_EQ(owner.PendingMessages(), 0u);
+}
+
 TEST_F(ServerTest, ARequestSentWithoutWaitingStillRuns) {
   Peer& owner = StartPeer(kOwnerA);
   EXPECT_EQ(owner.Post(LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2))), platform::B_OK);
