@@ -170,24 +170,29 @@ std::string CurrentNetworkPath() {
   return found.Found() ? found.path : std::string();
 }
 
-// Medians of the server's and the engine's times, of the time the server adds, and of the
-// ratio server / engine (pair by pair when the times come in pairs, else of the medians).
+// Medians of the server's and the engine's times, of the time the server adds and of the
+// ratio server / engine: pair by pair when the times come in pairs (the same training twice),
+// else from the two medians.
 void ReportRatio(benchmark::State& state, const char* unit, double scale,
                  const std::vector<double>& server, const std::vector<double>& engine,
                  bool paired) {
   const double server_median = Median(server);
   const double engine_median = Median(engine);
+  double added = server_median - engine_median;
   double ratio = engine_median > 0 ? server_median / engine_median : 0.0;
   if (paired) {
+    std::vector<double> differences;
     std::vector<double> ratios;
     for (size_t n = 0; n < server.size() && n < engine.size(); ++n) {
+      differences.push_back(server[n] - engine[n]);
       if (engine[n] > 0) ratios.push_back(server[n] / engine[n]);
     }
+    added = Median(differences);
     ratio = Median(ratios);
   }
   state.counters[std::string("server_") + unit] = server_median * scale;
   state.counters[std::string("engine_") + unit] = engine_median * scale;
-  state.counters[std::string("added_") + unit] = (server_median - engine_median) * scale;
+  state.counters[std::string("added_") + unit] = added * scale;
   state.counters["server/engine"] = ratio;
 }
 
