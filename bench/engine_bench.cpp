@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +20,7 @@
 #include "bench/engine_report.h"
 #include "bench/flat_reference.h"
 #include "engine/cogitron_network.h"
+#include "engine/graph.h"
 #include "engine/reseau_backpropagation.h"
 #include "engine/training.h"
 
@@ -62,12 +62,12 @@ std::unique_ptr<Network> Build(benchmark::State& state) {
   return network;
 }
 
+// The reference with the engine's initial weights: one Random(-1, 1) draw per link, in
+// link-table order, from the same seed.
 FlatNetwork Build_Flat() {
   srand(kWeightSeed);
-  // The engine's weights: one Random(-1, 1) draw per link in link-table order.
   FlatNetwork flat(kSizes, kLearningRate, kMomentum);
-  for (double& w : flat.Weights())
-    w = -1.0 + (static_cast<double>(rand() % 2147483647) / 2147483647.0) * 2.0;
+  for (double& w : flat.Weights()) w = Random(-1.0, 1.0);
   return flat;
 }
 
