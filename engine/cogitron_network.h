@@ -179,13 +179,18 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
     for (std::size_t l = 1; l < layout_.size(); ++l) {
       const Layer& source = layout_[l - 1];
       const Layer& layer = layout_[l];
+      // Locals instead of member reads let the compiler keep the loop bounds in registers.
       const double* w = layer.weights;
-      for (int32_t d = 0; d < layer.size; ++d) {
+      const double* x = source.values;
+      const int32_t n = source.size;
+      const int32_t xs = source.stride;
+      double* out = layer.values;
+      const int32_t os = layer.stride;
+      const int32_t size = layer.size;
+      for (int32_t d = 0; d < size; ++d, w += n * kLinkStride) {
         double sum = 0.0;
-        const double* x = source.values;
-        for (int32_t s = 0; s < source.size; ++s, x += source.stride, w += kLinkStride)
-          sum += *x * *w;
-        layer.values[d * layer.stride] = CGTX_Neurone::Logistic(sum);
+        for (int32_t s = 0; s < n; ++s) sum += x[s * xs] * w[s * kLinkStride];
+        out[d * os] = CGTX_Neurone::Logistic(sum);
       }
       for (Neurone_Sur_Un_Reseau* node : layer.nodes) node->In_Links().Reset_To_Head();
     }
@@ -221,8 +226,11 @@ class Cogitron_Network_Template final : public Reseau_Backpropagation {
         const double alpha = values[2];
         double* w = layer.weights + j * source.size * kLinkStride;
         const double* x = source.values;
-        for (int32_t s = 0; s < source.size; ++s, x += source.stride, w += kLinkStride)
-          CGTX_Laisons::Step(w, *x * (eta * delta), alpha);
+        const int32_t n = source.size;
+        const int32_t xs = source.stride;
+        const double eta_delta = eta * delta;
+        for (int32_t s = 0; s < n; ++s)
+          CGTX_Laisons::Step(w + s * kLinkStride, x[s * xs] * eta_delta, alpha);
       }
       for (Neurone_Sur_Un_Reseau* node : layer.nodes) {
         node->In_Links().Reset_To_Head();
