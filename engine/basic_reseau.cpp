@@ -112,15 +112,20 @@ void BASIC_Reseau::Enregistrement(std::ostream& f) const {
   Save_Nodes_Links(f);
 }
 
-void BASIC_Reseau::Lecture(std::istream& f) {
+bool BASIC_Reseau::Begin_Lecture(std::istream& f) {
   Destroy_Contents();
   construction_error_.clear();
   int32_t id = 0;
   if (!record_io::Read_Int32(f, id)) {
     Fail(f.eof() ? "The network file is empty or ends before its identifier."
                  : "The network file's identifier does not parse.");
-    return;
+    return false;
   }
   identifier_ = id;
+  return true;
+}
+
+void BASIC_Reseau::Lecture(std::istream& f) {
+  if (!Begin_Lecture(f)) return;
   Load_Nodes_Links(f);
 }

@@ -48,6 +48,9 @@ class BASIC_Reseau : public Base_Network {
   std::optional<std::string> Counts_Error(int64_t nodes, int64_t links) const override;
   // Opens the file and Lecture(f); reports a file that cannot be opened.
   void Read_File(const char* file_name);
+  // Empties the network and reads the identifier that opens its file; false (with the
+  // construction error set) when the file is empty or the identifier does not parse.
+  bool Begin_Lecture(std::istream& f);
 
   double learning_rate_ = 0.0;
 };

@@ -139,15 +139,7 @@ void Reseau_Backpropagation::Enregistrement(std::ostream& f) const {
 }
 
 void Reseau_Backpropagation::Lecture(std::istream& f) {
-  Destroy_Contents();
-  construction_error_.clear();
-  int32_t id = 0;
-  if (!record_io::Read_Int32(f, id)) {
-    Fail(f.eof() ? "The network file is empty or ends before its identifier."
-                 : "The network file's identifier does not parse.");
-    return;
-  }
-  identifier_ = id;
+  if (!Begin_Lecture(f)) return;
   int32_t layer_count = 0;
   if (!record_io::Read_Int32(f, layer_count)) {
     Fail(f.eof() ? "The network file ends early, in its layer count."

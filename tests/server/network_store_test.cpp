@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "protocol/protocol.h"
+#include "stored_generation.h"
 
 namespace {
 
@@ -40,17 +41,6 @@ class NoAttributes : public platform::AttributeFileSystem {
   bool SupportsUserAttributes(const std::string&) const override { return false; }
 };
 
-std::optional<int32_t> ReadGeneration(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  int32_t generation = 0;
-  ssize_t got = platform::fs_read_attr(fd, protocol::ATTR_GENERATION,
-                                       protocol::ATTR_GENERATION_TYPE, 0, &generation,
-                                       sizeof generation);
-  ::close(fd);
-  if (got != ssize_t(sizeof generation)) return std::nullopt;
-  return generation;
-}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -161,7 +151,7 @@ TEST_F(StoreTest, SixNetworksOfOneOwnerKeepTheFiveNewest) {
   EXPECT_FALSE(fs::exists(paths[0]));
   EXPECT_EQ(Files().size(), 5u);
   for (int n = 1; n <= 5; ++n) {
-    EXPECT_EQ(ReadGeneration(paths[n]), n - 5) << paths[n];
+    EXPECT_EQ(StoredGeneration(paths[n]), n - 5) << paths[n];
     EXPECT_EQ(Lookup(kOwner, n - 5), "net" + std::to_string(n + 1));
   }
   EXPECT_EQ(Lookup(kOwner, -5), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
@@ -173,7 +163,7 @@ TEST_F(StoreTest, OwnersAreKeptApartAndCompareCaseSensitively) {
   Learn(kOwnerOtherCase, "other case");
   for (int n = 1; n <= 6; ++n) Learn(kOwner, "net" + std::to_string(n));
 
-  EXPECT_EQ(ReadGeneration(other), 0);
+  EXPECT_EQ(StoredGeneration(other), 0);
   EXPECT_EQ(Lookup(kOther, 0), "other");
   EXPECT_EQ(Lookup(kOwnerOtherCase, 0), "other case");
   EXPECT_EQ(Lookup(kOwnerOtherCase, -1), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
@@ -206,7 +196,7 @@ TEST_F(StoreTest, FilesWithoutIdentifierZeroAreNeverFoundAgedOrRemoved) {
   EXPECT_EQ(Lookup(kOwner, 0), "net6");
   for (const std::string& path : {foreign, halfTagged}) {
     EXPECT_TRUE(fs::exists(path)) << path;
-    EXPECT_EQ(ReadGeneration(path), 0) << path;
+    EXPECT_EQ(StoredGeneration(path), 0) << path;
   }
 }
 
@@ -222,7 +212,7 @@ TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
   EXPECT_EQ(outcome.retire, RetireOutcome::kRefused);
   EXPECT_EQ(outcome.tag, TagOutcome::kFailed);
   EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(ReadGeneration(path), std::nullopt);  // written, left untagged
+  EXPECT_EQ(StoredGeneration(path), std::nullopt);  // written, left untagged
 
   server::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
   ASSERT_FALSE(found.Found());
@@ -275,7 +265,7 @@ TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
   ASSERT_EQ(files.size(), 5u);
   std::set<int32_t> generations;
   for (const std::string& path : files) {
-    std::optional<int32_t> generation = ReadGeneration(path);
+    std::optional<int32_t> generation = StoredGeneration(path);
     ASSERT_TRUE(generation.has_value()) << path;
     generations.insert(*generation);
   }

@@ -1,14 +1,12 @@
 #include "server_fixture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/storage.h"
 #include "protocol/protocol.h"
+#include "stored_generation.h"
 
 namespace server_test {
 
@@ -52,15 +50,7 @@ std::vector<std::string> ServerTest::NetworkFiles() const {
 }
 
 std::optional<int32_t> ServerTest::Generation(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  int32_t generation = 0;
-  ssize_t got = platform::fs_read_attr(fd, protocol::ATTR_GENERATION,
-                                       protocol::ATTR_GENERATION_TYPE, 0, &generation,
-                                       sizeof generation);
-  ::close(fd);
-  if (got != ssize_t(sizeof generation)) return std::nullopt;
-  return generation;
+  return StoredGeneration(path);
 }
 
 int32_t ServerTest::InputSize(const std::string& path) {
