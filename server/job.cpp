@@ -12,8 +12,9 @@ std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& s
   if (job.sender.empty() || !platform::roster::IsOwnedBy(signature, job.sender)) {
     return std::nullopt;
   }
-  // The sender is the one running instance of `signature`: the answer goes to it.
-  return platform::Messenger(signature, job.sender);
+  // Answers go to whichever instance of `signature` runs when they are sent: a program that
+  // was restarted while its job ran still gets them.
+  return platform::Messenger(signature);
 }
 
 void ReportError(const std::optional<platform::Messenger>& target, const char* text) {

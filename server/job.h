@@ -19,8 +19,8 @@ struct Job {
 };
 
 // The sender check: when the program that sent the job owns `signature` now (answered by the
-// bus, never by a field of the request), a messenger on it, the running owner of `signature`
-// that answers go to; nullopt otherwise.
+// bus, never by a field of the request), a messenger on `signature`, whose running owner the
+// answers go to; nullopt otherwise.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
