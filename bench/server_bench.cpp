@@ -165,7 +165,7 @@ std::string ErrorText(const Message& message) {
 // The path of the bench's stored network of generation 0.
 std::string CurrentNetworkPath() {
   server::NetworkStore store(store_directory);
-  store.Prepare();
+  store.PrepareStore();
   server::FoundNetwork found = store.FindNetworkFile(kBenchSig, 0);
   return found.Found() ? found.path : std::string();
 }

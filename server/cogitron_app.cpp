@@ -23,7 +23,7 @@ void CogitronApp::ReadyToRun() {
     PostMessage(platform::B_QUIT_REQUESTED);
     return;
   }
-  if (store_->Prepare() != platform::B_OK) PostMessage(platform::B_QUIT_REQUESTED);
+  if (store_->PrepareStore() != platform::B_OK) PostMessage(platform::B_QUIT_REQUESTED);
 }
 
 void CogitronApp::MessageReceived(platform::Message& message) {

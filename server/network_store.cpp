@@ -74,7 +74,7 @@ std::string ErrnoText(const char* what, const std::string& path) {
 NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileSystem* fs)
     : directory_(std::move(directory)), fs_(fs) {}
 
-status_t NetworkStore::Prepare() {
+status_t NetworkStore::PrepareStore() {
   status_t result = platform::B_OK;
   status_t created = platform::create_directory(directory_, 0700);
   if (created != platform::B_OK) {
@@ -96,7 +96,7 @@ status_t NetworkStore::Prepare() {
   return result;
 }
 
-std::string NetworkStore::NetworkFileName(int64_t second) {
+std::string NetworkStore::NewNetworkFileName(int64_t second) {
   char name[32];
   std::snprintf(name, sizeof name, "%" PRId64, second);
   return name;
@@ -110,7 +110,7 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
   };
 
   // Exclusive creation: a name is ours only when we made the file.
-  const std::string base = directory_ + "/" + NetworkFileName(second);
+  const std::string base = directory_ + "/" + NewNetworkFileName(second);
   std::string candidate;
   int fd = -1;
   for (int n = 0; n <= kMaxNameSuffix && fd < 0; ++n) {

@@ -63,15 +63,15 @@ class NetworkStore {
   // Creates the directory (0700: the networks are biometric templates), learns its device,
   // creates the three attribute indexes and points queries at the directory. Every step runs;
   // the result is the first failure (B_OK when all went well).
-  platform::status_t Prepare();
+  platform::status_t PrepareStore();
 
   const std::string& Directory() const { return directory_; }
   platform::dev_t Device() const { return device_; }
 
   // The base name of the network file for a job started at `second` ("%ld").
-  static std::string NetworkFileName(int64_t second);
+  static std::string NewNetworkFileName(int64_t second);
 
-  // Creates a new network file that no other network has, named NetworkFileName(second), or
+  // Creates a new network file that no other network has, named NewNetworkFileName(second), or
   // "<second>-<n>" with the smallest free n when that name is taken; the file is created
   // exclusively with mode 0600, written by `writer`, flushed and synced. On any failure the
   // new file is removed and `*error` (when given) holds a description. Gives the file's path.

@@ -63,7 +63,7 @@ class StoreTest : public ::testing::Test {
     root_ = pattern;
     directory_ = root_ + "/data/cogitron";
     store_ = std::make_unique<NetworkStore>(directory_);
-    ASSERT_EQ(store_->Prepare(), platform::B_OK);
+    ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -108,7 +108,7 @@ TEST_F(StoreTest, DirectoryIsPrivateAndAnOpenOneIsTightened) {
   EXPECT_EQ(Mode(directory_), 0700u);
   ASSERT_EQ(::chmod(directory_.c_str(), 0777), 0);
   NetworkStore again(directory_);
-  EXPECT_EQ(again.Prepare(), platform::B_OK);
+  EXPECT_EQ(again.PrepareStore(), platform::B_OK);
   EXPECT_EQ(Mode(directory_), 0700u);
   EXPECT_GT(again.Device(), 0);
 }
@@ -203,7 +203,7 @@ TEST_F(StoreTest, FilesWithoutIdentifierZeroAreNeverFoundAgedOrRemoved) {
 TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
   NoAttributes noAttributes;
   NetworkStore refusing(directory_, &noAttributes);
-  ASSERT_EQ(refusing.Prepare(), platform::B_OK);
+  ASSERT_EQ(refusing.PrepareStore(), platform::B_OK);
   std::string path;
   ASSERT_EQ(refusing.WriteNetworkFile(7, [](std::ostream& out) { return bool(out << "n"); }, &path),
             platform::B_OK);
