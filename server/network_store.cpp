@@ -180,8 +180,11 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner) const {
                                sizeof generation) != ssize_t(sizeof generation)) {
       continue;
     }
-    --generation;
-    if (generation < protocol::OLDEST_GENERATION) {
+    // One generation older; the lowest int32 wraps around instead of overflowing.
+    generation = int32_t(uint32_t(generation) - 1u);
+    // Only the network that falls past the oldest kept generation goes; a file tagged lower
+    // still by another program is aged like any other.
+    if (generation == protocol::OLDEST_GENERATION - 1) {
       file.Close();
       ::unlink(path.c_str());
       continue;

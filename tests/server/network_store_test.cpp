@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -41,6 +42,20 @@ class NoAttributes : public platform::AttributeFileSystem {
   bool SupportsUserAttributes(const std::string&) const override { return false; }
 };
 
+
+// Tags `path` as another program sharing the attributes might: generation, owner, and the
+// identifier when one is given.
+void TagAs(const std::string& path, const char* owner, int32_t generation,
+           std::optional<int64_t> id) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << path;
+  platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+                          &generation, sizeof generation);
+  platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, owner,
+                          std::strlen(owner) + 1);
+  if (id) platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &*id, sizeof *id);
+  ::close(fd);
+}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -176,20 +191,8 @@ TEST_F(StoreTest, FilesWithoutIdentifierZeroAreNeverFoundAgedOrRemoved) {
   // One file with identifier 1, one whose tagging stopped before the identifier.
   std::string foreign = Write("foreign");
   std::string halfTagged = Write("half tagged");
-  for (const std::string& path : {foreign, halfTagged}) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    int32_t generation = 0;
-    platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
-                            &generation, sizeof generation);
-    platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, kOwner,
-                            std::strlen(kOwner) + 1);
-    if (path == foreign) {
-      int64_t id = 1;
-      platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, sizeof id);
-    }
-    ::close(fd);
-  }
+  TagAs(foreign, kOwner, 0, 1);
+  TagAs(halfTagged, kOwner, 0, std::nullopt);
   EXPECT_EQ(Lookup(kOwner, 0), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
 
   for (int n = 1; n <= 6; ++n) Learn(kOwner, "net" + std::to_string(n));
@@ -198,6 +201,50 @@ TEST_F(StoreTest, FilesWithoutIdentifierZeroAreNeverFoundAgedOrRemoved) {
     EXPECT_TRUE(fs::exists(path)) << path;
     EXPECT_EQ(StoredGeneration(path), 0) << path;
   }
+}
+
+TEST_F(StoreTest, OnlyTheNetworkReachingMinusFiveIsRemovedLowerOnesAreAged) {
+  // Files of the owner tagged below the kept generations by another program.
+  struct Case {
+    int32_t tagged;
+    int32_t afterSixRetirements;
+  };
+  // The lowest value wraps around to the highest, which no retirement matches any more.
+  const std::vector<Case> cases = {{-6, -12}, {-100, -106}, {INT32_MIN, INT32_MAX}};
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    paths.push_back(Write("tagged " + std::to_string(c.tagged)));
+    TagAs(paths.back(), kOwner, c.tagged, 0);
+  }
+  std::string oldest = Learn(kOwner, "oldest");
+  for (int n = 1; n <= 5; ++n) Learn(kOwner, "net" + std::to_string(n));
+
+  EXPECT_FALSE(fs::exists(oldest));
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].tagged);
+    ASSERT_TRUE(fs::exists(paths[i]));
+    EXPECT_EQ(StoredGeneration(paths[i]), cases[i].afterSixRetirements);
+  }
+  EXPECT_EQ(Lookup(kOwner, -4), "net1");
+}
+
+TEST_F(StoreTest, AVolumeThatCannotBeQueriedSkipsRetirementButStillTags) {
+  Learn(kOwner, "older");
+  // Never prepared: it knows no device, so its queries do not start.
+  NetworkStore unknownVolume(directory_);
+  std::string path;
+  ASSERT_EQ(unknownVolume.WriteNetworkFile(
+                8, [](std::ostream& out) { return bool(out << "newer"); }, &path),
+            platform::B_OK);
+
+  EnterOutcome outcome = unknownVolume.EnterNetwork(path, kOwner);
+  EXPECT_EQ(outcome.retire, RetireOutcome::kNotStarted);
+  EXPECT_EQ(outcome.tag, TagOutcome::kDone);
+  EXPECT_EQ(StoredGeneration(path), 0);
+
+  server::FoundNetwork found = unknownVolume.FindNetworkFile(kOwner, 0);
+  ASSERT_FALSE(found.Found());
+  EXPECT_STREQ(found.error, protocol::ERR_FETCH_QUERY);
 }
 
 TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
