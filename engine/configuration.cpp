@@ -55,8 +55,12 @@ void Configuration::Print() const {
 }
 
 void Configuration::Copy(const Configuration& other) {
-  if (other.In_Size() == In_Size())
-    for (int i = 0; i < In_Size(); ++i) inputs_[i] = other.In(i);
-  if (other.Out_Size() == Out_Size())
-    for (int i = 0; i < Out_Size(); ++i) outputs_[i] = other.Out(i);
+  // Compared with this pattern's own counts (not its virtual sizes), so a derived class can
+  // never make the copy run past the vectors.
+  const int in_count = static_cast<int>(inputs_.size());
+  const int out_count = static_cast<int>(outputs_.size());
+  if (other.In_Size() == in_count)
+    for (int i = 0; i < in_count; ++i) inputs_[i] = other.In(i);
+  if (other.Out_Size() == out_count)
+    for (int i = 0; i < out_count; ++i) outputs_[i] = other.Out(i);
 }

@@ -52,8 +52,9 @@ class Configuration {
   // One line on standard output: "ID: " id "   In: " inputs "   Out: " outputs.
   virtual void Print() const;
   virtual int Recup_Identifiant() const { return identifier_; }
-  // Copies other's inputs when the input counts are equal and, independently, its outputs when
-  // the output counts are equal; the identifier is not copied.
+  // Copies other's inputs (through other.In) when other's In_Size() equals this pattern's input
+  // count and, independently, its outputs when its Out_Size() equals the output count; a half
+  // whose size differs is left unchanged; the identifier is not copied.
   virtual void Copy(const Configuration& other);
 
   // The two vectors themselves, read without the virtual accessors (what In, Out, In_Size and

@@ -5,11 +5,12 @@
 
 #include "engine/node.h"
 #include "engine/record_io.h"
+#include "engine/ticket.h"
 
 std::atomic<int32_t> Lien_Sur_Un_Reseau::ticket{-1};
 
 Lien_Sur_Un_Reseau::Lien_Sur_Un_Reseau(int32_t value_count)
-    : identifier_(ticket.fetch_add(1) + 1), values_(value_count) {}
+    : identifier_(Take_Ticket(ticket)), values_(value_count) {}
 
 Lien_Sur_Un_Reseau::~Lien_Sur_Un_Reseau() = default;
 

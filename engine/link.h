@@ -62,7 +62,8 @@ class Lien_Sur_Un_Reseau {
   }
 
   // Process-wide identifier counter of the link family (separate from the nodes'): the last
-  // identifier given, −1 before the first link. Each construction takes ticket + 1 atomically.
+  // identifier given, −1 before the first link. Each construction takes ticket + 1 atomically
+  // (Take_Ticket: after the largest 32-bit value the next is the smallest).
   static std::atomic<int32_t> ticket;
 
  protected:

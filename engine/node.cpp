@@ -6,11 +6,12 @@
 #include "engine/graph.h"
 #include "engine/link.h"
 #include "engine/record_io.h"
+#include "engine/ticket.h"
 
 std::atomic<int32_t> Neurone_Sur_Un_Reseau::ticket{-1};
 
 Neurone_Sur_Un_Reseau::Neurone_Sur_Un_Reseau(int32_t value_count, int32_t error_count)
-    : identifier_(ticket.fetch_add(1) + 1), values_(value_count), errors_(error_count) {}
+    : identifier_(Take_Ticket(ticket)), values_(value_count), errors_(error_count) {}
 
 Neurone_Sur_Un_Reseau::~Neurone_Sur_Un_Reseau() = default;
 

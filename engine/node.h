@@ -68,7 +68,8 @@ class Neurone_Sur_Un_Reseau {
   void Adopt_Storage(double* values, double* errors, uint64_t* change_counter);
 
   // Process-wide identifier counter of the node family: the last identifier given, −1 before
-  // the first node. Each construction takes ticket + 1 atomically.
+  // the first node. Each construction takes ticket + 1 atomically
+  // (Take_Ticket: after the largest 32-bit value the next is the smallest).
   static std::atomic<int32_t> ticket;
 
  protected:

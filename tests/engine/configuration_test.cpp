@@ -89,6 +89,26 @@ INSTANTIATE_TEST_SUITE_P(Halves, ConfigurationCopy,
                                            Copy_Case{"Neither", 3, 1, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A pattern whose virtual sizes claim one more value than it holds.
+class Overstated_Pattern : public Configuration {
+ public:
+  using Configuration::Configuration;
+  int In_Size() const override { return Configuration::In_Size() + 1; }
+  int Out_Size() const override { return Configuration::Out_Size() + 1; }
+};
+
+TEST(ConfigurationCopyCounts, ComparesOtherSizesWithThisPatternsOwnCounts) {
+  // Into a derived pattern: its own counts (2 and 1) decide, not its virtual sizes (3 and 2).
+  Overstated_Pattern target(2, 1, 1, 0.0, 0.0, 0.0);
+  target.Copy(Configuration(2, 1, 2, 1.0, 2.0, 3.0));
+  EXPECT_EQ(target.Inputs()[0], 1.0);
+  EXPECT_EQ(target.Inputs()[1], 2.0);
+  EXPECT_EQ(target.Outputs()[0], 3.0);
+  target.Copy(Configuration(3, 2, 3, 4.0, 5.0, 6.0, 7.0, 8.0));
+  EXPECT_EQ(target.Inputs()[0], 1.0) << "three inputs do not fit two";
+  EXPECT_EQ(target.Outputs()[0], 3.0);
+}
+
 TEST(ConfigurationText, LineIsIdentifierTabInputsEachWithTabThenTabSeparatedOutputs) {
   std::ostringstream out;
   Configuration(2, 2, 7, 0.5, 0.25, 1.0, 0.0).Enregistrement(out);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -58,6 +59,25 @@ TEST(Node, IdentifiersStayUniqueWhenThreadsBuildAtOnce) {
   std::set<int32_t> all;
   for (const auto& list : ids) all.insert(list.begin(), list.end());
   EXPECT_EQ(all.size(), static_cast<std::size_t>(2 * kThreads * kEach));
+}
+
+TEST(Node, IdentifierCountersWrapAfterTheLargestValueInsteadOfOverflowing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  const int32_t node_ticket = Neurone_Sur_Un_Reseau::ticket.exchange(kMax - 1);
+  const int32_t link_ticket = Lien_Sur_Un_Reseau::ticket.exchange(kMax - 1);
+  {
+    Neurone_Sur_Un_Reseau last(0, 0), wrapped(0, 0);
+    Lien_Sur_Un_Reseau last_link(0), wrapped_link(0);
+    EXPECT_EQ(last.Recup_Identifiant(), kMax);
+    EXPECT_EQ(wrapped.Recup_Identifiant(), kMin);
+    EXPECT_EQ(Neurone_Sur_Un_Reseau::ticket.load(), kMin);
+    EXPECT_EQ(last_link.Recup_Identifiant(), kMax);
+    EXPECT_EQ(wrapped_link.Recup_Identifiant(), kMin);
+    EXPECT_EQ(Lien_Sur_Un_Reseau::ticket.load(), kMin);
+  }
+  Neurone_Sur_Un_Reseau::ticket.store(node_ticket);
+  Lien_Sur_Un_Reseau::ticket.store(link_ticket);
 }
 
 TEST(Node, KindNames) {
