@@ -2,6 +2,7 @@
 // single instance and start by name.
 #include <QDir>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/messenger.h"
 #include "platform/roster.h"
@@ -69,6 +70,15 @@ TEST_F(ServerTest, ASecondInstanceQuitsWithoutCreatingItsStore) {
   Peer& owner = StartPeer(kOwnerA);
   EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, {{0.5, 0.5}}))),
             protocol::ERR_ENTRY_NOT_FOUND);
+}
+
+TEST(ServerStartUp, AStoreThatCannotBeMadeEndsTheServer) {
+  ASSERT_TRUE(WaitUntilServerGone());
+  ServerProcess server;
+  // A file where the store directory belongs.
+  { std::ofstream(server.StoreDirectory()) << "not a directory\n"; }
+  EXPECT_TRUE(server.RunToEnd());
+  EXPECT_TRUE(std::filesystem::is_regular_file(server.StoreDirectory()));
 }
 
 TEST(ServerActivation, TheServerIsStartedByName) {

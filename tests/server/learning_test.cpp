@@ -184,6 +184,7 @@ TEST_F(ServerTest, ALearnedNetworkIsStoredPrivatelyAndAnswered) {
   std::string result;
   EXPECT_EQ(answer.FindString(protocol::FIELD_LEARNING_RESULT, &result), platform::B_OK);
   EXPECT_EQ(result, protocol::TEXT_LEARNING_OK);
+  EXPECT_EQ(answer.CountFields(), 1);
 
   std::vector<std::string> files = NetworkFiles();
   ASSERT_EQ(files.size(), 1u);
@@ -196,6 +197,20 @@ TEST_F(ServerTest, ALearnedNetworkIsStoredPrivatelyAndAnswered) {
             std::filesystem::perms::owner_all);
   // An empty line on standard output for the learning job.
   EXPECT_EQ(server_.StandardOutput(), "\n");
+}
+
+TEST_F(ServerTest, VectorsLongerThanTheirLayersAreLearnedFromTheirFirstValues) {
+  Peer& owner = StartPeer(kOwnerA);
+  std::vector<Pattern> patterns = EasyPatterns(2);
+  for (Pattern& pattern : patterns) {
+    pattern.inputs.push_back(99.0);
+    pattern.outputs.push_back(99.0);
+  }
+  platform::Message answer = Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, patterns));
+  ASSERT_EQ(answer.what, protocol::MSG_LEARN_OK) << Code(answer.what) << " " << ErrorText(answer);
+  std::vector<std::string> files = NetworkFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(InputSize(files[0]), 2);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ void ServerTest::ExpectAcknowledged(Peer& peer, const platform::Message& request
   std::string getIt;
   EXPECT_EQ(reply->FindString(protocol::FIELD_GET_IT, &getIt), platform::B_OK);
   EXPECT_EQ(getIt, protocol::TEXT_GET_IT);
+  EXPECT_EQ(reply->CountFields(), 1);
 }
 
 platform::Message ServerTest::Ask(Peer& peer, const platform::Message& request) {

@@ -85,7 +85,7 @@ TEST_F(ServerTest, RequestsForAnotherApplicationThanTheSenderAreIgnored) {
             protocol::MSG_LEARN_OK);
 
   // A learning request naming another owner, a thinking request naming another receiver,
-  // and a learning request naming nobody: each is acknowledged, then nothing happens.
+  // and requests naming nobody: each is acknowledged, then nothing happens.
   LearnParameters onePass;
   onePass.tolerance = 5.0;
   ExpectAcknowledged(intruder, LearnRequest(kOwnerA, {3, 2, 1}, EasyPatterns(3), onePass));
@@ -94,6 +94,13 @@ TEST_F(ServerTest, RequestsForAnotherApplicationThanTheSenderAreIgnored) {
   platform::Message anonymous = LearnRequest(kOwnerB, {3, 2, 1}, EasyPatterns(3), onePass);
   anonymous.RemoveField(protocol::FIELD_SIGNATURE_APP);
   ExpectAcknowledged(intruder, anonymous);
+  // A signature of another type than a string names nobody either.
+  platform::Message numbered = anonymous;
+  numbered.AddInt32(protocol::FIELD_SIGNATURE_APP, 1);
+  ExpectAcknowledged(intruder, numbered);
+  platform::Message anonymousThink = ThinkRequest(kOwnerB, {{0.25, 0.25}}, kOwnerB);
+  anonymousThink.RemoveField(protocol::FIELD_SIGNATURE_APP);
+  ExpectAcknowledged(intruder, anonymousThink);
 
   // The intruder's own request is answered: the server has handled the ones before it.
   EXPECT_EQ(ErrorText(Ask(intruder, ThinkRequest(kOwnerB, {{0.5, 0.5}}))),

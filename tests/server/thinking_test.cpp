@@ -49,6 +49,8 @@ TEST_F(ServerTest, ALearnedNetworkAnswersTwoVectorsInOrder) {
   EXPECT_EQ(Doubles(two, protocol::FIELD_YOU_SEND).size(), 34u);
   EXPECT_EQ(Doubles(two, protocol::FIELD_I_THINK), (std::vector<double>{outputs[1], outputs[1]}));
   EXPECT_EQ(Int32(two, protocol::FIELD_NUMBER_SCHEME), 2);
+  EXPECT_EQ(Int32(two, protocol::FIELD_INPUT_NEURONS), 17);
+  EXPECT_EQ(Int32(two, protocol::FIELD_OUTPUT_NEURONS), 1);
 
   // One empty line for the learning job, two spaces for each vector thought.
   EXPECT_EQ(server_.StandardOutput(), "\n" + std::string(2 * 5, ' '));
@@ -79,17 +81,27 @@ TEST_F(ServerTest, AGenerationChoosesAmongTheOwnersNetworks) {
   ASSERT_EQ(Ask(owner, LearnRequest(kOwnerA, {3, 2, 1}, EasyPatterns(3))).what,
             protocol::MSG_LEARN_OK);
 
+  platform::Message int64Generation = ThinkRequest(kOwnerA, {{0.1, 0.2, 0.3}});
+  int64Generation.AddInt64(protocol::FIELD_GENERATION, -1);
   struct Case {
-    std::optional<int32_t> generation;
+    const char* name;
+    platform::Message request;
     int32_t inputs;
   };
-  for (Case c : {Case{std::nullopt, 3}, Case{0, 3}, Case{-1, 2}}) {
-    SCOPED_TRACE(c.generation ? std::to_string(*c.generation) : "no generation");
-    platform::Message answer =
-        Ask(owner, ThinkRequest(kOwnerA, {{0.1, 0.2, 0.3}}, std::nullopt, c.generation));
+  const std::vector<Case> cases = {
+      {"no generation", ThinkRequest(kOwnerA, {{0.1, 0.2, 0.3}}), 3},
+      {"generation 0", ThinkRequest(kOwnerA, {{0.1, 0.2, 0.3}}, std::nullopt, 0), 3},
+      {"generation -1", ThinkRequest(kOwnerA, {{0.1, 0.2, 0.3}}, std::nullopt, -1), 2},
+      {"generation -1 as an int64 counts as missing", int64Generation, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::Message answer = Ask(owner, c.request);
     ASSERT_EQ(answer.what, protocol::MSG_THINK_OK) << ErrorText(answer);
     EXPECT_EQ(Int32(answer, protocol::FIELD_INPUT_NEURONS), c.inputs);
-    EXPECT_EQ(Doubles(answer, protocol::FIELD_YOU_SEND).size(), size_t(c.inputs));
+    // A vector longer than the input layer: its first values are used.
+    const Vector all{0.1, 0.2, 0.3};
+    EXPECT_EQ(Doubles(answer, protocol::FIELD_YOU_SEND), Vector(all.begin(), all.begin() + c.inputs));
   }
 }
 
