@@ -13,11 +13,21 @@ namespace {
 // INT_MAX milliseconds is the bus library's "no timeout".
 constexpr int kNoTimeout = INT_MAX;
 
-QDBusMessage DeliveryCall(const QString& destination, const Message& message) {
+// The flattened form of `message`, when it is small enough to travel.
+std::optional<QByteArray> BytesToSend(const Message& message) {
+  QByteArray bytes = FlattenToBytes(message);
+  if (size_t(bytes.size()) > kMaxFlattenedSize) return std::nullopt;
+  return bytes;
+}
+
+// The call that carries `message` to `destination`; nullopt when the message is too big.
+std::optional<QDBusMessage> DeliveryCall(const QString& destination, const Message& message) {
+  std::optional<QByteArray> bytes = BytesToSend(message);
+  if (!bytes) return std::nullopt;
   QDBusMessage call = QDBusMessage::createMethodCall(
       destination, QLatin1String(kObjectPath), QLatin1String(kInterface),
       QLatin1String(kDeliverMethod));
-  call << FlattenToBytes(message);
+  call << *bytes;
   // A message never starts its target: starting programs is the roster's job.
   call.setAutoStartService(false);
   return call;
@@ -44,14 +54,20 @@ status_t UnflattenFromBytes(const QByteArray& bytes, Message* message) {
 }
 
 status_t SendOneWay(const QString& destination, const Message& message) {
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) return B_MESSAGE_TOO_BIG;
   // QDBusConnection::send marks a method call "no reply expected".
-  return Connection().send(DeliveryCall(destination, message)) ? B_OK : B_ERROR;
+  return Connection().send(*call) ? B_OK : B_ERROR;
 }
 
 status_t SendAndWait(const QString& destination, const Message& message, Message* reply) {
   Message answer;
-  const QDBusMessage response =
-      Connection().call(DeliveryCall(destination, message), QDBus::Block, kNoTimeout);
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) {
+    if (reply != nullptr) *reply = Message();
+    return B_MESSAGE_TOO_BIG;
+  }
+  const QDBusMessage response = Connection().call(*call, QDBus::Block, kNoTimeout);
   status_t status = B_ERROR;
   if (response.type() == QDBusMessage::ReplyMessage) {
     const QList<QVariant> arguments = response.arguments();
@@ -77,9 +93,11 @@ BusReplyChannel::~BusReplyChannel() {
 
 status_t BusReplyChannel::Send(const Message& reply) {
   if (answered_) return B_BAD_VALUE;
+  // A reply too big to travel leaves the call unanswered: the destructor tells the sender.
+  std::optional<QByteArray> bytes = BytesToSend(reply);
+  if (!bytes) return B_MESSAGE_TOO_BIG;
   answered_ = true;
-  return Connection().send(call_.createReply(QVariant(FlattenToBytes(reply)))) ? B_OK
-                                                                               : B_ERROR;
+  return Connection().send(call_.createReply(QVariant(*bytes))) ? B_OK : B_ERROR;
 }
 
 }  // namespace platform::bus

@@ -22,6 +22,7 @@ const char* StatusName(status_t status) {
     case B_FILE_EXISTS: return "B_FILE_EXISTS";
     case B_UNSUPPORTED: return "B_UNSUPPORTED";
     case B_BUSY: return "B_BUSY";
+    case B_MESSAGE_TOO_BIG: return "B_MESSAGE_TOO_BIG";
   }
   return "unknown status";
 }

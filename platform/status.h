@@ -23,6 +23,8 @@ inline constexpr status_t B_BAD_DATA = -12;
 inline constexpr status_t B_FILE_EXISTS = -13;
 inline constexpr status_t B_UNSUPPORTED = -14;
 inline constexpr status_t B_BUSY = -15;
+// A message too big to travel between programs (docs/bus-names.md).
+inline constexpr status_t B_MESSAGE_TOO_BIG = -16;
 
 // A short English name of a status, for diagnostics ("B_ENTRY_NOT_FOUND").
 const char* StatusName(status_t status);

@@ -64,10 +64,12 @@ class PeerApp : public platform::Application {
   void MessageReceived(Message& message) override {
     switch (message.what) {
       case kEcho:
-        if (message.IsSourceWaiting())
-          message.SendReply(EchoOf(message));
-        else
+        if (!message.IsSourceWaiting()) {
           Print("echo");
+        } else if (const platform::status_t replied = message.SendReply(EchoOf(message));
+                   replied != platform::B_OK) {
+          Print(std::string("reply ") + platform::StatusName(replied));
+        }
         return;
       case kReplyFromThread:
         std::thread([request = std::move(message)]() mutable {

@@ -8,10 +8,12 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "peer_codes.h"
 #include "peer_process.h"
 #include "platform/bus_name.h"
+#include "platform/bus_transport.h"
 #include "platform/messenger.h"
 #include "platform/roster.h"
 #include "platform/thread.h"
@@ -19,6 +21,7 @@
 namespace bus_test {
 namespace {
 
+using platform::B_MESSAGE_TOO_BIG;
 using platform::B_NAME_NOT_FOUND;
 using platform::B_NO_REPLY;
 using platform::B_OK;
@@ -26,6 +29,18 @@ using platform::Message;
 using platform::Messenger;
 
 std::string OwnUniqueName() { return QDBusConnection::sessionBus().baseService().toStdString(); }
+
+// A message `what` whose flattened form has exactly `size` bytes, most of them one raw item.
+Message MessageOfFlattenedSize(uint32_t what, size_t size) {
+  Message probe(what);
+  const std::byte one{0};
+  probe.AddData("bulk", platform::B_RAW_TYPE, &one, 1);
+  const size_t overhead = probe.Flatten().size() - 1;
+  Message message(what);
+  const std::vector<std::byte> bulk(size - overhead, std::byte{'x'});
+  message.AddData("bulk", platform::B_RAW_TYPE, bulk.data(), bulk.size());
+  return message;
+}
 
 // One peer owning kPeerA, ready before each test and ended after it.
 class MessagingTest : public ::testing::Test {
@@ -171,6 +186,27 @@ TEST_F(MessagingTest, OnlyDeliverIsAnsweredAndMalformedBytesAreRefused) {
   EXPECT_EQ(other.type(), QDBusMessage::ErrorMessage);
   // The peer still answers.
   Message reply;
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho), &reply), B_OK);
+}
+
+TEST_F(MessagingTest, MessagesTooBigForTheBusAreRefusedAndTheConnectionStays) {
+  // Sent, such a message would make the bus daemon drop this program's connection.
+  const size_t limit = platform::bus::kMaxFlattenedSize;
+  const Message too_big = MessageOfFlattenedSize(kReport, limit + 1);
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(too_big), B_MESSAGE_TOO_BIG);
+  Message reply(kReply);
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(too_big, &reply), B_MESSAGE_TOO_BIG);
+  EXPECT_EQ(reply.what, 0u);
+
+  // The largest message that may travel does, on a bus daemon with its default limit.
+  ASSERT_EQ(Messenger(kPeerA).SendMessage(MessageOfFlattenedSize(kReport, limit)), B_OK);
+  EXPECT_TRUE(peer_->WaitForLine("report "));
+  // Its echo is larger still: the peer cannot reply, and the sender learns so at once.
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(MessageOfFlattenedSize(kEcho, limit), &reply),
+            B_NO_REPLY);
+  EXPECT_TRUE(peer_->WaitForLine("reply B_MESSAGE_TOO_BIG"));
+
+  EXPECT_TRUE(QDBusConnection::sessionBus().isConnected());
   EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho), &reply), B_OK);
 }
 

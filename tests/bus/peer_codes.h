@@ -7,7 +7,8 @@ namespace bus_test {
 using platform::FourCC;
 
 // Waiting sender: answered with kReply holding the request's fields, "return_address" and
-// "was_waiting". One-way: only printed ("echo").
+// "was_waiting" (a reply that cannot be sent is printed: "reply <status>"). One-way: only
+// printed ("echo").
 inline constexpr uint32_t kEcho = FourCC("Pech");
 // Answered with kReply from a detached worker thread.
 inline constexpr uint32_t kReplyFromThread = FourCC("Pthr");

@@ -13,7 +13,7 @@ TEST(StatusTest, EveryCodeHasItsOwnName) {
   const status_t codes[] = {B_OK, B_ERROR, B_NO_MEMORY, B_BAD_VALUE, B_NOT_ALLOWED,
                             B_ENTRY_NOT_FOUND, B_NAME_NOT_FOUND, B_BAD_TYPE, B_BAD_INDEX,
                             B_ALREADY_RUNNING, B_TIMED_OUT, B_NO_REPLY, B_BAD_DATA,
-                            B_FILE_EXISTS, B_UNSUPPORTED, B_BUSY};
+                            B_FILE_EXISTS, B_UNSUPPORTED, B_BUSY, B_MESSAGE_TOO_BIG};
   std::set<std::string> names;
   for (status_t code : codes) {
     const std::string name = StatusName(code);
