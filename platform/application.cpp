@@ -31,6 +31,13 @@ LocalApplication& Local() {
   return local;
 }
 
+// Whether messages to the application's signature stay in this program.
+void SetOwnsSignature(bool owns) {
+  LocalApplication& local = Local();
+  std::lock_guard lock(local.mutex);
+  local.ownsSignature = owns;
+}
+
 }  // namespace
 
 std::shared_ptr<LooperQueue> LocalApplicationQueue(std::string_view signature,
@@ -103,14 +110,11 @@ int Application::Run() {
   if (claimed != B_OK && claimed != B_ALREADY_RUNNING) {
     std::fprintf(stderr, "%s: cannot join the session bus\n", signature_.c_str());
     endpoint_.reset();
+    SetOwnsSignature(false);
     return 1;
   }
   another_instance_ = claimed == B_ALREADY_RUNNING;
-  if (another_instance_) {
-    LocalApplication& local = Local();
-    std::lock_guard lock(local.mutex);
-    local.ownsSignature = false;
-  }
+  if (another_instance_) SetOwnsSignature(false);
   endpoint_->WatchConnection([this] {
     bus_lost_.store(true);
     Quit();
@@ -125,7 +129,10 @@ int Application::Run() {
     *in_loop_ = false;
   }
   // Leave the bus first, so that no new message arrives, then answer the ones still queued.
+  // From now on the signature is nobody's in this program either: a message to it fails
+  // at once instead of waiting in a queue that is never handled again.
   endpoint_.reset();
+  SetOwnsSignature(false);
   DiscardMessages();
   return bus_lost_.load() ? 1 : exitCode;
 }

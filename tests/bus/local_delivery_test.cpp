@@ -240,5 +240,22 @@ TEST(LocalDeliveryTest, AQuitBeforeTheLoopStartsEndsRunAfterReadyToRun) {
   EXPECT_EQ(app.messages, 0);
 }
 
+TEST(LocalDeliveryTest, AnApplicationWhoseRunHasEndedIsNotReachedByItsSignature) {
+  class QuitAtOnce : public Application {
+   public:
+    QuitAtOnce() : Application(kSelf) {}
+    void ReadyToRun() override { Quit(); }
+  } app;
+  ASSERT_EQ(app.Run(), 0);
+  // The name is given back: a message to the signature has nobody to go to, also while
+  // the application object still exists.
+  const Messenger self(kSelf);
+  EXPECT_FALSE(self.IsValid());
+  EXPECT_EQ(self.SendMessage(kNumbered), B_NAME_NOT_FOUND);
+  Message reply(kAnswer);
+  EXPECT_EQ(self.SendMessage(Message(kAsk), &reply), B_NAME_NOT_FOUND);
+  EXPECT_EQ(reply.what, 0u);
+}
+
 }  // namespace
 }  // namespace platform
