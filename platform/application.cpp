@@ -27,8 +27,9 @@ struct LocalApplication {
 };
 
 LocalApplication& Local() {
-  static LocalApplication local;
-  return local;
+  // Never destroyed: detached worker threads may still use it while the process exits.
+  static LocalApplication* const local = new LocalApplication;
+  return *local;
 }
 
 // Whether messages to the application's signature stay in this program.

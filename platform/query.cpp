@@ -23,8 +23,9 @@ struct QueryDirectoryValue {
 };
 
 QueryDirectoryValue& QueryDirectoryStore() {
-  static QueryDirectoryValue value;
-  return value;
+  // Never destroyed: detached worker threads may still use it while the process exits.
+  static QueryDirectoryValue* const value = new QueryDirectoryValue;
+  return *value;
 }
 
 // Asks the file system itself: reading an attribute that nobody wrote answers "no such
@@ -114,8 +115,9 @@ std::string QueryDirectory() {
 }
 
 const AttributeFileSystem& SystemAttributeFileSystem() {
-  static const SystemFileSystem system;
-  return system;
+  // Never destroyed: detached worker threads may still use it while the process exits.
+  static const SystemFileSystem* const system = new SystemFileSystem;
+  return *system;
 }
 
 status_t Entry::GetPath(std::string* path) const {

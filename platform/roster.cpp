@@ -34,8 +34,9 @@ struct ProgramTable {
 };
 
 ProgramTable& Programs() {
-  static ProgramTable table;
-  return table;
+  // Never destroyed: detached worker threads may still use it while the process exits.
+  static ProgramTable* const table = new ProgramTable;
+  return *table;
 }
 
 std::string ProgramFor(std::string_view signature) {

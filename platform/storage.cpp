@@ -49,8 +49,9 @@ struct IndexRegistry {
 };
 
 IndexRegistry& Indexes() {
-  static IndexRegistry registry;
-  return registry;
+  // Never destroyed: detached worker threads may still use it while the process exits.
+  static IndexRegistry* const registry = new IndexRegistry;
+  return *registry;
 }
 
 }  // namespace
