@@ -1,7 +1,8 @@
 #pragma once
 // Looper: a handler with its own queue. Messages posted to it are handed to MessageReceived
 // one at a time, in arrival order, in the thread that created the looper (which must run a Qt
-// event loop). PostMessage may be called from any thread.
+// event loop). PostMessage may be called from any thread; the looper is destroyed only in its
+// own thread (its handler may destroy it).
 #include <memory>
 
 #include "platform/message.h"
