@@ -121,6 +121,39 @@ TEST(LocalDeliveryTest, AMessageWaitingInAGoneLoopersQueueAnswersItsSender) {
   EXPECT_TRUE(status == B_NO_REPLY || status == B_ERROR) << StatusName(status);
 }
 
+TEST(LocalDeliveryTest, AHandlerMayDestroyItsOwnLooperAndWhatWaitsBehindIsAnswered) {
+  class SelfDestroying : public Looper {
+   public:
+    explicit SelfDestroying(std::unique_ptr<Looper>* owner) : owner_(owner) {}
+    void MessageReceived(Message&) override { owner_->reset(); }
+
+   private:
+    std::unique_ptr<Looper>* owner_;
+  };
+  std::unique_ptr<Looper> looper;
+  looper = std::make_unique<SelfDestroying>(&looper);
+  const Messenger to_looper(looper.get());
+  ASSERT_EQ(to_looper.SendMessage(kNumbered), B_OK);
+  // A waiting sender whose message comes behind the one that destroys the looper, or too late.
+  auto waited = std::make_shared<std::promise<status_t>>();
+  auto waited_result = waited->get_future();
+  ASSERT_EQ(SpawnDetachedThread("local sender", [to_looper, waited] {
+              Message reply;
+              waited->set_value(to_looper.SendMessage(Message(kAsk), &reply));
+              return 0;
+            }),
+            B_OK);
+  ProcessEventsUntil([&] { return looper == nullptr; });
+  ProcessEventsUntil([&] {
+    return waited_result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  const status_t status = waited_result.get();
+  EXPECT_TRUE(status == B_NO_REPLY || status == B_ERROR) << StatusName(status);
+  EXPECT_FALSE(to_looper.IsValid());
+  EXPECT_EQ(to_looper.SendMessage(kNumbered), B_ERROR);
+  QCoreApplication::processEvents();  // the looper's leftovers are cleaned up
+}
+
 // An application of this test program: it sends to its own signature from a worker thread,
 // one-way and waiting, and records what reaches MessageReceived.
 class SelfSendingApp : public Application {
