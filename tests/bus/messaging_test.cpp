@@ -30,6 +30,14 @@ using platform::Messenger;
 
 std::string OwnUniqueName() { return QDBusConnection::sessionBus().baseService().toStdString(); }
 
+// The flattened form of a message, cut short by one byte.
+QByteArray TruncatedMessageBytes() {
+  Message message(kEcho);
+  message.AddString("text", "pinecrest");
+  const std::vector<std::byte> flat = message.Flatten();
+  return QByteArray(reinterpret_cast<const char*>(flat.data()), qsizetype(flat.size() - 1));
+}
+
 // A message `what` whose flattened form has exactly `size` bytes, most of them one raw item.
 Message MessageOfFlattenedSize(uint32_t what, size_t size) {
   Message probe(what);
@@ -171,22 +179,41 @@ TEST_F(MessagingTest, OneWaySendsFromDetachedWorkerThreadsArrive) {
   EXPECT_EQ(sent_ok->load(), kThreads);
 }
 
-TEST_F(MessagingTest, OnlyDeliverIsAnsweredAndMalformedBytesAreRefused) {
+TEST_F(MessagingTest, OnlyDeliverIsAnsweredAndMalformedCallsAreRefused) {
   const QString destination = QString::fromStdString(*platform::BusNameForSignature(kPeerA));
-  auto call = [&](const char* method, const QByteArray& bytes) {
+  auto make = [&](const char* method, const QVariantList& arguments) {
     QDBusMessage message = QDBusMessage::createMethodCall(
         destination, "/io/halvane/Messaging", "io.halvane.Messaging", method);
-    message << bytes;
-    return QDBusConnection::sessionBus().call(message);
+    message.setArguments(arguments);
+    return message;
   };
-  const QDBusMessage garbage = call("Deliver", QByteArray("not a message"));
-  EXPECT_EQ(garbage.type(), QDBusMessage::ErrorMessage);
-  EXPECT_EQ(garbage.errorName(), "io.halvane.Messaging.Error.BadMessage");
-  const QDBusMessage other = call("Quit", QByteArray());
+  const struct {
+    const char* what;
+    QVariantList arguments;
+  } kMalformed[] = {
+      {"bytes that are no message", {QByteArray("not a message")}},
+      {"a truncated message", {TruncatedMessageBytes()}},
+      {"no argument", {}},
+      {"a string", {QString("a message")}},
+      {"two byte arrays", {QByteArray(), QByteArray()}},
+  };
+  for (const auto& malformed : kMalformed) {
+    const QDBusMessage answer =
+        QDBusConnection::sessionBus().call(make("Deliver", malformed.arguments));
+    EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage) << malformed.what;
+    EXPECT_EQ(answer.errorName(), "io.halvane.Messaging.Error.BadMessage") << malformed.what;
+    // Sent one-way, they are dropped.
+    EXPECT_TRUE(QDBusConnection::sessionBus().send(make("Deliver", malformed.arguments)));
+  }
+  const QDBusMessage other = QDBusConnection::sessionBus().call(make("Quit", {QByteArray()}));
   EXPECT_EQ(other.type(), QDBusMessage::ErrorMessage);
-  // The peer still answers.
+  // The peer still answers, and nothing malformed reached its handler.
   Message reply;
   EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho), &reply), B_OK);
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho)), B_OK);
+  const auto line = peer_->WaitForLine("");
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "echo");
 }
 
 TEST_F(MessagingTest, MessagesTooBigForTheBusAreRefusedAndTheConnectionStays) {
