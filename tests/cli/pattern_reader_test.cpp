@@ -68,6 +68,9 @@ struct Malformed {
   const char* reason;  // a part of the reason
 };
 
+// Cases print as their names, so that test listings stay short and stable.
+void PrintTo(const Malformed& c, std::ostream* os) { *os << c.name; }
+
 class MalformedPatterns : public testing::TestWithParam<Malformed> {};
 
 TEST_P(MalformedPatterns, ReportTheLineAndWhy) {

@@ -68,6 +68,9 @@ struct Copy_Case {
   bool copies_inputs, copies_outputs;
 };
 
+// Cases print as their names, so that test listings stay short and stable.
+void PrintTo(const Copy_Case& c, std::ostream* os) { *os << c.name; }
+
 class ConfigurationCopy : public ::testing::TestWithParam<Copy_Case> {};
 
 TEST_P(ConfigurationCopy, CopiesEachHalfOnlyWhenItsSizeMatches) {

@@ -139,6 +139,9 @@ struct Malformed_Case {
   const char* reason;
 };
 
+// Cases print as their names, so that test listings stay short and stable.
+void PrintTo(const Malformed_Case& c, std::ostream* os) { *os << c.name; }
+
 std::string Replace_Line(std::vector<std::string> lines, std::size_t i, const std::string& with) {
   lines[i] = with;
   return Join(lines);

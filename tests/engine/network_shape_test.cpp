@@ -184,6 +184,9 @@ struct Refused_Case {
   std::vector<int32_t> sizes;
 };
 
+// Cases print as their names, so that test listings stay short and stable.
+void PrintTo(const Refused_Case& c, std::ostream* os) { *os << c.name; }
+
 class RefusedLayers : public ::testing::TestWithParam<Refused_Case> {};
 
 TEST_P(RefusedLayers, AreRefusedBeforeBuildingWithAReason) {

@@ -108,6 +108,9 @@ struct Refusal_Case {
   long max_passes;
 };
 
+// Cases print as their names, so that test listings stay short and stable.
+void PrintTo(const Refusal_Case& c, std::ostream* os) { *os << c.name; }
+
 class TrainingRefusal : public ::testing::TestWithParam<Refusal_Case> {};
 
 TEST_P(TrainingRefusal, IsReportedBeforeAnyPass) {
