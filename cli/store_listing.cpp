@@ -15,6 +15,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_descriptor.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
 
@@ -24,22 +25,6 @@ namespace {
 
 constexpr int32_t kMostLayers = 1000;
 constexpr int64_t kLongestOwner = 4096;
-
-// An open file descriptor, closed when it goes out of scope.
-class ReadOnlyFile {
- public:
-  explicit ReadOnlyFile(const std::string& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)) {}
-  ~ReadOnlyFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  ReadOnlyFile(const ReadOnlyFile&) = delete;
-  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
-  int Fd() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool AttributeIs(int fd, const char* name, platform::type_code type, int64_t minSize,
                  int64_t maxSize, platform::attr_info* info) {
@@ -132,13 +117,14 @@ std::variant<std::vector<StoredNetwork>, std::string> ListStore(
     std::error_code statusError;
     if (!fs::is_regular_file(entry.symlink_status(statusError)) || statusError) continue;
     const std::string path = entry.path().string();
-    const ReadOnlyFile file(path);
-    if (file.Fd() < 0) continue;
+    const platform::FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file.valid()) continue;
     StoredNetwork network;
-    if (!ReadTags(file.Fd(), &network.owner, &network.generation)) continue;
+    if (!ReadTags(file.get(), &network.owner, &network.generation)) continue;
     if (owner && network.owner != *owner) continue;
     struct stat info {};
-    if (::fstat(file.Fd(), &info) != 0) continue;
+    if (::fstat(file.get(), &info) != 0) continue;
     network.modifiedNanoseconds = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     network.fileName = entry.path().filename().string();
     network.path = path;

@@ -11,37 +11,17 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/file_descriptor.h"
 #include "protocol/protocol.h"
 
 namespace server {
 namespace {
 
+using platform::FileDescriptor;
 using platform::status_t;
 
 // How many "<second>-<n>" names are tried before giving up on a second.
 constexpr int kMaxNameSuffix = 100000;
-
-// A file descriptor closed when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now; false when close reported an error.
-  bool Close() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Pushes "generation <op> g and Id == 0 and SignApp == owner".
 void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_t generation,

@@ -47,11 +47,12 @@ void Tag(const std::string& path, const Tags& tags) {
   ::close(fd);
 }
 
-// Generation `generation` of `owner`, as the store asks for it.
-void PushLookup(Query& query, const std::string& owner, int32_t generation) {
+// "Generation <op> generation and Id == 0 and SignApp == owner", the store's predicate.
+void PushOwnerPredicate(Query& query, const std::string& owner, int32_t generation,
+                        query_op op) {
   query.PushAttr(kGeneration);
   query.PushInt32(generation);
-  query.PushOp(query_op::B_EQ);
+  query.PushOp(op);
   query.PushAttr(kId);
   query.PushInt64(0);
   query.PushOp(query_op::B_EQ);
@@ -62,19 +63,14 @@ void PushLookup(Query& query, const std::string& owner, int32_t generation) {
   query.PushOp(query_op::B_AND);
 }
 
+// Generation `generation` of `owner`, as the store looks it up.
+void PushLookup(Query& query, const std::string& owner, int32_t generation) {
+  PushOwnerPredicate(query, owner, generation, query_op::B_EQ);
+}
+
 // Every current or older network of `owner`, as retirement asks for them.
 void PushRetirement(Query& query, const std::string& owner) {
-  query.PushAttr(kGeneration);
-  query.PushInt32(0);
-  query.PushOp(query_op::B_LE);
-  query.PushAttr(kId);
-  query.PushInt64(0);
-  query.PushOp(query_op::B_EQ);
-  query.PushOp(query_op::B_AND);
-  query.PushAttr(kSignApp);
-  query.PushString(owner);
-  query.PushOp(query_op::B_EQ);
-  query.PushOp(query_op::B_AND);
+  PushOwnerPredicate(query, owner, 0, query_op::B_LE);
 }
 
 // Stands for a file system that is not at hand.
