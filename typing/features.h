@@ -1,0 +1,23 @@
+#pragma once
+// The typing-style features of one captured word: hold time of key 0, then for every later
+// key its hold time and the gap from the previous release to its press (microseconds).
+// Presses and releases are paired by position in the capture, not by key.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "typing/key_capture.h"
+
+namespace typing {
+
+// 1.0 in the network's input form stands for 100 ms.
+inline constexpr double kInputScale = 100000.0;
+
+// The feature vector: R[0]-P[0], then for k = 1, 2, ... while P[k] != 0: R[k]-P[k] and
+// P[k]-R[k-1], in 32-bit two's-complement arithmetic. Nine presses give 17 values.
+std::vector<int32_t> ComputeFeatures(const KeyCapture& capture);
+
+// The network's input form of stored microsecond values: each divided by kInputScale.
+std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds);
+
+}  // namespace typing
