@@ -89,9 +89,7 @@ bool BuildCase(const std::vector<Subject>& subjects, int subject, int split, boo
   for (; next < others.size(); ++next) {
     const int other = others[next];
     result.test_impostors.push_back(other);
-    std::vector<const KeystrokeRow*> rows;
-    for (const KeystrokeRow& row : subjects[other].rows) rows.push_back(&row);
-    const Rows drawn = Draw(rows, kRowsPerTestImpostor, random);
+    const Rows drawn = Draw(SessionRows(subjects[other], 1), kRowsPerTestImpostor, random);
     result.impostor_tests.insert(result.impostor_tests.end(), drawn.begin(), drawn.end());
   }
   *eval_case = std::move(result);
