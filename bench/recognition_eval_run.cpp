@@ -153,7 +153,8 @@ RunResult Run(const EvalCase& eval_case, Recogniser recogniser) {
       ++result.impostor_tests;
       if (recognition->Accepts(score)) ++result.impostor_accepted;
     }
-    recognition->EndSession(kFirstTestSession + s, result);
+    // Nothing is tested after the last session, so it is not learned from.
+    if (s + 1 < kTestSessions) recognition->EndSession(kFirstTestSession + s, result);
   }
   return result;
 }
