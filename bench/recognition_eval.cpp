@@ -1,0 +1,157 @@
+// recognition_eval: measures how well a recogniser tells a user from others on real typing.
+//   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
+//                    [--threads N]
+// --recogniser may be given more than once (or as "specified,adaptive") to measure several in
+// the same run. Runs are independent and go to a pool of threads; each is the same every time.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/recognition_eval_data.h"
+#include "bench/recognition_eval_protocol.h"
+#include "bench/recognition_eval_report.h"
+#include "bench/recognition_eval_run.h"
+
+namespace {
+
+using namespace recognition_eval;
+
+constexpr const char* kUsage =
+    "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
+    "[--attack] [--threads N]\n";
+
+struct Options {
+  std::string data;
+  std::vector<Recogniser> recognisers;
+  int splits = 1;
+  bool attack = false;
+  int threads = 0;
+};
+
+bool ParseCount(const char* text, int low, int high, int* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return false;
+  *value = int(v);
+  return true;
+}
+
+bool AddRecognisers(const std::string& list, std::vector<Recogniser>* recognisers) {
+  std::istringstream names(list);
+  std::string name;
+  bool any = false;
+  while (std::getline(names, name, ',')) {
+    Recogniser r;
+    if (name == "specified") r = Recogniser::kSpecified;
+    else if (name == "adaptive") r = Recogniser::kAdaptive;
+    else return false;
+    if (std::find(recognisers->begin(), recognisers->end(), r) == recognisers->end())
+      recognisers->push_back(r);
+    any = true;
+  }
+  return any;
+}
+
+// Gives an error text, or an empty string when the options are complete.
+std::string ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--data" && has_value) {
+      options->data = argv[++i];
+    } else if (arg == "--recogniser" && has_value) {
+      if (!AddRecognisers(argv[++i], &options->recognisers))
+        return std::string("unknown recogniser \"") + argv[i] + "\"";
+    } else if (arg == "--splits" && has_value) {
+      if (!ParseCount(argv[++i], 1, 1000, &options->splits))
+        return "--splits takes a number from 1 to 1000";
+    } else if (arg == "--threads" && has_value) {
+      if (!ParseCount(argv[++i], 1, 1024, &options->threads))
+        return "--threads takes a number from 1 to 1024";
+    } else if (arg == "--attack") {
+      options->attack = true;
+    } else {
+      return "unexpected argument \"" + arg + "\"";
+    }
+  }
+  if (options->data.empty()) return "--data is required";
+  if (options->recognisers.empty()) return "--recogniser is required";
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const std::string problem = ParseOptions(argc, argv, &options);
+  if (!problem.empty()) {
+    std::cerr << "recognition_eval: " << problem << "\n" << kUsage;
+    return 2;
+  }
+  std::vector<Subject> subjects;
+  std::string error;
+  if (!ReadKeystrokes(options.data, &subjects, &error)) {
+    std::cerr << "recognition_eval: " << error << "\n";
+    return 1;
+  }
+  std::vector<EvalCase> cases;
+  for (int s = 0; s < int(subjects.size()); ++s)
+    for (int split = 0; split < options.splits; ++split) {
+      EvalCase eval_case;
+      if (!BuildCase(subjects, s, split, options.attack, &eval_case, &error)) {
+        std::cerr << "recognition_eval: " << error << "\n";
+        return 1;
+      }
+      cases.push_back(std::move(eval_case));
+    }
+
+  // One job per recogniser and case; the slowest (training that hits the pass bound) decide
+  // the wall time, so jobs are handed out one at a time.
+  const std::size_t jobs = options.recognisers.size() * cases.size();
+  std::vector<RunResult> results(jobs);
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  const auto work = [&] {
+    for (std::size_t j; (j = next++) < jobs;) {
+      results[j] = Run(cases[j % cases.size()], options.recognisers[j / cases.size()]);
+      const std::size_t finished = ++done;
+      std::fprintf(stderr, "\rrecognition_eval: %zu of %zu runs", finished, jobs);
+    }
+  };
+  const unsigned threads = options.threads > 0 ? unsigned(options.threads)
+                                               : std::max(1u, std::thread::hardware_concurrency());
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<std::thread> pool;
+  for (unsigned t = 0; t < std::min<std::size_t>(threads, jobs); ++t) pool.emplace_back(work);
+  for (std::thread& thread : pool) thread.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::fprintf(stderr, "\nrecognition_eval: %.1f s with %u threads\n", seconds, threads);
+
+  std::vector<RecogniserRuns> all;
+  for (std::size_t r = 0; r < options.recognisers.size(); ++r) {
+    RecogniserRuns runs{options.recognisers[r], std::vector<std::vector<RunResult>>(subjects.size())};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+      RunResult& result = results[r * cases.size() + c];
+      if (!result.error.empty()) {
+        std::cerr << "recognition_eval: " << subjects[cases[c].subject].name << ": "
+                  << result.error << "\n";
+        return 1;
+      }
+      runs.runs[std::size_t(cases[c].subject)].push_back(std::move(result));
+    }
+    all.push_back(std::move(runs));
+  }
+  std::cout << "data " << options.data << ": " << subjects.size() << " subjects, "
+            << options.splits << " split(s)" << (options.attack ? ", attack" : "") << "\n\n";
+  for (const RecogniserRuns& runs : all) PrintTable(std::cout, subjects, runs);
+  for (const RecogniserRuns& runs : all) PrintSummary(std::cout, runs, options.attack);
+  return 0;
+}

@@ -1,0 +1,184 @@
+// The user's recognition profile on disk: where it goes, who may read it, how a save replaces
+// it, and what a damaged file gives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition/profile_text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+recognition::RecognitionProfile SampleProfile(int32_t first_value) {
+  recognition::RecognitionProfile profile;
+  for (int r = 0; r < 4; ++r) {
+    recognition::TypingRow row;
+    for (int k = 0; k < recognition::kTimingCount; ++k) row[k] = first_value + 1000 * r - 37 * k;
+    profile.book.user_rows.push_back(row);
+    row[3] = -12000;
+    profile.book.impostor_rows.push_back(row);
+  }
+  EXPECT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures), platform::B_OK);
+  profile.threshold = recognition::AcceptanceThreshold(profile.figures);
+  profile.network = "1734858000 fnv1a64:0123456789abcdef";
+  return profile;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+class ProfileFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("recognition-profile-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    ASSERT_EQ(recognition::ProfilePath((root_ / "data" / "clavito").string(), "alice", &path_),
+              platform::B_OK);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+  std::string path_;
+};
+
+TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
+  const recognition::RecognitionProfile saved = SampleProfile(80000);
+  ASSERT_EQ(recognition::SaveProfile(path_, saved), platform::B_OK);
+  EXPECT_EQ(Mode((root_ / "data" / "clavito").string()), 0700u);
+  EXPECT_EQ(Mode(path_), 0600u);
+
+  recognition::RecognitionProfile loaded;
+  ASSERT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  EXPECT_EQ(loaded.network, saved.network);
+  EXPECT_EQ(loaded.threshold, saved.threshold);
+  EXPECT_EQ(loaded.figures.mean, saved.figures.mean);
+  EXPECT_EQ(loaded.figures.sd, saved.figures.sd);
+  EXPECT_EQ(loaded.figures.spread, saved.figures.spread);
+  EXPECT_EQ(loaded.figures.d_med, saved.figures.d_med);
+  EXPECT_EQ(loaded.figures.d95, saved.figures.d95);
+  EXPECT_EQ(loaded.book.user_rows, saved.book.user_rows);
+  EXPECT_EQ(loaded.book.impostor_rows, saved.book.impostor_rows);
+}
+
+TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  const std::string before = Read(path_);
+  // A reader that opened the old profile keeps reading the old profile, whole.
+  std::ifstream reader(path_);
+  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(90000)), platform::B_OK);
+  std::ostringstream old_text;
+  old_text << reader.rdbuf();
+  EXPECT_EQ(old_text.str(), before);
+  EXPECT_NE(Read(path_), before);
+  EXPECT_EQ(Mode(path_), 0600u);
+
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(fs::path(path_).parent_path()))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"alice.profile"}));
+}
+
+TEST_F(ProfileFile, AnExistingFolderIsMadePrivate) {
+  fs::create_directories(fs::path(path_).parent_path());
+  ::chmod(fs::path(path_).parent_path().c_str(), 0755);
+  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  EXPECT_EQ(Mode(fs::path(path_).parent_path().string()), 0700u);
+}
+
+TEST_F(ProfileFile, AProfileWithoutItsNetworkIsNotSavedAndTheOldOneStays) {
+  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  const std::string before = Read(path_);
+  recognition::RecognitionProfile nameless = SampleProfile(90000);
+  nameless.network.clear();
+  std::string error;
+  EXPECT_EQ(recognition::SaveProfile(path_, nameless, &error), platform::B_BAD_VALUE);
+  EXPECT_NE(error, "");
+  EXPECT_EQ(Read(path_), before);
+}
+
+TEST_F(ProfileFile, AMissingOrDamagedProfileIsAnErrorWithAReason) {
+  recognition::RecognitionProfile loaded;
+  std::string error;
+  EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_ENTRY_NOT_FOUND);
+  EXPECT_NE(error, "");
+
+  const std::string whole = recognition::ProfileText(SampleProfile(80000));
+  const std::vector<std::pair<const char*, std::string>> damaged = {
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+      {"not a profile", "hello\n"},
+      {"a word for a number", whole + "user_row 1 2 x 4 5 6 7 8 9 10 11 12 13 14 15 16 17\n"},
+      {"a short row", whole + "impostor_row 1 2 3\n"},
+      {"an unknown item", whole + "colour red\n"},
+      {"a repeated item", whole + "threshold 0.5\n"},
+  };
+  fs::create_directories(fs::path(path_).parent_path());
+  for (const auto& [name, text] : damaged) {
+    std::ofstream(path_, std::ios::trunc) << text;
+    error.clear();
+    EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_BAD_DATA) << name;
+    EXPECT_NE(error, "") << name;
+  }
+}
+
+TEST(ProfilePath, AUserNameMustNameAFileInsideTheFolder) {
+  std::string path;
+  EXPECT_EQ(recognition::ProfilePath("/d", "bob", &path), platform::B_OK);
+  EXPECT_EQ(path, "/d/bob.profile");
+  for (const char* name : {"", ".hidden", "..", "a/b"})
+    EXPECT_EQ(recognition::ProfilePath("/d", name, &path), platform::B_BAD_VALUE) << name;
+}
+
+TEST(ProfileDirectory, FollowsXdgDataHomeThenHome) {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const std::string saved_data = data ? data : "";
+  ::setenv("XDG_DATA_HOME", "/x/data", 1);
+  EXPECT_EQ(recognition::ProfileDirectory(), "/x/data/clavito");
+  ::unsetenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (home) {
+    EXPECT_EQ(recognition::ProfileDirectory(), std::string(home) + "/.local/share/clavito");
+  }
+  if (data) ::setenv("XDG_DATA_HOME", saved_data.c_str(), 1);
+}
+
+TEST(NetworkIdentity, NamesTheFileAndItsContent) {
+  const fs::path dir = fs::temp_directory_path() / ("recognition-identity-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "1734858000") << "network one\n";
+  std::ofstream(dir / "1734858001") << "network one\n";
+  std::string first, again, other_name;
+  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &first), platform::B_OK);
+  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &again), platform::B_OK);
+  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858001").string(), &other_name), platform::B_OK);
+  EXPECT_EQ(first, again);
+  EXPECT_EQ(first.rfind("1734858000 fnv1a64:", 0), 0u) << first;
+  EXPECT_NE(first, other_name);
+  std::ofstream(dir / "1734858000") << "network two\n";
+  std::string changed;
+  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &changed), platform::B_OK);
+  EXPECT_NE(changed, first);
+  EXPECT_EQ(recognition::NetworkIdentityOfFile((dir / "missing").string(), &changed),
+            platform::B_ENTRY_NOT_FOUND);
+  fs::remove_all(dir);
+}
+
+}  // namespace

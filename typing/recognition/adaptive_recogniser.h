@@ -1,0 +1,85 @@
+#pragma once
+// The adaptive recogniser: an 18-8-1 network on z-scored timing values fused with a
+// scaled-Manhattan similarity to the user's own rows, a threshold fixed at enrolment, and an
+// admission rule by which accepted typings join the user's rows so that the profile follows
+// the user's typing as it drifts from day to day.
+//
+// Use, by trainer and editor alike:
+//   enrolment  PrepareLearning(book) → send its inputs to the server (layers 18, 8, 1) →
+//              on success EnrolProfile(book, learning.figures, network identity) → save;
+//   login      AdaptiveInputs(row, profile.figures) → the network's output →
+//              ScoreTyping → Accepts; when it accepts, AdmitIfDeserved → save, and when the
+//              book changed, relearn: PrepareLearning(profile.book) → on success
+//              AdoptRelearnedNetwork (a failed relearn keeps the profile as it was).
+#include <string>
+
+#include "platform/status.h"
+#include "typing/recognition/typing_figures.h"
+#include "typing/recognition/typing_row.h"
+
+namespace recognition {
+
+inline constexpr int kAdaptiveInputCount = kTimingCount + 1;
+// The network output's share of the acceptance threshold.
+inline constexpr double kNetworkThreshold = 0.9;
+// An accepted typing joins the user's rows only with a score this far above the threshold.
+inline constexpr double kAdmissionMargin = 0.05;
+// The user's rows keep the newest this many typings.
+inline constexpr std::size_t kKeptUserRows = 50;
+
+// The figures of a book's user rows and the learning patterns normalised by them: user rows
+// target 1.0, then impostor rows target 0.0.
+struct AdaptiveLearning {
+  TypingFigures figures;
+  LearningInputs inputs;
+};
+
+// What a user's login is scored with. `figures` belong to the stored network named by
+// `network` (they normalised its learning inputs); `threshold` is fixed at enrolment.
+struct RecognitionProfile {
+  EnrolmentBook book;
+  TypingFigures figures;
+  double threshold = 1.0;
+  std::string network;
+};
+
+// Builds the learning request's patterns from a book. Fails as ComputeFigures does.
+platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* learning,
+                                   std::string* error = nullptr);
+
+// exp(−d / d_med) for the typing's scaled-Manhattan distance d to the user's rows.
+double Similarity(const TypingRow& row, const TypingFigures& figures);
+
+// The score of a typing: the mean of the network's output and the similarity.
+double Score(const TypingRow& row, const TypingFigures& figures, double network_output);
+inline double ScoreTyping(const RecognitionProfile& profile, const TypingRow& row,
+                          double network_output) {
+  return Score(row, profile.figures, network_output);
+}
+
+// (0.9 + exp(−d95 / d_med)) / 2: where a typing as far out as the user's 95th percentile
+// would stand with a network sure of it.
+double AcceptanceThreshold(const TypingFigures& figures);
+
+inline bool Accepts(double score, double threshold) { return score >= threshold; }
+inline bool Admits(double score, double threshold) {
+  return score >= threshold + kAdmissionMargin;
+}
+
+// Appends the typing to the user's rows, dropping the oldest beyond kKeptUserRows.
+void AddUserRow(EnrolmentBook& book, const TypingRow& row);
+
+// After an accepted login: adds the typing to the profile's user rows when Admits holds.
+// True when the book changed (then the network should be learned again).
+bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score);
+
+// The profile of a freshly enrolled user.
+RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
+                                std::string network);
+
+// After a relearn of the profile's book succeeded: the new network and its figures; the
+// threshold stays as fixed at enrolment.
+void AdoptRelearnedNetwork(RecognitionProfile& profile, const TypingFigures& figures,
+                           std::string network);
+
+}  // namespace recognition

@@ -1,0 +1,138 @@
+#include "typing/recognition/profile_text.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace recognition {
+namespace {
+
+constexpr const char* kHeader = "clavito-recognition-profile 1";
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+void PutFigures(std::ostringstream& out, const char* key, const TimingFigures& values) {
+  out << key;
+  for (double v : values) out << ' ' << Number(v);
+  out << '\n';
+}
+
+void PutRow(std::ostringstream& out, const char* key, const TypingRow& row) {
+  out << key;
+  for (int32_t v : row) out << ' ' << v;
+  out << '\n';
+}
+
+// Reads exactly `count` numbers from the rest of a line; false on anything else.
+bool ReadDoubles(std::istringstream& line, double* values, int count) {
+  std::string token;
+  for (int i = 0; i < count; ++i) {
+    if (!(line >> token)) return false;
+    char* end = nullptr;
+    errno = 0;
+    values[i] = std::strtod(token.c_str(), &end);
+    if (end == token.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(values[i]))
+      return false;
+  }
+  return !(line >> token);
+}
+
+bool ReadRow(std::istringstream& line, TypingRow* row) {
+  double values[kTimingCount];
+  if (!ReadDoubles(line, values, kTimingCount)) return false;
+  for (int k = 0; k < kTimingCount; ++k) {
+    if (values[k] != std::trunc(values[k]) || values[k] < INT32_MIN || values[k] > INT32_MAX)
+      return false;
+    (*row)[k] = int32_t(values[k]);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ProfileText(const RecognitionProfile& profile) {
+  std::ostringstream out;
+  out << kHeader << '\n';
+  out << "network " << profile.network << '\n';
+  out << "threshold " << Number(profile.threshold) << '\n';
+  PutFigures(out, "mean", profile.figures.mean);
+  PutFigures(out, "sd", profile.figures.sd);
+  PutFigures(out, "spread", profile.figures.spread);
+  out << "d_med " << Number(profile.figures.d_med) << '\n';
+  out << "d95 " << Number(profile.figures.d95) << '\n';
+  for (const TypingRow& row : profile.book.user_rows) PutRow(out, "user_row", row);
+  for (const TypingRow& row : profile.book.impostor_rows) PutRow(out, "impostor_row", row);
+  return out.str();
+}
+
+platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
+                                    std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  const auto bad = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(number) + ": " + why;
+    return platform::B_BAD_DATA;
+  };
+  if (!std::getline(in, line) || line != kHeader) {
+    number = 1;
+    return bad("not a recognition profile");
+  }
+  number = 1;
+  RecognitionProfile result;
+  // Each of these must appear exactly once.
+  enum Seen { kNetwork, kThreshold, kMean, kSd, kSpread, kDMed, kD95, kSeenCount };
+  bool seen[kSeenCount] = {};
+  const auto once = [&](Seen item) {
+    if (seen[item]) return false;
+    seen[item] = true;
+    return true;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    std::istringstream fields(line);
+    std::string key;
+    if (!(fields >> key)) return bad("empty line");
+    bool ok = false;
+    if (key == "network") {
+      ok = once(kNetwork) && line.size() > key.size() + 1;
+      if (ok) result.network = line.substr(key.size() + 1);
+    } else if (key == "threshold") {
+      ok = once(kThreshold) && ReadDoubles(fields, &result.threshold, 1);
+    } else if (key == "mean") {
+      ok = once(kMean) && ReadDoubles(fields, result.figures.mean.data(), kTimingCount);
+    } else if (key == "sd") {
+      ok = once(kSd) && ReadDoubles(fields, result.figures.sd.data(), kTimingCount);
+    } else if (key == "spread") {
+      ok = once(kSpread) && ReadDoubles(fields, result.figures.spread.data(), kTimingCount);
+    } else if (key == "d_med") {
+      ok = once(kDMed) && ReadDoubles(fields, &result.figures.d_med, 1);
+    } else if (key == "d95") {
+      ok = once(kD95) && ReadDoubles(fields, &result.figures.d95, 1);
+    } else if (key == "user_row" || key == "impostor_row") {
+      TypingRow row{};
+      ok = ReadRow(fields, &row);
+      if (ok) (key == "user_row" ? result.book.user_rows : result.book.impostor_rows).push_back(row);
+    } else {
+      return bad("unknown item \"" + key + "\"");
+    }
+    if (!ok) return bad("\"" + key + "\" is repeated or malformed");
+  }
+  for (bool item : seen)
+    if (!item) return bad("the profile is incomplete");
+  // Figures that would divide by zero or score nothing cannot come from ComputeFigures.
+  for (int k = 0; k < kTimingCount; ++k)
+    if (!(result.figures.sd[k] > 0.0) || !(result.figures.spread[k] > 0.0))
+      return bad("a spread is not positive");
+  if (!(result.figures.d_med > 0.0)) return bad("d_med is not positive");
+  *profile = std::move(result);
+  return platform::B_OK;
+}
+
+}  // namespace recognition

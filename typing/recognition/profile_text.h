@@ -1,0 +1,25 @@
+#pragma once
+// The text form of a recognition profile: one item per line, a key and its values; doubles in
+// a form that reads back to the same bits.
+//   clavito-recognition-profile 1
+//   network <identity of the stored network, the rest of the line>
+//   threshold <t>
+//   mean|sd|spread <17 values>
+//   d_med <v>
+//   d95 <v>
+//   user_row <17 timing values, µs>        (one line per row, oldest first)
+//   impostor_row <17 timing values, µs>
+#include <string>
+
+#include "platform/status.h"
+#include "typing/recognition/adaptive_recogniser.h"
+
+namespace recognition {
+
+std::string ProfileText(const RecognitionProfile& profile);
+
+// B_BAD_DATA (with `error` saying where) for a text that is not a whole profile.
+platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
+                                    std::string* error = nullptr);
+
+}  // namespace recognition

@@ -1,0 +1,94 @@
+#include "typing/recognition/typing_figures.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace recognition {
+namespace {
+
+// Mean and mean absolute deviation of the rows other than `left_out` (none when it is past
+// the end), with the spread floor applied.
+void MeanAndSpread(const std::vector<TypingRow>& rows, std::size_t left_out, TimingFigures* mean,
+                   TimingFigures* spread) {
+  const double n = double(rows.size() - (left_out < rows.size() ? 1 : 0));
+  for (int k = 0; k < kTimingCount; ++k) {
+    double sum = 0.0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (r != left_out) sum += rows[r][k];
+    const double m = sum / n;
+    double deviation = 0.0;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+      if (r != left_out) deviation += std::fabs(rows[r][k] - m);
+    (*mean)[k] = m;
+    (*spread)[k] = std::max(deviation / n, kSpreadFloorMicros);
+  }
+}
+
+double Distance(const TypingRow& row, const TimingFigures& mean, const TimingFigures& spread) {
+  double d = 0.0;
+  for (int k = 0; k < kTimingCount; ++k) d += std::fabs(row[k] - mean[k]) / spread[k];
+  return d;
+}
+
+double Median(const std::vector<double>& sorted) {
+  const std::size_t n = sorted.size();
+  return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+}
+
+// Nearest rank: the smallest value with at least 95 % of the values at or below it.
+double Percentile95(const std::vector<double>& sorted) {
+  const std::size_t rank = (95 * sorted.size() + 99) / 100;  // ceil(0.95 n), at least 1
+  return sorted[std::max<std::size_t>(rank, 1) - 1];
+}
+
+}  // namespace
+
+platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
+                                  std::string* error) {
+  if (user_rows.size() < kMinUserRows) {
+    if (error)
+      *error = "At least " + std::to_string(kMinUserRows) + " typings of the user are needed; " +
+               std::to_string(user_rows.size()) + " were given.";
+    return platform::B_BAD_VALUE;
+  }
+  TypingFigures result;
+  MeanAndSpread(user_rows, user_rows.size(), &result.mean, &result.spread);
+  const double n = double(user_rows.size());
+  for (int k = 0; k < kTimingCount; ++k) {
+    double squares = 0.0;
+    for (const TypingRow& row : user_rows) squares += (row[k] - result.mean[k]) * (row[k] - result.mean[k]);
+    result.sd[k] = std::max(std::sqrt(squares / n), kSpreadFloorMicros);
+  }
+
+  std::vector<double> distances;
+  distances.reserve(user_rows.size());
+  for (std::size_t j = 0; j < user_rows.size(); ++j) {
+    TimingFigures mean;
+    TimingFigures spread;
+    MeanAndSpread(user_rows, j, &mean, &spread);
+    distances.push_back(Distance(user_rows[j], mean, spread));
+  }
+  std::sort(distances.begin(), distances.end());
+  result.d_med = Median(distances);
+  result.d95 = Percentile95(distances);
+  if (!(result.d_med > 0.0)) {
+    if (error) *error = "The user's typings are all alike; they cannot be told from each other.";
+    return platform::B_BAD_VALUE;
+  }
+  *figures = result;
+  return platform::B_OK;
+}
+
+double ScaledManhattan(const TypingRow& row, const TypingFigures& figures) {
+  return Distance(row, figures.mean, figures.spread);
+}
+
+std::vector<double> AdaptiveInputs(const TypingRow& row, const TypingFigures& figures) {
+  std::vector<double> inputs(kTimingCount + 1);
+  for (int k = 0; k < kTimingCount; ++k)
+    inputs[k] = std::clamp((row[k] - figures.mean[k]) / figures.sd[k], -kZClip, kZClip);
+  inputs[kTimingCount] = 1.0;
+  return inputs;
+}
+
+}  // namespace recognition
