@@ -151,7 +151,11 @@ void Application::Quit() {
       Qt::QueuedConnection);
 }
 
-void Application::DispatchMessage(Message& message) {
+void Application::DispatchMessage(Message& message, Handler* target) {
+  if (target != nullptr && target != this) {
+    target->MessageReceived(message);
+    return;
+  }
   if (message.what == B_QUIT_REQUESTED) {
     Quit();
     return;

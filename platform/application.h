@@ -45,13 +45,13 @@ class Application : public Looper {
   virtual void ReadyToRun() {}
   // B_QUIT_REQUESTED ends the run; every other code is ignored.
   void MessageReceived(Message& message) override;
+  // B_QUIT_REQUESTED ends the run without reaching MessageReceived.
+  void DispatchMessage(Message& message, Handler* target) override;
 
   // The running application object of this process (nullptr before one exists).
   static Application* Current();
 
  protected:
-  // B_QUIT_REQUESTED ends the run without reaching MessageReceived.
-  void DispatchMessage(Message& message) override;
 
  private:
   std::string signature_;
