@@ -118,7 +118,7 @@ int Application::Run() {
   if (another_instance_) SetOwnsSignature(false);
   endpoint_->WatchConnection([this] {
     bus_lost_.store(true);
-    Quit();
+    PostMessage(B_BUS_LOST);
   });
 
   ReadyToRun();
@@ -151,16 +151,35 @@ void Application::Quit() {
       Qt::QueuedConnection);
 }
 
-void Application::DispatchMessage(Message& message) {
-  if (message.what == B_QUIT_REQUESTED) {
-    Quit();
+void Application::DispatchMessage(Message& message, Handler* target) {
+  if (target != nullptr && target != this) {
+    target->MessageReceived(message);
     return;
   }
-  MessageReceived(message);
+  switch (message.what) {
+    case B_QUIT_REQUESTED:
+      if (QuitRequested()) Quit();
+      return;
+    case B_BUS_LOST:
+      BusLost();
+      return;
+    case B_REFS_RECEIVED:
+      RefsReceived(message);
+      return;
+    case B_ABOUT_REQUESTED:
+      AboutRequested();
+      return;
+    default:
+      MessageReceived(message);
+  }
+}
+
+void Application::BusLost() {
+  if (QuitRequested()) Quit();
 }
 
 void Application::MessageReceived(Message& message) {
-  if (message.what == B_QUIT_REQUESTED) Quit();
+  if (message.what == B_QUIT_REQUESTED && QuitRequested()) Quit();
 }
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // Construct it after the Qt application object (QCoreApplication or QApplication) and call
 // Run() from main. Run claims the signature's bus name, calls ReadyToRun once, then delivers
 // every message sent to the signature to MessageReceived in the main thread, until Quit()
-// or a B_QUIT_REQUESTED message. The program quits when its bus connection is lost.
+// or an agreed B_QUIT_REQUESTED message. A lost bus connection posts B_BUS_LOST, whose
+// default handling is that of a quit request; Run then gives 1 whenever the program ends.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -43,15 +44,26 @@ class Application : public Looper {
 
   // Called once, after the name is claimed (or found taken), before the first message.
   virtual void ReadyToRun() {}
-  // B_QUIT_REQUESTED ends the run; every other code is ignored.
+  // B_QUIT_REQUESTED ends the run when QuitRequested agrees; every other code is ignored.
   void MessageReceived(Message& message) override;
+  // Messages to the application itself: B_QUIT_REQUESTED asks QuitRequested and quits when
+  // it agrees; B_BUS_LOST calls BusLost; B_REFS_RECEIVED calls RefsReceived;
+  // B_ABOUT_REQUESTED calls AboutRequested. None of them reaches MessageReceived.
+  void DispatchMessage(Message& message, Handler* target) override;
+
+  // Whether the program may quit now. The base agrees.
+  virtual bool QuitRequested() { return true; }
+  // The bus connection is gone. The base treats it as a quit request.
+  virtual void BusLost();
+  // Files handed to the program ("refs": entry refs). The base ignores them.
+  virtual void RefsReceived(Message& /*message*/) {}
+  // The user asked about the program. The base does nothing.
+  virtual void AboutRequested() {}
 
   // The running application object of this process (nullptr before one exists).
   static Application* Current();
 
  protected:
-  // B_QUIT_REQUESTED ends the run without reaching MessageReceived.
-  void DispatchMessage(Message& message) override;
 
  private:
   std::string signature_;

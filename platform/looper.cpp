@@ -4,6 +4,8 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <algorithm>
+#include <atomic>
 #include <future>
 
 #include "platform/looper_queue.h"
@@ -45,15 +47,16 @@ std::shared_ptr<LooperQueue> LooperQueue::Create(Looper* owner) {
 
 LooperQueue::~LooperQueue() { Detach(); }
 
-status_t LooperQueue::Post(Message message) {
+status_t LooperQueue::Post(Message message, uint64_t target) {
   std::lock_guard lock(mutex_);
   if (owner_ == nullptr) return B_ERROR;
-  pending_.push_back(std::move(message));
+  pending_.push_back(Pending{std::move(message), target});
   ScheduleLocked();
   return B_OK;
 }
 
-status_t LooperQueue::PostAndWait(Message message, const team_id& sender, Message* reply) {
+status_t LooperQueue::PostAndWait(Message message, const team_id& sender, Message* reply,
+                                  uint64_t target) {
   const auto fail = [reply](status_t status) {
     if (reply != nullptr) *reply = Message();
     return status;
@@ -62,7 +65,8 @@ status_t LooperQueue::PostAndWait(Message message, const team_id& sender, Messag
   std::promise<std::pair<status_t, Message>> promise;
   auto answer = promise.get_future();
   message.SetDelivery(sender, std::make_shared<LocalReplyChannel>(std::move(promise)));
-  if (const status_t posted = Post(std::move(message)); posted != B_OK) return fail(posted);
+  if (const status_t posted = Post(std::move(message), target); posted != B_OK)
+    return fail(posted);
   auto [status, replyMessage] = answer.get();
   if (reply != nullptr) *reply = std::move(replyMessage);
   return status;
@@ -81,8 +85,26 @@ void LooperQueue::SetHeld(bool held) {
   ScheduleLocked();
 }
 
+bool LooperQueue::BeginDirectDispatch() {
+  std::lock_guard lock(mutex_);
+  if (dispatching_) return false;
+  dispatching_ = true;
+  return true;
+}
+
+void LooperQueue::EndDirectDispatch() {
+  std::lock_guard lock(mutex_);
+  dispatching_ = false;
+  ScheduleLocked();
+}
+
+bool LooperQueue::Dispatching() const {
+  std::lock_guard lock(mutex_);
+  return dispatching_;
+}
+
 void LooperQueue::Discard() {
-  std::deque<Message> dropped;
+  std::deque<Pending> dropped;
   {
     std::lock_guard lock(mutex_);
     dropped.swap(pending_);
@@ -91,7 +113,7 @@ void LooperQueue::Discard() {
 }
 
 void LooperQueue::Detach() {
-  std::deque<Message> dropped;
+  std::deque<Pending> dropped;
   QObject* context = nullptr;
   bool dispatching = false;
   {
@@ -125,34 +147,119 @@ void LooperQueue::ScheduleLocked() {
 
 void LooperQueue::DeliverNext() {
   Message message;
+  uint64_t target = 0;
   Looper* owner = nullptr;
   {
     std::lock_guard lock(mutex_);
     scheduled_ = false;
     if (owner_ == nullptr || held_ || dispatching_ || pending_.empty()) return;
-    message = std::move(pending_.front());
+    message = std::move(pending_.front().message);
+    target = pending_.front().target;
     pending_.pop_front();
     owner = owner_;
     dispatching_ = true;
   }
   // The looper lives in this thread, so it cannot vanish while its handler runs unless the
   // handler itself destroys it; Detach then marks the queue and nothing touches `owner` again.
-  owner->DispatchMessage(message);
+  owner->DeliverQueued(message, target);
   message = Message();  // a waited-for message dropped unanswered answers its sender now
   std::lock_guard lock(mutex_);
   dispatching_ = false;
   ScheduleLocked();
 }
 
+// ---- Handler ------------------------------------------------------------------------------
+
+namespace {
+std::atomic<uint64_t> next_handler_token{1};
+}  // namespace
+
+Handler::Handler() : token_(next_handler_token.fetch_add(1)) {}
+
+Handler::~Handler() {
+  if (looper_ != nullptr && looper_ != this) looper_->RemoveHandler(this);
+}
+
+void Handler::MessageReceived(Message& /*message*/) {}
+
+void Handler::AddFilter(std::unique_ptr<MessageFilter> filter) {
+  if (filter == nullptr) return;
+  filter->handler_ = this;
+  filters_.push_back(std::move(filter));
+}
+
+filter_result Handler::RunFilters(Message& message, Handler** target) {
+  for (const auto& filter : filters_) {
+    if (filter->FilteredWhat() != message.what) continue;
+    if (filter->Filter(&message, target) == B_SKIP_MESSAGE) return B_SKIP_MESSAGE;
+  }
+  return B_DISPATCH_MESSAGE;
+}
+
+filter_result MessageFilter::Filter(Message* /*message*/, Handler** /*target*/) {
+  return B_DISPATCH_MESSAGE;
+}
+
+platform::Looper* MessageFilter::Looper() const {
+  return handler_ != nullptr ? handler_->Looper() : nullptr;
+}
+
 // ---- Looper -------------------------------------------------------------------------------
 
-Looper::Looper() : queue_(LooperQueue::Create(this)) {}
+Looper::Looper() : queue_(LooperQueue::Create(this)) { looper_ = this; }
 
-Looper::~Looper() { queue_->Detach(); }
+Looper::~Looper() {
+  queue_->Detach();
+  for (Handler* handler : handlers_) handler->looper_ = nullptr;
+  handlers_.clear();
+  looper_ = nullptr;
+}
 
-status_t Looper::PostMessage(Message message) { return queue_->Post(std::move(message)); }
+void Looper::AddHandler(Handler* handler) {
+  if (handler == nullptr || handler == this || handler->looper_ == this) return;
+  if (handler->looper_ != nullptr) handler->looper_->RemoveHandler(handler);
+  handlers_.push_back(handler);
+  handler->looper_ = this;
+}
 
-void Looper::MessageReceived(Message& /*message*/) {}
+bool Looper::RemoveHandler(Handler* handler) {
+  const auto found = std::find(handlers_.begin(), handlers_.end(), handler);
+  if (found == handlers_.end()) return false;
+  handlers_.erase(found);
+  handler->looper_ = nullptr;
+  return true;
+}
+
+Handler* Looper::HandlerByToken(uint64_t token) const {
+  for (Handler* handler : handlers_)
+    if (handler->Token() == token) return handler;
+  return nullptr;
+}
+
+status_t Looper::PostMessage(Message message, Handler* target) {
+  const uint64_t token = target == nullptr || target == this ? 0 : target->Token();
+  return queue_->Post(std::move(message), token);
+}
+
+void Looper::DeliverQueued(Message& message, uint64_t targetToken) {
+  Handler* target = this;
+  if (targetToken != 0 && targetToken != Token()) {
+    target = HandlerByToken(targetToken);
+    if (target == nullptr) return;  // removed since: dropped
+  }
+  if (target->RunFilters(message, &target) == B_SKIP_MESSAGE) return;
+  DispatchMessage(message, target == this ? nullptr : target);
+}
+
+void Looper::DispatchMessage(Message& message, Handler* target) {
+  (target != nullptr ? target : this)->MessageReceived(message);
+}
+
+bool Looper::IsDispatching() const { return queue_->Dispatching(); }
+
+bool Looper::BeginDirectDispatch() { return queue_->BeginDirectDispatch(); }
+
+void Looper::EndDirectDispatch() { queue_->EndDirectDispatch(); }
 
 void Looper::HoldMessages(bool hold) { queue_->SetHeld(hold); }
 

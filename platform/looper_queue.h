@@ -4,6 +4,7 @@
 // posted to a context object of that thread. The queue outlives its looper: posting after the
 // looper is gone gives B_ERROR, and messages still waiting are dropped (a waiting sender then
 // gets B_NO_REPLY from the message's reply channel).
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -25,16 +26,22 @@ class LooperQueue : public std::enable_shared_from_this<LooperQueue> {
   LooperQueue(const LooperQueue&) = delete;
   LooperQueue& operator=(const LooperQueue&) = delete;
 
-  // Appends a message; B_ERROR once the looper is gone.
-  status_t Post(Message message);
+  // Appends a message for the handler named by `target` (0: the looper itself); B_ERROR
+  // once the looper is gone.
+  status_t Post(Message message, uint64_t target = 0);
   // Posts `message` as sent by `sender` and waits for its reply. B_NOT_ALLOWED from the
   // looper's own thread (it could never answer); B_NO_REPLY when the message is dropped.
-  status_t PostAndWait(Message message, const team_id& sender, Message* reply);
+  status_t PostAndWait(Message message, const team_id& sender, Message* reply,
+                       uint64_t target = 0);
 
   bool Alive() const;
   bool InOwnerThread() const;
   void SetHeld(bool held);
   void Discard();
+  // A dispatch outside the queue: false when a message is being handled already.
+  bool BeginDirectDispatch();
+  void EndDirectDispatch();
+  bool Dispatching() const;
   // Called by the looper's destructor: no more delivery, waiting messages dropped.
   void Detach();
 
@@ -47,7 +54,11 @@ class LooperQueue : public std::enable_shared_from_this<LooperQueue> {
   Looper* owner_;
   QObject* context_;   // lives in the owner's thread; events for delivery target it
   QThread* thread_;
-  std::deque<Message> pending_;
+  struct Pending {
+    Message message;
+    uint64_t target = 0;
+  };
+  std::deque<Pending> pending_;
   bool held_ = false;
   bool scheduled_ = false;
   bool dispatching_ = false;

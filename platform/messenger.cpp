@@ -28,6 +28,11 @@ Messenger::Messenger(Looper* looper) : looper_(looper) {
   if (looper != nullptr) queue_ = looper->queue_;
 }
 
+Messenger::Messenger(Handler* handler)
+    : Messenger(handler != nullptr ? handler->Looper() : nullptr) {
+  if (handler != nullptr && handler != looper_) target_ = handler->Token();
+}
+
 static Route RouteOf(const std::string& signature, const team_id& team, bool isLooper,
                      const std::weak_ptr<LooperQueue>& looperQueue) {
   Route route;
@@ -69,7 +74,7 @@ bool Messenger::IsValid() const {
 status_t Messenger::SendMessage(const Message& message, Message* reply) const {
   const Route route = RouteOf(signature_, team_, looper_ != nullptr, queue_);
   if (route.status == B_OK && route.local != nullptr)
-    return route.local->PostAndWait(Message(message), OwnTeam(), reply);
+    return route.local->PostAndWait(Message(message), OwnTeam(), reply, target_);
   status_t status = route.status;
   // A call to a well-known name nobody owns fails at once on the bus; a call to a team is
   // checked first, so that it never reaches a program that no longer has the signature.
@@ -85,7 +90,7 @@ status_t Messenger::SendMessage(const Message& message) const {
   if (route.local != nullptr) {
     Message copy(message);
     copy.SetDelivery(OwnTeam(), nullptr);
-    return route.local->Post(std::move(copy));
+    return route.local->Post(std::move(copy), target_);
   }
   // A one-way call to nobody would vanish without a trace: ask the bus first.
   if (!TargetRuns(route, team_)) return B_NAME_NOT_FOUND;

@@ -9,6 +9,7 @@
 
 namespace platform {
 
+class Handler;
 class Looper;
 
 class Messenger {
@@ -17,6 +18,7 @@ class Messenger {
   explicit Messenger(std::string signature);   // any running instance
   Messenger(std::string signature, team_id team);  // that instance
   explicit Messenger(Looper* looper);          // a looper of this program
+  explicit Messenger(Handler* handler);        // a handler, through its looper's queue
 
   // True when the target runs now (asked of the bus for a remote target).
   bool IsValid() const;
@@ -37,6 +39,7 @@ class Messenger {
   team_id team_;
   Looper* looper_ = nullptr;
   std::weak_ptr<class LooperQueue> queue_;  // the looper's queue; outlives the looper safely
+  uint64_t target_ = 0;  // the handler's token in that queue; 0 for the looper itself
 };
 
 }  // namespace platform

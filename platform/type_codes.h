@@ -25,6 +25,9 @@ inline constexpr type_code B_ANY_TYPE = FourCC("ANYT");
 
 // Message codes the platform itself sends or understands.
 inline constexpr uint32_t B_QUIT_REQUESTED = FourCC("_QRQ");
+inline constexpr uint32_t B_ABOUT_REQUESTED = FourCC("_ABR");
+// Posted to the application when its bus connection is gone.
+inline constexpr uint32_t B_BUS_LOST = FourCC("_BLS");
 inline constexpr uint32_t B_KEY_DOWN = FourCC("_KYD");
 inline constexpr uint32_t B_KEY_UP = FourCC("_KYU");
 inline constexpr uint32_t B_REFS_RECEIVED = FourCC("RRCV");
