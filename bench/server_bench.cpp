@@ -32,6 +32,7 @@
 #include "platform/application.h"
 #include "platform/messenger.h"
 #include "platform/roster.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/learn_process.h"
 #include "server/network_store.h"
@@ -80,21 +81,19 @@ std::vector<Pattern> TypingPatterns() {
   return patterns;
 }
 
-void AddVector(Message& message, const char* field, const std::vector<double>& values) {
-  message.AddData(field, platform::B_DOUBLE_TYPE, values.data(), values.size() * sizeof(double));
-}
-
 Message LearnRequest(const std::vector<Pattern>& patterns, double tolerance) {
-  Message request(protocol::MSG_LEARN);
-  request.AddDouble(protocol::FIELD_LEARNING_RATE, kLearningRate);
-  request.AddDouble(protocol::FIELD_MOMENTUM_TERM, kMomentum);
-  request.AddDouble(protocol::FIELD_TOLERANCE, tolerance);
-  request.AddString(protocol::FIELD_SIGNATURE_APP, kBenchSig);
-  for (int32_t size : kLayers) request.AddInt32(protocol::FIELD_NEURONS_IN_LAYER, size);
+  protocol::LearnRequest learning;
+  learning.learning_rate = kLearningRate;
+  learning.momentum_term = kMomentum;
+  learning.tolerance = tolerance;
+  learning.owner = kBenchSig;
+  learning.layers.assign(std::begin(kLayers), std::end(kLayers));
   for (const Pattern& pattern : patterns) {
-    AddVector(request, protocol::FIELD_INPUT_VALUES, pattern.inputs);
-    AddVector(request, protocol::FIELD_OUTPUT_VALUES, {pattern.output});
+    learning.inputs.push_back(pattern.inputs);
+    learning.outputs.push_back({pattern.output});
   }
+  Message request;
+  protocol::EncodeLearnRequest(learning, &request);
   return request;
 }
 
@@ -150,17 +149,13 @@ std::string store_directory;  // the store of the cogitron this benchmark starte
 std::optional<Message> Ask(const Message& request) {
   Message ack;
   if (platform::Messenger(protocol::COGITRON_SIG).SendMessage(request, &ack) != platform::B_OK ||
-      ack.what != protocol::MSG_ACK) {
+      !protocol::IsAcknowledged(ack)) {
     return std::nullopt;
   }
   return mailbox.Take(kAnswerWaitSeconds);
 }
 
-std::string ErrorText(const Message& message) {
-  std::string text;
-  message.FindString(protocol::FIELD_COGITRN_ERR, &text);
-  return text;
-}
+std::string ErrorText(const Message& message) { return protocol::ErrorText(message); }
 
 // The path of the bench's stored network of generation 0.
 std::string CurrentNetworkPath() {
@@ -206,10 +201,11 @@ void BM_ThinkingRequest(benchmark::State& state) {
     return;
   }
   const std::string path = CurrentNetworkPath();
-  Message request(protocol::MSG_THINK);
-  request.AddString(protocol::FIELD_SIGNATURE_APP, kBenchSig);
-  request.AddInt32(protocol::FIELD_GENERATION, 0);
-  AddVector(request, protocol::FIELD_INPUT_VALUES, patterns[0].inputs);
+  protocol::ThinkRequest thinking;
+  thinking.owner = kBenchSig;
+  thinking.inputs = {patterns[0].inputs};
+  Message request;
+  protocol::EncodeThinkRequest(thinking, &request);
 
   std::vector<double> server_times;
   for (auto _ : state) {
@@ -247,7 +243,7 @@ void BM_Acknowledgement(benchmark::State& state) {
   for (auto _ : state) {
     const Clock::time_point start = Clock::now();
     Message ack;
-    if (server.SendMessage(request, &ack) != platform::B_OK || ack.what != protocol::MSG_ACK) {
+    if (server.SendMessage(request, &ack) != platform::B_OK || !protocol::IsAcknowledged(ack)) {
       state.SkipWithError("no 'rslt'");
       return;
     }

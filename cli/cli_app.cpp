@@ -5,7 +5,7 @@
 #include "cli/duration.h"
 #include "cli/requests.h"
 #include "platform/messenger.h"
-#include "platform/roster.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 
 namespace cli {
@@ -14,8 +14,18 @@ using platform::Message;
 
 namespace {
 
-// Posted to the application itself so that the request leaves from the running main loop.
+// Posted to the application itself so that the exchange starts from the running main loop.
 constexpr uint32_t kSendRequest = platform::FourCC("cSND");
+// The outcomes of the server's launch and of the request's acknowledgement, and the changes
+// of the server's name owner, as messages to the application.
+constexpr uint32_t kLaunched = platform::FourCC("cLCH");
+constexpr uint32_t kAcknowledged = platform::FourCC("cACK");
+constexpr uint32_t kServerOwner = platform::FourCC("cOWN");
+
+// Microseconds, for the platform's timeouts.
+platform::bigtime_t Microseconds(std::chrono::milliseconds time) {
+  return platform::bigtime_t(time.count()) * 1000;
+}
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %s\n", text.c_str()); }
 
@@ -24,11 +34,7 @@ void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %
 CliApp::CliApp(Exchange exchange)
     : platform::Application(protocol::COGITRON_CLI_SIG), exchange_(std::move(exchange)) {
   deadline_.setSingleShot(true);
-  QObject::connect(&deadline_, &QTimer::timeout, &context_, [this] {
-    spinner_.Stop();
-    PrintError("no answer from the server within " + FormatDuration(exchange_.timeout));
-    Finish(kExitTimeout);
-  });
+  QObject::connect(&deadline_, &QTimer::timeout, &context_, [this] { GiveUp(); });
 }
 
 CliApp::~CliApp() = default;
@@ -40,13 +46,24 @@ void CliApp::ReadyToRun() {
     Finish(kExitAlreadyRunning);
     return;
   }
+  // The timeout counts from here, for every stage of the exchange.
+  deadline_.start(int(exchange_.timeout.count()));
   PostMessage(kSendRequest);
 }
 
 void CliApp::MessageReceived(Message& message) {
   switch (message.what) {
     case kSendRequest:
-      if (state_ == State::kStarting) SendRequest();
+      if (state_ == State::kStarting) StartServer();
+      return;
+    case kLaunched:
+      if (state_ == State::kStarting) HandleLaunched(message);
+      return;
+    case kAcknowledged:
+      if (state_ == State::kWaiting) HandleAcknowledgement(message);
+      return;
+    case kServerOwner:
+      if (state_ == State::kWaiting) HandleOwnerChange(message);
       return;
     case protocol::MSG_LEARN_OK:
       if (exchange_.request.what == protocol::MSG_LEARN && FromServer(message)) HandleLearned(message);
@@ -63,9 +80,25 @@ void CliApp::MessageReceived(Message& message) {
   }
 }
 
-void CliApp::SendRequest() {
+void CliApp::StartServer() {
   spinner_.Start("starting the server");
-  const platform::status_t launched = platform::roster::Launch(protocol::COGITRON_SIG);
+  // Watching first: every change of the owner after the launch's answer is then noticed.
+  serverWatch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
+                                             kServerOwner);
+  const platform::status_t launching =
+      platform::roster::LaunchAsync(protocol::COGITRON_SIG, platform::Messenger(this), kLaunched);
+  if (serverWatch_ == nullptr || launching != platform::B_OK) {
+    spinner_.Stop();
+    PrintError(std::string("cannot start the server (") +
+               platform::StatusName(launching != platform::B_OK ? launching : platform::B_ERROR) +
+               ")");
+    Finish(kExitUnreachable);
+  }
+}
+
+void CliApp::HandleLaunched(const Message& outcome) {
+  int32_t launched = platform::B_ERROR;
+  outcome.FindInt32(platform::roster::kLaunchStatusField, &launched);
   if (launched != platform::B_OK && launched != platform::B_ALREADY_RUNNING) {
     spinner_.Stop();
     PrintError(std::string("cannot start the server (") + platform::StatusName(launched) + ")");
@@ -83,32 +116,59 @@ void CliApp::SendRequest() {
   // request is still on its way, so they count from now on.
   server_ = servers.front();
   state_ = State::kWaiting;
-  deadline_.start(int(exchange_.timeout.count()));
   spinner_.Start(exchange_.request.what == protocol::MSG_LEARN ? "learning" : "thinking");
-  Message reply;
+  // The acknowledgement may take what is left of the timeout, no more.
+  const auto left = std::chrono::milliseconds(std::max(0, deadline_.remainingTime()));
   const platform::status_t sent =
-      platform::Messenger(protocol::COGITRON_SIG).SendMessage(exchange_.request, &reply);
-  if (state_ == State::kDone) return;
+      platform::Messenger(protocol::COGITRON_SIG, server_)
+          .SendMessageAsync(exchange_.request, platform::Messenger(this), kAcknowledged,
+                            Microseconds(left));
   if (sent != platform::B_OK) {
     spinner_.Stop();
     PrintError(std::string("the server did not take the request (") + platform::StatusName(sent) + ")");
     Finish(kExitUnreachable);
+  }
+}
+
+void CliApp::HandleAcknowledgement(const Message& outcome) {
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  if (status == platform::B_TIMED_OUT) {
+    GiveUp();
     return;
   }
-  std::string acknowledgement;
-  if (reply.FindString(protocol::FIELD_GET_IT, &acknowledgement) != platform::B_OK) {
+  if (status != platform::B_OK) {
+    spinner_.Stop();
+    PrintError(std::string("the server did not take the request (") + platform::StatusName(status) + ")");
+    Finish(kExitUnreachable);
+    return;
+  }
+  if (!protocol::IsAcknowledged(outcome)) {
     spinner_.Stop();
     PrintError("invalid reply from the server: no acknowledgement");
     Finish(kExitUnreachable);
   }
 }
 
+void CliApp::HandleOwnerChange(const Message& change) {
+  std::string owner;
+  change.FindString(platform::roster::kWatchTeamField, &owner);
+  if (owner == server_) return;
+  // Killed, crashed or asked to quit: its answer will never come.
+  spinner_.Stop();
+  PrintError("the server left the session bus before it answered");
+  Finish(kExitUnreachable);
+}
+
+void CliApp::GiveUp() {
+  spinner_.Stop();
+  PrintError("no answer from the server within " + FormatDuration(exchange_.timeout));
+  Finish(kExitTimeout);
+}
+
 void CliApp::HandleLearned(const Message& message) {
   if (state_ != State::kWaiting) return;
-  std::string result;
-  if (message.FindString(protocol::FIELD_LEARNING_RESULT, &result) != platform::B_OK) {
-    result = protocol::TEXT_LEARNING_OK;
-  }
+  const std::string result = protocol::LearnedText(message);
   spinner_.Stop();
   std::printf("%s\n", result.c_str());
   Finish(kExitSuccess);
@@ -116,14 +176,14 @@ void CliApp::HandleLearned(const Message& message) {
 
 void CliApp::HandleThought(const Message& message) {
   if (state_ != State::kWaiting) return;
-  auto answer = ReadThinkAnswer(message, exchange_.vectorCount);
+  auto answer = protocol::DecodeThinkAnswer(message, exchange_.vectorCount);
   spinner_.Stop();
   if (auto* reason = std::get_if<std::string>(&answer)) {
     PrintError(*reason);
     Finish(kExitServerError);
     return;
   }
-  const ThinkAnswer& thought = std::get<ThinkAnswer>(answer);
+  const protocol::ThinkAnswer& thought = std::get<protocol::ThinkAnswer>(answer);
   if (size_t(thought.inputCount) != exchange_.vectorWidth) {
     const std::string source = exchange_.vectorSource == "-" ? "<stdin>" : exchange_.vectorSource;
     PrintError(source + ": the vectors have " + std::to_string(exchange_.vectorWidth) +
@@ -140,7 +200,7 @@ void CliApp::HandleThought(const Message& message) {
 void CliApp::HandleError(const Message& message) {
   if (state_ != State::kWaiting) return;
   spinner_.Stop();
-  PrintError(ServerErrorText(message));
+  PrintError(protocol::ErrorText(message));
   Finish(kExitServerError);
 }
 

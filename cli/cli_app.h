@@ -1,16 +1,20 @@
 #pragma once
 // The bus side of cogitron-cli: an application with the CLI's own signature that starts the
-// server, sends it one request from its running main loop, and waits (bounded) for the one
-// late answer: 'leok' or 'thok', or 'boko'.
+// server, sends it one request and waits for the one late answer: 'leok' or 'thok', or
+// 'boko'. Nothing of it blocks the main loop, so that the timeout holds for every stage
+// (launch, acknowledgement, late answer), and a server that leaves the bus meanwhile is
+// noticed at once.
 #include <QObject>
 #include <QTimer>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "cli/exit_codes.h"
 #include "cli/spinner.h"
 #include "platform/application.h"
+#include "platform/roster.h"
 
 namespace cli {
 
@@ -43,7 +47,11 @@ class CliApp : public platform::Application {
   void MessageReceived(platform::Message& message) override;
 
  private:
-  void SendRequest();
+  void StartServer();
+  void HandleLaunched(const platform::Message& outcome);
+  void HandleAcknowledgement(const platform::Message& outcome);
+  void HandleOwnerChange(const platform::Message& change);
+  void GiveUp();
   void HandleLearned(const platform::Message& message);
   void HandleThought(const platform::Message& message);
   void HandleError(const platform::Message& message);
@@ -55,6 +63,7 @@ class CliApp : public platform::Application {
 
   Exchange exchange_;
   platform::team_id server_;  // the server instance that was sent the request
+  std::unique_ptr<platform::roster::NameWatch> serverWatch_;
   State state_ = State::kStarting;
   int exitCode_ = kExitUnreachable;
   bool started_ = false;

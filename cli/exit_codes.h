@@ -7,7 +7,8 @@ enum ExitCode : int {
   kExitSuccess = 0,
   kExitServerError = 1,     // the server answered 'boko', or the store cannot be read
   kExitUsage = 2,           // bad command line or malformed input (FILE:LINE: reason)
-  kExitUnreachable = 3,     // no bus, the server could not be started or did not take the request
+  kExitUnreachable = 3,     // no bus, the server could not be started, did not take the request,
+                            // or left the bus before it answered
   kExitTimeout = 4,         // no answer within --timeout
   kExitAlreadyRunning = 5,  // another cogitron-cli owns the signature on the bus
 };

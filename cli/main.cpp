@@ -15,6 +15,7 @@
 #include "cli/store_listing.h"
 #include "cli/usage.h"
 #include "cli/vector_reader.h"
+#include "protocol/programs.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -108,6 +109,7 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
 
 int RunExchange(int argc, char** argv, Exchange exchange) {
   QCoreApplication qtApplication(argc, argv);
+  protocol::RegisterPrograms();
   CliApp application(std::move(exchange));
   application.Run();
   if (!application.Started()) {

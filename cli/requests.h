@@ -1,10 +1,9 @@
 #pragma once
-// The messages cogitron-cli exchanges with the server: the learning and thinking requests it
-// builds, and the answers it reads.
+// The requests cogitron-cli sends, built by the protocol's codec from what the CLI read, and
+// the lines it prints of the answers.
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -26,20 +25,6 @@ platform::status_t BuildLearnRequest(const LearnOptions& options,
 platform::status_t BuildThinkRequest(const std::string& owner, const std::string& receiver,
                                      int32_t generation, const std::vector<InputVector>& vectors,
                                      platform::Message* request);
-
-// The outputs of a 'thok', one row per input vector.
-struct ThinkAnswer {
-  int32_t inputCount = 0;   // input layer size of the network that answered
-  int32_t outputCount = 0;  // output layer size
-  std::vector<std::vector<double>> outputs;
-};
-
-// Reads a 'thok' that answers `vectorsSent` vectors; gives a reason when it is not one.
-std::variant<ThinkAnswer, std::string> ReadThinkAnswer(const platform::Message& answer,
-                                                       size_t vectorsSent);
-
-// The "CogitrnErr" text of a 'boko' (a fixed text of its own when the field is missing).
-std::string ServerErrorText(const platform::Message& error);
 
 // One output line of think: the outputs with 17 significant digits separated by tabs, and
 // with a threshold a last column "accept" (first output above it) or "refuse".

@@ -1,34 +1,17 @@
 #pragma once
-// Reads the network store directly, without the server and without changing anything: the
-// tagged networks, their owners, generations, times and layer sizes.
+// cogitron-cli's listing of the network store: the store is read by the store's own listing
+// code (server/network_listing.h); this formats what it found.
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "server/network_listing.h"
 
 namespace cli {
 
-// One tagged network file of the store.
-struct StoredNetwork {
-  std::string owner;     // "CORTEXA:SignApp"
-  int32_t generation = 0;  // "CORTEXA:Generation"
-  std::string fileName;
-  std::string path;
-  int64_t modifiedNanoseconds = 0;  // since 1970, UTC
-  std::vector<int32_t> layers;      // from the file's header; empty when it cannot be read
-};
-
-// Every regular file of `directory` that carries the three store attributes with their types
-// and an identifier of 0, optionally only those of `owner` (case-sensitive), ordered by owner,
-// then generation 0 first, then newest first. A missing directory is an empty store; a
-// directory that cannot be read gives a reason.
-std::variant<std::vector<StoredNetwork>, std::string> ListStore(
-    const std::string& directory, const std::optional<std::string>& owner);
-
-// The layer sizes in the header of a network file (identifier, layer count, sizes); empty when
-// the header cannot be read or is not plausible.
-std::vector<int32_t> ReadLayerSizes(const std::string& path);
+using server::ListStore;
+using server::ReadLayerSizes;
+using server::StoredNetwork;
 
 // "2024-05-01T12:34:56Z".
 std::string FormatUtcTime(int64_t nanosecondsSince1970);

@@ -50,8 +50,8 @@ Exit codes:
   1  the server reported an error (its text is printed on standard error), or the store
      cannot be read
   2  usage error, or malformed input (reported as FILE:LINE: reason)
-  3  the session bus cannot be reached, the server cannot be started, or it did not
-     take the request
+  3  the session bus cannot be reached, the server cannot be started, it did not
+     take the request, or it left the bus before it answered
   4  no answer from the server within the timeout
   5  another cogitron-cli is running (only one can speak to the server at a time)
 

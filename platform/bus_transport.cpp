@@ -1,6 +1,12 @@
 #include "platform/bus_transport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <climits>
 
 #include "platform/bus_daemon.h"
@@ -9,9 +15,45 @@
 namespace platform::bus {
 namespace {
 
-// A waiting send has no time limit of its own (the receiver answers at once by contract);
+using Clock = std::chrono::steady_clock;
+
 // INT_MAX milliseconds is the bus library's "no timeout".
-constexpr int kNoTimeout = INT_MAX;
+constexpr int kNoTimeoutMs = INT_MAX;
+
+// The call timeout in the bus library's milliseconds, rounded up so that it never ends early.
+int CallTimeoutMs(bigtime_t timeout) {
+  if (timeout == B_INFINITE_TIMEOUT) return kNoTimeoutMs;
+  if (timeout <= 0) return 1;
+  return int(std::min<bigtime_t>((timeout + 999) / 1000, kNoTimeoutMs - 1));
+}
+
+// The bus library ends a call whose time is up with the same NoReply error that the bus daemon
+// gives for a receiver that left without replying; the time taken tells them apart. Its timers
+// may fire a little early (coarse timers allow 5 %), hence the margin.
+bool TimeWasUp(Clock::time_point started, int timeoutMs) {
+  if (timeoutMs == kNoTimeoutMs) return false;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  return elapsed.count() >= int64_t(timeoutMs) * 9 / 10;
+}
+
+// The status and reply of the answer to a Deliver call.
+status_t ReadResponse(const QDBusMessage& response, bool timeWasUp, Message* answer) {
+  status_t status = B_ERROR;
+  if (response.type() == QDBusMessage::ReplyMessage) {
+    const QList<QVariant> arguments = response.arguments();
+    status = arguments.size() == 1 && arguments.constFirst().metaType().id() == QMetaType::QByteArray
+                 ? UnflattenFromBytes(arguments.constFirst().toByteArray(), answer)
+                 : B_BAD_DATA;
+    if (status == B_OK) answer->SetDelivery(response.service().toStdString(), nullptr);
+  } else if (response.type() == QDBusMessage::ErrorMessage) {
+    status = StatusForError(response.errorName());
+    if (status == B_NO_REPLY && timeWasUp &&
+        response.errorName() != QLatin1String(kNoReplyError))
+      status = B_TIMED_OUT;
+  }
+  if (status != B_OK) *answer = Message();
+  return status;
+}
 
 // The flattened form of `message`, when it is small enough to travel.
 std::optional<QByteArray> BytesToSend(const Message& message) {
@@ -60,27 +102,43 @@ status_t SendOneWay(const QString& destination, const Message& message) {
   return Connection().send(*call) ? B_OK : B_ERROR;
 }
 
-status_t SendAndWait(const QString& destination, const Message& message, Message* reply) {
+status_t SendAndWait(const QString& destination, const Message& message, Message* reply,
+                     bigtime_t timeout) {
   Message answer;
   const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
   if (!call) {
     if (reply != nullptr) *reply = Message();
     return B_MESSAGE_TOO_BIG;
   }
-  const QDBusMessage response = Connection().call(*call, QDBus::Block, kNoTimeout);
-  status_t status = B_ERROR;
-  if (response.type() == QDBusMessage::ReplyMessage) {
-    const QList<QVariant> arguments = response.arguments();
-    status = arguments.size() == 1 && arguments.constFirst().metaType().id() == QMetaType::QByteArray
-                 ? UnflattenFromBytes(arguments.constFirst().toByteArray(), &answer)
-                 : B_BAD_DATA;
-    if (status == B_OK) answer.SetDelivery(response.service().toStdString(), nullptr);
-  } else if (response.type() == QDBusMessage::ErrorMessage) {
-    status = StatusForError(response.errorName());
-  }
-  if (status != B_OK) answer = Message();
+  const int timeoutMs = CallTimeoutMs(timeout);
+  const Clock::time_point started = Clock::now();
+  const QDBusMessage response = Connection().call(*call, QDBus::Block, timeoutMs);
+  const status_t status = ReadResponse(response, TimeWasUp(started, timeoutMs), &answer);
   if (reply != nullptr) *reply = std::move(answer);
   return status;
+}
+
+status_t SendAsync(const QString& destination, const Message& message, bigtime_t timeout,
+                   CallDone done) {
+  // The answer is handed over by the event loop of this thread: without one it never would be.
+  if (QThread::currentThread()->eventDispatcher() == nullptr) return B_NOT_ALLOWED;
+  QDBusConnection connection = Connection();
+  if (!connection.isConnected()) return B_ERROR;
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) return B_MESSAGE_TOO_BIG;
+  const int timeoutMs = CallTimeoutMs(timeout);
+  const Clock::time_point started = Clock::now();
+  // The watcher lives in this thread and reports even a call that failed at once.
+  auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(*call, timeoutMs));
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [started, timeoutMs, done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                     Message answer;
+                     const status_t status =
+                         ReadResponse(finished->reply(), TimeWasUp(started, timeoutMs), &answer);
+                     finished->deleteLater();
+                     done(status, std::move(answer));
+                   });
+  return B_OK;
 }
 
 BusReplyChannel::BusReplyChannel(QDBusMessage call) : call_(std::move(call)) {}

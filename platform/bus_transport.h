@@ -8,8 +8,10 @@
 #include <QDBusMessage>
 #include <QString>
 #include <cstddef>
+#include <functional>
 #include <optional>
 
+#include "platform/bigtime.h"
 #include "platform/message.h"
 
 namespace platform::bus {
@@ -37,9 +39,22 @@ status_t UnflattenFromBytes(const QByteArray& bytes, Message* message);
 // call that does not start the target. B_MESSAGE_TOO_BIG, and nothing sent, when its
 // flattened form exceeds kMaxFlattenedSize.
 status_t SendOneWay(const QString& destination, const Message& message);
-// Calls `destination` and waits, without a time limit and without running an event loop,
-// for the reply. `*reply` is emptied on any error; a message too big is refused as above.
-status_t SendAndWait(const QString& destination, const Message& message, Message* reply);
+// Calls `destination` and waits, without running an event loop, at most `timeout` for the
+// reply (B_INFINITE_TIMEOUT: no limit). B_TIMED_OUT once the time is up; a reply that comes
+// later is dropped by the bus library. `*reply` is emptied on any error; a message too big
+// is refused as above.
+status_t SendAndWait(const QString& destination, const Message& message, Message* reply,
+                     bigtime_t timeout);
+
+// What an asynchronous call gives: its status and, on B_OK, the reply.
+using CallDone = std::function<void(status_t status, Message reply)>;
+// Calls `destination` and returns at once. `done` is called exactly once, later, in the
+// calling thread's event loop: with the reply, with the error, or with B_TIMED_OUT once
+// `timeout` has passed. Returns an error (and never calls `done`) only when nothing was sent:
+// B_MESSAGE_TOO_BIG, B_NOT_ALLOWED when the calling thread has no event loop, B_ERROR
+// without a bus.
+status_t SendAsync(const QString& destination, const Message& message, bigtime_t timeout,
+                   CallDone done);
 
 // The reply channel of a message received from the bus with a sender waiting: answers the
 // call with the reply, or with kNoReplyError when the message is dropped unanswered or its

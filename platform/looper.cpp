@@ -6,35 +6,10 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
-#include <future>
 
 #include "platform/looper_queue.h"
 
 namespace platform {
-
-namespace {
-
-// The one reply to a message posted in this program, handed back to a waiting thread.
-class LocalReplyChannel : public ReplyChannel {
- public:
-  explicit LocalReplyChannel(std::promise<std::pair<status_t, Message>> promise)
-      : promise_(std::move(promise)) {}
-  ~LocalReplyChannel() override {
-    if (!answered_) promise_.set_value({B_NO_REPLY, Message()});
-  }
-  status_t Send(const Message& reply) override {
-    if (answered_) return B_BAD_VALUE;
-    answered_ = true;
-    promise_.set_value({B_OK, reply});
-    return B_OK;
-  }
-
- private:
-  std::promise<std::pair<status_t, Message>> promise_;
-  bool answered_ = false;
-};
-
-}  // namespace
 
 // ---- LooperQueue --------------------------------------------------------------------------
 
@@ -53,23 +28,6 @@ status_t LooperQueue::Post(Message message, uint64_t target) {
   pending_.push_back(Pending{std::move(message), target});
   ScheduleLocked();
   return B_OK;
-}
-
-status_t LooperQueue::PostAndWait(Message message, const team_id& sender, Message* reply,
-                                  uint64_t target) {
-  const auto fail = [reply](status_t status) {
-    if (reply != nullptr) *reply = Message();
-    return status;
-  };
-  if (InOwnerThread()) return fail(B_NOT_ALLOWED);
-  std::promise<std::pair<status_t, Message>> promise;
-  auto answer = promise.get_future();
-  message.SetDelivery(sender, std::make_shared<LocalReplyChannel>(std::move(promise)));
-  if (const status_t posted = Post(std::move(message), target); posted != B_OK)
-    return fail(posted);
-  auto [status, replyMessage] = answer.get();
-  if (reply != nullptr) *reply = std::move(replyMessage);
-  return status;
 }
 
 bool LooperQueue::Alive() const {

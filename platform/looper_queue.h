@@ -29,10 +29,6 @@ class LooperQueue : public std::enable_shared_from_this<LooperQueue> {
   // Appends a message for the handler named by `target` (0: the looper itself); B_ERROR
   // once the looper is gone.
   status_t Post(Message message, uint64_t target = 0);
-  // Posts `message` as sent by `sender` and waits for its reply. B_NOT_ALLOWED from the
-  // looper's own thread (it could never answer); B_NO_REPLY when the message is dropped.
-  status_t PostAndWait(Message message, const team_id& sender, Message* reply,
-                       uint64_t target = 0);
 
   bool Alive() const;
   bool InOwnerThread() const;

@@ -1,10 +1,17 @@
 #include "platform/messenger.h"
 
+#include <QAbstractEventDispatcher>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <climits>
+
 #include "platform/bus_daemon.h"
 #include "platform/bus_transport.h"
 #include "platform/local_target.h"
 #include "platform/looper.h"
 #include "platform/looper_queue.h"
+#include "platform/send_outcome.h"
 
 namespace platform {
 namespace {
@@ -71,17 +78,76 @@ bool Messenger::IsValid() const {
   return TargetRuns(route, team_);
 }
 
-status_t Messenger::SendMessage(const Message& message, Message* reply) const {
+// Posts a copy of `message` to `queue` for the handler `target` and waits at most `timeout`
+// for its reply.
+static status_t SendAndWaitLocally(LooperQueue& queue, uint64_t target, const Message& message,
+                                   Message* reply, bigtime_t timeout) {
+  if (queue.InOwnerThread()) {
+    if (reply != nullptr) *reply = Message();
+    return B_NOT_ALLOWED;  // the looper could never answer while its thread waits here
+  }
+  const auto waiter = std::make_shared<WaitedReply>();
+  Message copy(message);
+  copy.SetDelivery(OwnTeam(), waiter->Channel());
+  // A message the queue refuses is dropped at once: its channel answers B_NO_REPLY.
+  if (const status_t posted = queue.Post(std::move(copy), target); posted != B_OK) {
+    if (reply != nullptr) *reply = Message();
+    return posted;
+  }
+  return waiter->Wait(timeout, reply);
+}
+
+status_t Messenger::SendMessage(const Message& message, Message* reply, bigtime_t timeout) const {
   const Route route = RouteOf(signature_, team_, looper_ != nullptr, queue_);
   if (route.status == B_OK && route.local != nullptr)
-    return route.local->PostAndWait(Message(message), OwnTeam(), reply, target_);
+    return SendAndWaitLocally(*route.local, target_, message, reply, timeout);
   status_t status = route.status;
   // A call to a well-known name nobody owns fails at once on the bus; a call to a team is
   // checked first, so that it never reaches a program that no longer has the signature.
   if (status == B_OK && !team_.empty() && !TargetRuns(route, team_)) status = B_NAME_NOT_FOUND;
-  if (status == B_OK) return bus::SendAndWait(route.destination, message, reply);
+  if (status == B_OK) return bus::SendAndWait(route.destination, message, reply, timeout);
   if (reply != nullptr) *reply = Message();
   return status;
+}
+
+// Posts a copy of `message` to `queue` for the handler `target`, its reply going to
+// `outcome`; a timer of this thread ends the wait after `timeout`.
+static status_t SendLocallyAsync(LooperQueue& queue, uint64_t target, const Message& message,
+                                 const std::shared_ptr<SendOutcome>& outcome, bigtime_t timeout) {
+  Message copy(message);
+  copy.SetDelivery(OwnTeam(), outcome->Channel());
+  if (const status_t posted = queue.Post(std::move(copy), target); posted != B_OK) return posted;
+  if (timeout != B_INFINITE_TIMEOUT) {
+    const bigtime_t ms = std::clamp<bigtime_t>((timeout + 999) / 1000, 0, INT_MAX);
+    QTimer::singleShot(int(ms), [outcome] { outcome->Deliver(B_TIMED_OUT, nullptr); });
+  }
+  return B_OK;
+}
+
+status_t Messenger::SendMessageAsync(const Message& message, const Messenger& replyTo,
+                                     uint32_t replyWhat, bigtime_t timeout) const {
+  if (!replyTo.IsValid()) return B_BAD_VALUE;
+  if (QThread::currentThread()->eventDispatcher() == nullptr) return B_NOT_ALLOWED;
+  const Route route = RouteOf(signature_, team_, looper_ != nullptr, queue_);
+  if (route.status != B_OK) return route.status;
+  const auto outcome = std::make_shared<SendOutcome>(replyTo, replyWhat);
+  status_t sent = B_OK;
+  if (route.local != nullptr) {
+    sent = SendLocallyAsync(*route.local, target_, message, outcome, timeout);
+  } else if (!team_.empty() && !TargetRuns(route, team_)) {
+    sent = B_NAME_NOT_FOUND;
+  } else {
+    sent = bus::SendAsync(route.destination, message, timeout,
+                          [outcome](status_t status, Message reply) {
+                            outcome->Deliver(status, &reply);
+                          });
+  }
+  // A send that failed posts nothing, even when its message was dropped on the way.
+  if (sent == B_OK)
+    outcome->Arm();
+  else
+    outcome->Cancel();
+  return sent;
 }
 
 status_t Messenger::SendMessage(const Message& message) const {

@@ -1,16 +1,27 @@
 #pragma once
 // Messenger: the address of a running program (by signature, or one instance of it) or of a
 // looper of this program. Messages to this program's own signature or loopers never go
-// through the bus: they are posted to the looper's queue.
+// through the bus: they are posted to the looper's queue. Which sends may block, and for how
+// long: docs/waits.md.
 #include <memory>
 #include <string>
 
+#include "platform/bigtime.h"
 #include "platform/message.h"
 
 namespace platform {
 
 class Handler;
 class Looper;
+
+// How long a waited send waits for delivery and reply together unless told otherwise:
+// 5 seconds. Receivers answer at once by contract, so a reply that takes longer means a
+// receiver that is stuck or stopped.
+inline constexpr bigtime_t kDefaultReplyTimeout = 5'000'000;
+
+// The fields of the outcome message of SendMessageAsync.
+inline constexpr const char* kOutcomeStatusField = "status";         // int32
+inline constexpr const char* kOutcomeReplyWhatField = "reply_what";  // int32, on B_OK
 
 class Messenger {
  public:
@@ -23,10 +34,26 @@ class Messenger {
   // True when the target runs now (asked of the bus for a remote target).
   bool IsValid() const;
 
-  // Sends and blocks until the reply arrives. Gives an error at once, with `*reply` emptied
-  // (code 0, no fields), when the target does not run; B_NO_REPLY when the target dropped the
-  // message without replying. Must not be called from the thread of the target looper.
-  status_t SendMessage(const Message& message, Message* reply) const;
+  // Sends and blocks until the reply arrives, at most `timeout` microseconds for delivery and
+  // reply together (B_INFINITE_TIMEOUT: no limit). Gives an error at once, with `*reply`
+  // emptied (code 0, no fields), when the target does not run; B_NO_REPLY when the target
+  // dropped the message without replying; B_TIMED_OUT, with `*reply` emptied, when the time
+  // is up (a reply that comes later is dropped). B_NOT_ALLOWED from the thread of the target
+  // looper. Never runs an event loop: window programs use SendMessageAsync.
+  status_t SendMessage(const Message& message, Message* reply,
+                       bigtime_t timeout = kDefaultReplyTimeout) const;
+  // Sends and returns at once; the outcome comes later as ONE message posted to `replyTo`:
+  // code `replyWhat`, int32 "status" (B_OK, B_TIMED_OUT once `timeout` has passed,
+  // B_NAME_NOT_FOUND, B_NO_REPLY, ...) and, on B_OK, the reply's fields plus int32
+  // "reply_what" = the reply's code (a reply field of either name is replaced). Returns an
+  // error, and then nothing is posted, only when nothing could be sent: B_BAD_VALUE for an
+  // invalid signature or a `replyTo` that is not valid, B_ERROR for a looper that is gone,
+  // B_NOT_ALLOWED when the calling thread runs no Qt event
+  // loop (the outcome is handed over by it), B_NAME_NOT_FOUND when the messenger's team no
+  // longer owns its signature, B_MESSAGE_TOO_BIG, B_ERROR without a bus. Local targets,
+  // the calling looper itself included, work the same way.
+  status_t SendMessageAsync(const Message& message, const Messenger& replyTo, uint32_t replyWhat,
+                            bigtime_t timeout = kDefaultReplyTimeout) const;
   // Sends one-way: returns once the message is handed to the bus (or queued locally). Does
   // not start the target; B_NAME_NOT_FOUND when nobody owns the name. Any thread may call it.
   status_t SendMessage(const Message& message) const;

@@ -14,23 +14,17 @@
 
 #include "platform/bus_daemon.h"
 #include "platform/bus_transport.h"
-#include "protocol/protocol.h"
+#include "platform/thread.h"
 
 namespace platform::roster {
 namespace {
 
-// How long Launch waits for a started program to claim its name.
-constexpr auto kLaunchWait = std::chrono::seconds(5);
+constexpr auto kLaunchWait = std::chrono::microseconds(kLaunchTimeout);
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 struct ProgramTable {
   std::mutex mutex;
-  std::map<std::string, std::string, std::less<>> programs = {
-      {protocol::COGITRON_SIG, "cogitron"},
-      {protocol::CLAVITO_SIG, "clavito"},
-      {protocol::SCRIBIO_SIG, "scribio"},
-      {protocol::COGITRON_CLI_SIG, "cogitron-cli"},
-  };
+  std::map<std::string, std::string, std::less<>> programs;
 };
 
 ProgramTable& Programs() {
@@ -51,16 +45,9 @@ QString ExecutableDir() {
   return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath().section('/', 0, -2);
 }
 
-// The executable `program` beside the running one: in its folder, or, in the build tree,
-// where every program has a folder of its own, in a sibling folder.
-QString FindExecutable(const std::string& program) {
-  const QString dir = ExecutableDir();
-  const QString name = QString::fromStdString(program);
-  for (const char* folder : {".", "../server", "../trainer", "../editor", "../cli"}) {
-    const QFileInfo candidate(QDir(dir).filePath(QLatin1String(folder) + '/' + name));
-    if (candidate.isFile() && candidate.isExecutable()) return candidate.absoluteFilePath();
-  }
-  return {};
+bool IsExecutableFile(const QString& path) {
+  const QFileInfo candidate(path);
+  return candidate.isFile() && candidate.isExecutable();
 }
 
 bool ProcessGone(qint64 pid) { return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH; }
@@ -88,16 +75,43 @@ status_t Launch(std::string_view signature) {
   // Bus activation first: the daemon knows the installed service files (it reads a service
   // directory again when asked for a name it does not know).
   const status_t activated =
-      bus::StartServiceByName(*name, int(std::chrono::milliseconds(kLaunchWait).count()));
+      bus::StartServiceByName(*name, int(kLaunchTimeout / 1000));
   if (activated != B_NAME_NOT_FOUND) return activated;
 
   const std::string program = ProgramFor(signature);
   if (program.empty()) return B_NAME_NOT_FOUND;
-  const QString executable = FindExecutable(program);
+  const QString executable = QString::fromStdString(FindProgram(program));
   if (executable.isEmpty()) return B_ENTRY_NOT_FOUND;
   qint64 pid = 0;
   if (!QProcess::startDetached(executable, {}, QString(), &pid)) return B_ERROR;
   return WaitForOwner(*name, pid);
+}
+
+std::string FindProgram(std::string_view programName) {
+  const QString name = QString::fromUtf8(programName.data(), qsizetype(programName.size()));
+  if (name.isEmpty() || name.contains('/')) return {};
+  const QDir dir(ExecutableDir());
+  if (IsExecutableFile(dir.filePath(name))) return dir.absoluteFilePath(name).toStdString();
+  QDir parent(dir);
+  if (!parent.cdUp()) return {};
+  for (const QString& sibling : parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString path = parent.filePath(sibling + '/' + name);
+    if (IsExecutableFile(path)) return QFileInfo(path).absoluteFilePath().toStdString();
+  }
+  return {};
+}
+
+status_t LaunchAsync(std::string_view signature, const Messenger& replyTo, uint32_t replyWhat) {
+  if (!bus::BusName(signature) || !replyTo.IsValid()) return B_BAD_VALUE;
+  return SpawnDetachedThread(
+      "launch", [signature = std::string(signature), replyTo, replyWhat]() -> int32_t {
+        Message outcome(replyWhat);
+        outcome.AddInt32(kLaunchStatusField, Launch(signature));
+        const std::vector<team_id> owners = GetAppList(signature);
+        outcome.AddString(kLaunchTeamField, owners.empty() ? team_id() : owners.front());
+        // A reply messenger whose target has gone has nobody to tell.
+        return replyTo.SendMessage(outcome) == B_OK ? 0 : 1;
+      });
 }
 
 void RegisterProgram(std::string_view signature, std::string_view programName) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/thread.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/job.h"
 #include "server/learn_process.h"
@@ -28,9 +29,7 @@ void CogitronApp::ReadyToRun() {
 
 void CogitronApp::MessageReceived(platform::Message& message) {
   if (message.IsSourceWaiting()) {
-    platform::Message ack(protocol::MSG_ACK);
-    ack.AddString(protocol::FIELD_GET_IT, protocol::TEXT_GET_IT);
-    message.SendReply(ack);
+    message.SendReply(protocol::EncodeAcknowledgement());
   }
 
   int32_t (*process)(Job) = nullptr;

@@ -1,10 +1,9 @@
 #include "server/job.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/roster.h"
-#include "protocol/protocol.h"
+#include "protocol/codec.h"
 
 namespace server {
 
@@ -19,22 +18,7 @@ std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& s
 
 void ReportError(const std::optional<platform::Messenger>& target, const char* text) {
   if (!target) return;
-  platform::Message error(protocol::MSG_ERROR);
-  error.AddString(protocol::FIELD_COGITRN_ERR, text);
-  target->SendMessage(error);
-}
-
-VectorRead ReadVector(const platform::Message& message, const char* field, int32_t index,
-                      int32_t count, std::vector<double>* values) {
-  std::span<const std::byte> item;
-  if (message.FindData(field, platform::B_DOUBLE_TYPE, index, &item) != platform::B_OK) {
-    return VectorRead::kUnreadable;
-  }
-  if (count < 0 || item.size() / sizeof(double) < size_t(count)) return VectorRead::kTooShort;
-  // Copied, not cast: the item's bytes need not be aligned for doubles.
-  values->resize(size_t(count));
-  if (count > 0) std::memcpy(values->data(), item.data(), size_t(count) * sizeof(double));
-  return VectorRead::kRead;
+  target->SendMessage(protocol::EncodeError(text));
 }
 
 void WriteDiagnostic(const char* text) {

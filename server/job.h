@@ -26,13 +26,6 @@ std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& s
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
 void ReportError(const std::optional<platform::Messenger>& target, const char* text);
 
-// Reads the first `count` doubles of item `index` of the B_DOUBLE_TYPE field `field` into
-// `values`: kUnreadable when the field or item is missing or of another type, kTooShort when
-// the item holds fewer than `count` doubles.
-enum class VectorRead { kRead, kUnreadable, kTooShort };
-VectorRead ReadVector(const platform::Message& message, const char* field, int32_t index,
-                      int32_t count, std::vector<double>* values);
-
 // Writes `text` to standard output at once (the jobs' diagnostic marks).
 void WriteDiagnostic(const char* text);
 

@@ -10,6 +10,7 @@
 
 #include "engine/cogitron_network.h"
 #include "engine/training.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/learning_request.h"
 #include "server/requester_notice.h"
@@ -22,9 +23,7 @@ constexpr int32_t kCompleted = 0;
 
 // Tells the owner that its network is stored; when the owner no longer runs, tells the user.
 void ReportLearned(const std::optional<platform::Messenger>& owner, const std::string& signature) {
-  platform::Message learned(protocol::MSG_LEARN_OK);
-  learned.AddString(protocol::FIELD_LEARNING_RESULT, protocol::TEXT_LEARNING_OK);
-  if (owner && owner->SendMessage(learned) == platform::B_OK) return;
+  if (owner && owner->SendMessage(protocol::EncodeLearned()) == platform::B_OK) return;
   ShowLearningFinished(signature);
 }
 
@@ -37,21 +36,24 @@ int32_t LearnProcess(Job job) {
   WriteDiagnostic("\n");
 
   const platform::Message& request = job.request;
-  std::string owner;
-  if (request.FindString(protocol::FIELD_SIGNATURE_APP, &owner) != platform::B_OK) return kFailed;
+  const std::optional<std::string> named = protocol::RequestOwner(request);
+  if (!named) return kFailed;
+  const std::string& owner = *named;
   // Only the owner itself may have a network learned for it.
   const std::optional<platform::Messenger> reply = SenderAs(job, owner);
   if (!reply) return kFailed;
 
-  LearningRequest learning;
-  const char* refusal = ReadLearningRequest(request, &learning);
-  if (refusal == nullptr) refusal = CheckLearnable(request, learning);
+  protocol::LearnRequest learning;
+  int32_t pattern_count = 0;
+  const char* refusal = protocol::DecodeLearnParameters(request, &learning, &pattern_count);
+  if (refusal == nullptr) refusal = CheckLearnable(learning, pattern_count);
+  if (refusal == nullptr) refusal = protocol::DecodeLearnPatterns(request, pattern_count, &learning);
   if (refusal != nullptr) {
     ReportError(reply, refusal);
     return kFailed;
   }
 
-  const std::vector<Configuration> patterns = BuildPatterns(request, learning);
+  const std::vector<Configuration> patterns = BuildPatterns(learning);
   Cogitron_Network network(learning.learning_rate, learning.momentum_term,
                            int32_t(learning.layers.size()), learning.layers.data());
   if (!network.Construction_Error().empty()) {

@@ -1,19 +1,15 @@
 #include "server/requester_notice.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
 #include <cstdio>
+
+#include "platform/notification.h"
 
 namespace server {
 namespace {
 
+constexpr const char* kAppName = "Cogitron";
 constexpr const char* kTitle = "Cogitron information";
 constexpr const char* kFinished = "Learning phase finished";
-// Long enough for a notification daemon that is being started by the bus.
-constexpr int kNotifyTimeoutMs = 5000;
 
 }  // namespace
 
@@ -23,18 +19,9 @@ std::string LearningFinishedText(const std::string& signature) {
 
 bool ShowLearningFinished(const std::string& signature) {
   // The notification's title is the first line of the text, its body the rest.
-  QDBusMessage notify = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.Notifications"),
-      QStringLiteral("/org/freedesktop/Notifications"),
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  notify << QStringLiteral("Cogitron") << uint(0) << QString() << QString::fromUtf8(kTitle)
-         << QString::fromStdString(signature + "\n" + kFinished) << QStringList()
-         << QVariantMap() << int(-1);
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
-    QDBusMessage reply = bus.call(notify, QDBus::Block, kNotifyTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-  }
+  if (platform::notification::Show(kAppName, kTitle, signature + "\n" + kFinished) ==
+      platform::B_OK)
+    return true;
   std::string text = LearningFinishedText(signature) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/cogitron_network.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 
 namespace server {
@@ -17,21 +18,13 @@ constexpr int32_t kCompleted = 0;
 
 int32_t ThinkProcess(Job job) {
   const platform::Message& request = job.request;
-  std::string owner;
-  if (request.FindString(protocol::FIELD_SIGNATURE_APP, &owner) != platform::B_OK) {
-    return kEndedEarly;
-  }
-  std::string target;
-  if (request.FindString(protocol::FIELD_SIGNATURE_APP_CLIENT, &target) != platform::B_OK) {
-    target = owner;
-  }
+  protocol::ThinkRequest thinking;
+  if (!protocol::DecodeThinkAddress(request, &thinking)) return kEndedEarly;
   // Answers go only to the program that asked.
-  const std::optional<platform::Messenger> reply = SenderAs(job, target);
+  const std::optional<platform::Messenger> reply = SenderAs(job, thinking.Target());
   if (!reply) return kEndedEarly;
-
-  platform::Message result(protocol::MSG_THINK_OK);
-  int32_t generation = 0;
-  if (request.FindInt32(protocol::FIELD_GENERATION, &generation) != platform::B_OK) generation = 0;
+  const std::string& owner = thinking.owner;
+  const int32_t generation = thinking.generation.value_or(0);
 
   std::optional<Cogitron_Network> network;
   {
@@ -50,41 +43,31 @@ int32_t ThinkProcess(Job job) {
   const int32_t inputs = network->Recup_NombreNeur_Dans_Couche(0);
   const int32_t outputs = network->Recup_NombreNeur_Dans_Couche(network->Recup_Nombre_Couche() - 1);
 
-  int32_t vectors = 0;
-  if (request.GetInfo(protocol::FIELD_INPUT_VALUES, nullptr, &vectors) != platform::B_OK ||
-      request.FindData(protocol::FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, 0, nullptr) !=
-          platform::B_OK) {
+  const std::optional<int32_t> vectors = protocol::CountThinkInputs(request);
+  if (!vectors) {
     ReportError(reply, protocol::ERR_THINK_INPUT_VALUES);
     return kEndedEarly;
   }
 
+  protocol::ThinkAnswerWriter result(inputs, outputs);
   std::vector<double> values;
-  for (int32_t k = 0; k < vectors; ++k) {
-    switch (ReadVector(request, protocol::FIELD_INPUT_VALUES, k, inputs, &values)) {
-      case VectorRead::kRead:
-        break;
-      case VectorRead::kUnreadable:
-        ReportError(reply, protocol::ERR_THINK_INPUT_VALUES);
-        return kEndedEarly;
-      case VectorRead::kTooShort:
-        ReportError(reply, protocol::ERR_THINK_VECTOR_TOO_SHORT);
-        return kEndedEarly;
+  std::vector<double> thought(static_cast<size_t>(outputs));
+  for (int32_t k = 0; k < *vectors; ++k) {
+    if (const char* refusal = protocol::DecodeThinkInput(request, k, inputs, &values)) {
+      ReportError(reply, refusal);
+      return kEndedEarly;
     }
     const Configuration pattern(inputs, outputs, k + 1, values.data());
     network->MAJ_Valeur(&pattern);
     network->Run(0);
-    for (int32_t j = 0; j < inputs; ++j) result.AddDouble(protocol::FIELD_YOU_SEND, pattern.In(j));
+    for (int32_t j = 0; j < inputs; ++j) values[size_t(j)] = pattern.In(j);
     WriteDiagnostic("  ");
-    for (int32_t j = 0; j < outputs; ++j) {
-      result.AddDouble(protocol::FIELD_I_THINK, network->Recup_Valeur(j));
-    }
+    for (int32_t j = 0; j < outputs; ++j) thought[size_t(j)] = network->Recup_Valeur(j);
+    result.Add(values, thought);
   }
 
-  result.AddInt32(protocol::FIELD_NUMBER_SCHEME, vectors);
-  result.AddInt32(protocol::FIELD_INPUT_NEURONS, inputs);
-  result.AddInt32(protocol::FIELD_OUTPUT_NEURONS, outputs);
   // A client that has quit since gets nothing, and nothing is shown.
-  reply->SendMessage(result);
+  reply->SendMessage(result.Finish());
   return kCompleted;
 }
 

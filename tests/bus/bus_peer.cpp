@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "peer_codes.h"
 #include "platform/application.h"
@@ -80,6 +81,9 @@ class PeerApp : public platform::Application {
         return;
       case kDrop:
         return;
+      case kHold:
+        held_.push_back(std::move(message));
+        return;
       case kDropInThread:
         std::thread([request = std::move(message)]() mutable { request = Message(); }).detach();
         return;
@@ -118,6 +122,9 @@ class PeerApp : public platform::Application {
         Application::MessageReceived(message);
     }
   }
+
+ private:
+  std::vector<Message> held_;  // taken, never answered
 };
 
 }  // namespace

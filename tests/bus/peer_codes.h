@@ -15,6 +15,8 @@ inline constexpr uint32_t kReplyFromThread = FourCC("Pthr");
 // Dropped without a reply, in the main thread / in a detached worker thread.
 inline constexpr uint32_t kDrop = FourCC("Pdrp");
 inline constexpr uint32_t kDropInThread = FourCC("Ptdr");
+// Taken and kept unanswered for as long as the peer runs: its sender waits in vain.
+inline constexpr uint32_t kHold = FourCC("Phld");
 // The peer ends at once, without replying.
 inline constexpr uint32_t kExit = FourCC("Pexi");
 // Printed as one "report" line: seq, waiting, sender, and whether the sender owns the

@@ -1,13 +1,16 @@
 // Starting programs by signature, listing them, and single launch, with real processes.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "peer_codes.h"
 #include "peer_process.h"
 #include "platform/bus_name.h"
+#include "platform/looper.h"
 #include "platform/messenger.h"
 #include "platform/roster.h"
 
@@ -39,6 +42,36 @@ void ExpectAnswers(const std::string& signature) {
   Message reply;
   EXPECT_EQ(Messenger(signature).SendMessage(Message(kEcho), &reply), B_OK);
   EXPECT_EQ(reply.what, kReply);
+}
+
+constexpr uint32_t kNotice = platform::FourCC("Tntc");
+
+// A looper of the test that keeps every message it gets.
+class Inbox : public platform::Looper {
+ public:
+  void MessageReceived(Message& message) override { messages.push_back(message); }
+  // Runs the event loop until `count` messages are in, or 30 s have passed.
+  bool WaitFor(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (messages.size() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+  }
+  std::vector<Message> messages;
+};
+
+std::string StringField(const Message& message, const char* name) {
+  std::string value = "<missing>";
+  message.FindString(name, &value);
+  return value;
+}
+
+int32_t StatusField(const Message& message) {
+  int32_t status = 1;
+  message.FindInt32(platform::roster::kLaunchStatusField, &status);
+  return status;
 }
 
 TEST(RosterTest, LaunchOfASignatureNobodyProvidesFails) {
@@ -93,6 +126,58 @@ TEST(RosterTest, LaunchStartsTheProgramBesideTheRunningExecutable) {
   ASSERT_EQ(platform::roster::Launch(kLaunchee), B_OK);
   ExpectAnswers(kLaunchee);
   QuitLaunched(kLaunchee);
+}
+
+TEST(RosterTest, AnAsynchronousLaunchPostsItsOutcome) {
+  ASSERT_TRUE(platform::roster::GetAppList(ACTIVATED_SIGNATURE).empty());
+  Inbox inbox;
+  const struct {
+    const char* label;
+    const char* signature;
+    platform::status_t expected;
+  } cases[] = {{"started by activation", ACTIVATED_SIGNATURE, B_OK},
+               {"running already", ACTIVATED_SIGNATURE, B_ALREADY_RUNNING},
+               {"provided by nobody", kNobody, platform::B_NAME_NOT_FOUND}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    inbox.messages.clear();
+    ASSERT_EQ(platform::roster::LaunchAsync(c.signature, Messenger(&inbox), kNotice), B_OK);
+    ASSERT_TRUE(inbox.WaitFor(1));
+    const Message& outcome = inbox.messages.front();
+    EXPECT_EQ(outcome.what, kNotice);
+    EXPECT_EQ(StatusField(outcome), c.expected) << StatusName(StatusField(outcome));
+    const std::vector<team_id> owners = platform::roster::GetAppList(c.signature);
+    EXPECT_EQ(StringField(outcome, platform::roster::kLaunchTeamField),
+              owners.empty() ? std::string() : owners.front());
+  }
+  QuitLaunched(ACTIVATED_SIGNATURE);
+  EXPECT_EQ(platform::roster::LaunchAsync("", Messenger(&inbox), kNotice), platform::B_BAD_VALUE);
+}
+
+TEST(RosterTest, AWatchPostsEveryChangeOfTheOwner) {
+  Inbox inbox;
+  const std::unique_ptr<platform::roster::NameWatch> watch =
+      platform::roster::WatchName(kPeerB, Messenger(&inbox), kNotice);
+  ASSERT_NE(watch, nullptr);
+  ASSERT_TRUE(platform::roster::GetAppList(kPeerB).empty());  // the watch is in place now
+
+  std::string name;
+  {
+    PeerProcess peer(kPeerB);
+    name = peer.WaitUntilReady();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(inbox.WaitFor(1));
+    // A program that ends without a word (killed, crashed) is noticed as well as one that quits.
+    ASSERT_EQ(Messenger(kPeerB).SendMessage(Message(kExit)), B_OK);
+    ASSERT_TRUE(inbox.WaitFor(2));
+  }
+  for (const Message& change : inbox.messages) {
+    EXPECT_EQ(change.what, kNotice);
+    EXPECT_EQ(StringField(change, platform::roster::kWatchSignatureField), kPeerB);
+  }
+  EXPECT_EQ(StringField(inbox.messages[0], platform::roster::kWatchTeamField), name);
+  EXPECT_EQ(StringField(inbox.messages[1], platform::roster::kWatchTeamField), "");
+  EXPECT_EQ(platform::roster::WatchName("", Messenger(&inbox), kNotice), nullptr);
 }
 
 TEST(RosterTest, ASecondInstanceFindsTheFirstAndLeavesItAlone) {

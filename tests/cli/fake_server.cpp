@@ -2,11 +2,14 @@
 // answers every request that waits for a reply, but never sends a later answer:
 //   cli_fake_server silent   replies 'rslt' with "GetIt", as the server does
 //   cli_fake_server no-ack   replies 'rslt' without "GetIt"
+//   cli_fake_server mute     takes every request and never replies to it at all
 // Prints "ready" once it owns the name ("taken" when another program owns it) and quits on
 // B_QUIT_REQUESTED.
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "protocol/protocol.h"
@@ -20,8 +23,8 @@ void Say(const char* line) {
 
 class FakeServer : public platform::Application {
  public:
-  explicit FakeServer(bool acknowledge)
-      : platform::Application(protocol::COGITRON_SIG), acknowledge_(acknowledge) {}
+  explicit FakeServer(std::string mode)
+      : platform::Application(protocol::COGITRON_SIG), mode_(std::move(mode)) {}
 
   void ReadyToRun() override {
     if (AnotherInstanceRuns()) {
@@ -34,23 +37,29 @@ class FakeServer : public platform::Application {
 
   void MessageReceived(platform::Message& message) override {
     if (!message.IsSourceWaiting()) return;
+    if (mode_ == "mute") {
+      unanswered_.push_back(std::move(message));
+      return;
+    }
     platform::Message reply(protocol::MSG_ACK);
-    if (acknowledge_) reply.AddString(protocol::FIELD_GET_IT, protocol::TEXT_GET_IT);
+    if (mode_ == "silent") reply.AddString(protocol::FIELD_GET_IT, protocol::TEXT_GET_IT);
     message.SendReply(reply);
   }
 
  private:
-  bool acknowledge_;
+  std::string mode_;
+  std::vector<platform::Message> unanswered_;  // kept, so that their senders wait in vain
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
-  if (argc != 2 || (std::strcmp(argv[1], "silent") != 0 && std::strcmp(argv[1], "no-ack") != 0)) {
-    std::fputs("usage: cli_fake_server silent|no-ack\n", stderr);
+  const std::string mode = argc == 2 ? argv[1] : "";
+  if (mode != "silent" && mode != "no-ack" && mode != "mute") {
+    std::fputs("usage: cli_fake_server silent|no-ack|mute\n", stderr);
     return 2;
   }
-  FakeServer server(std::strcmp(argv[1], "silent") == 0);
+  FakeServer server(mode);
   return server.Run();
 }

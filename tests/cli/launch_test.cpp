@@ -225,16 +225,21 @@ TEST_F(CliLaunch, ReportsAServerThatDoesNotTakeTheRequest) {
 }
 
 TEST_F(CliLaunch, GivesUpWhenNoAnswerComesWithinTheTimeout) {
-  FakeServer server("silent");
-  ASSERT_TRUE(server.Start());
-  for (const QStringList& args : {Learn({"--timeout", "1s"}), QStringList{"think", "--timeout", "1.5s"}}) {
-    SCOPED_TRACE(args.join(' ').toStdString());
-    const CliResult result = RunCli(args, "0.5 0.5\n");
-    ASSERT_TRUE(result.finished) << result;
-    EXPECT_EQ(result.exitCode, 4) << result;
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "cogitron-cli: no answer from the server within " +
-                              args.last().toStdString() + "\n");
+  // "silent" acknowledges and never answers later; "mute" takes the call and never even
+  // acknowledges it.
+  for (const char* mode : {"silent", "mute"}) {
+    SCOPED_TRACE(mode);
+    FakeServer server(mode);
+    ASSERT_TRUE(server.Start());
+    for (const QStringList& args : {Learn({"--timeout", "1s"}), QStringList{"think", "--timeout", "1.5s"}}) {
+      SCOPED_TRACE(args.join(' ').toStdString());
+      const CliResult result = RunCli(args, "0.5 0.5\n");
+      ASSERT_TRUE(result.finished) << result;
+      EXPECT_EQ(result.exitCode, 4) << result;
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(result.err, "cogitron-cli: no answer from the server within " +
+                                args.last().toStdString() + "\n");
+    }
   }
 }
 

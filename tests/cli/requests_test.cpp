@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 
 namespace cli {
@@ -104,9 +105,9 @@ Message ThinkResult(int32_t vectors, int32_t outputs, int32_t thoughts) {
 }
 
 TEST(ThinkAnswerReading, SplitsTheOutputsPerVector) {
-  auto read = ReadThinkAnswer(ThinkResult(2, 3, 6), 2);
-  ASSERT_TRUE(std::holds_alternative<ThinkAnswer>(read)) << std::get<std::string>(read);
-  const ThinkAnswer& answer = std::get<ThinkAnswer>(read);
+  auto read = protocol::DecodeThinkAnswer(ThinkResult(2, 3, 6), 2);
+  ASSERT_TRUE(std::holds_alternative<protocol::ThinkAnswer>(read)) << std::get<std::string>(read);
+  const protocol::ThinkAnswer& answer = std::get<protocol::ThinkAnswer>(read);
   EXPECT_EQ(answer.inputCount, 2);
   EXPECT_EQ(answer.outputCount, 3);
   ASSERT_EQ(answer.outputs.size(), 2u);
@@ -115,17 +116,17 @@ TEST(ThinkAnswerReading, SplitsTheOutputsPerVector) {
 }
 
 TEST(ThinkAnswerReading, RefusesAnswersThatDoNotFitTheRequest) {
-  EXPECT_TRUE(std::holds_alternative<std::string>(ReadThinkAnswer(ThinkResult(1, 1, 1), 2)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(ReadThinkAnswer(ThinkResult(2, 2, 3), 2)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(ReadThinkAnswer(ThinkResult(1, 0, 1), 1)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(ReadThinkAnswer(Message(protocol::MSG_THINK_OK), 1)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(1, 1, 1), 2)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(2, 2, 3), 2)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(1, 0, 1), 1)));
+  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(Message(protocol::MSG_THINK_OK), 1)));
 }
 
 TEST(ServerError, PassesTheServersTextThrough) {
   Message error(protocol::MSG_ERROR);
   error.AddString(protocol::FIELD_COGITRN_ERR, protocol::ERR_ENTRY_NOT_FOUND);
-  EXPECT_EQ(ServerErrorText(error), "Entry of NetworkFile Not Found");
-  EXPECT_FALSE(ServerErrorText(Message(protocol::MSG_ERROR)).empty());
+  EXPECT_EQ(protocol::ErrorText(error), "Entry of NetworkFile Not Found");
+  EXPECT_FALSE(protocol::ErrorText(Message(protocol::MSG_ERROR)).empty());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "requests.h"
 
+#include <gtest/gtest.h>
+
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 
 namespace server_test {
@@ -12,16 +15,18 @@ void AddVector(platform::Message& message, const char* field, const Vector& valu
 platform::Message LearnRequest(const std::string& owner, const std::vector<int32_t>& layers,
                                const std::vector<Pattern>& patterns,
                                const LearnParameters& parameters) {
-  platform::Message request(protocol::MSG_LEARN);
-  request.AddDouble(protocol::FIELD_LEARNING_RATE, parameters.learningRate);
-  request.AddDouble(protocol::FIELD_MOMENTUM_TERM, parameters.momentum);
-  request.AddDouble(protocol::FIELD_TOLERANCE, parameters.tolerance);
-  request.AddString(protocol::FIELD_SIGNATURE_APP, owner);
-  for (int32_t size : layers) request.AddInt32(protocol::FIELD_NEURONS_IN_LAYER, size);
+  protocol::LearnRequest learning;
+  learning.learning_rate = parameters.learningRate;
+  learning.momentum_term = parameters.momentum;
+  learning.tolerance = parameters.tolerance;
+  learning.owner = owner;
+  learning.layers = layers;
   for (const Pattern& pattern : patterns) {
-    AddVector(request, protocol::FIELD_INPUT_VALUES, pattern.inputs);
-    AddVector(request, protocol::FIELD_OUTPUT_VALUES, pattern.outputs);
+    learning.inputs.push_back(pattern.inputs);
+    learning.outputs.push_back(pattern.outputs);
   }
+  platform::Message request;
+  EXPECT_EQ(protocol::EncodeLearnRequest(learning, &request), platform::B_OK);
   return request;
 }
 
@@ -50,18 +55,18 @@ std::vector<Pattern> ContradictoryPatterns(int inputs, int copies) {
 platform::Message ThinkRequest(const std::string& owner, const std::vector<Vector>& vectors,
                                std::optional<std::string> client,
                                std::optional<int32_t> generation) {
-  platform::Message request(protocol::MSG_THINK);
-  request.AddString(protocol::FIELD_SIGNATURE_APP, owner);
-  if (client) request.AddString(protocol::FIELD_SIGNATURE_APP_CLIENT, *client);
-  if (generation) request.AddInt32(protocol::FIELD_GENERATION, *generation);
-  for (const Vector& vector : vectors) AddVector(request, protocol::FIELD_INPUT_VALUES, vector);
+  protocol::ThinkRequest thinking;
+  thinking.owner = owner;
+  thinking.receiver = std::move(client);
+  thinking.generation = generation;
+  thinking.inputs = vectors;
+  platform::Message request;
+  EXPECT_EQ(protocol::EncodeThinkRequest(thinking, &request), platform::B_OK);
   return request;
 }
 
 std::string ErrorText(const platform::Message& message) {
-  std::string text;
-  if (message.what == protocol::MSG_ERROR) message.FindString(protocol::FIELD_COGITRN_ERR, &text);
-  return text;
+  return message.what == protocol::MSG_ERROR ? protocol::ErrorText(message) : std::string();
 }
 
 std::vector<double> Doubles(const platform::Message& message, const char* field) {

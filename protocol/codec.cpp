@@ -1,0 +1,267 @@
+#include "protocol/codec.h"
+
+#include <cstring>
+
+#include "protocol/protocol.h"
+
+namespace protocol {
+namespace {
+
+using platform::B_OK;
+using platform::Message;
+using platform::status_t;
+
+// How an item of a vector field reads.
+enum class VectorRead { kRead, kUnreadable, kTooShort };
+
+// Reads the first `count` doubles of item `index` of the B_DOUBLE_TYPE field `field`.
+VectorRead ReadVector(const Message& message, const char* field, int32_t index, int32_t count,
+                      std::vector<double>* values) {
+  std::span<const std::byte> item;
+  if (message.FindData(field, platform::B_DOUBLE_TYPE, index, &item) != B_OK) {
+    return VectorRead::kUnreadable;
+  }
+  if (count < 0 || item.size() / sizeof(double) < size_t(count)) return VectorRead::kTooShort;
+  // Copied, not cast: the item's bytes need not be aligned for doubles.
+  values->resize(size_t(count));
+  if (count > 0) std::memcpy(values->data(), item.data(), size_t(count) * sizeof(double));
+  return VectorRead::kRead;
+}
+
+bool AllOfOneLength(const std::vector<std::vector<double>>& vectors) {
+  for (const std::vector<double>& vector : vectors) {
+    if (vector.size() != vectors.front().size()) return false;
+  }
+  return true;
+}
+
+status_t AddVector(Message* message, const char* field, const std::vector<double>& values) {
+  return message->AddData(field, platform::B_DOUBLE_TYPE, values.data(),
+                          values.size() * sizeof(double), true);
+}
+
+bool CountItems(const Message& message, const char* field, int32_t* count) {
+  return message.GetInfo(field, nullptr, count) == B_OK;
+}
+
+bool HoldsDoubles(const Message& message, const char* field) {
+  platform::type_code type = 0;
+  return message.GetInfo(field, &type, nullptr) == B_OK && type == platform::B_DOUBLE_TYPE;
+}
+
+}  // namespace
+
+status_t EncodeLearnRequest(const LearnRequest& request, Message* message) {
+  if (request.inputs.size() != request.outputs.size() || !AllOfOneLength(request.inputs) ||
+      !AllOfOneLength(request.outputs)) {
+    return platform::B_BAD_VALUE;
+  }
+  Message less(MSG_LEARN);
+  status_t status = less.AddDouble(FIELD_LEARNING_RATE, request.learning_rate);
+  if (status == B_OK) status = less.AddDouble(FIELD_MOMENTUM_TERM, request.momentum_term);
+  if (status == B_OK) status = less.AddDouble(FIELD_TOLERANCE, request.tolerance);
+  if (status == B_OK) status = less.AddString(FIELD_SIGNATURE_APP, request.owner);
+  for (int32_t size : request.layers) {
+    if (status == B_OK) status = less.AddInt32(FIELD_NEURONS_IN_LAYER, size);
+  }
+  for (size_t k = 0; k < request.inputs.size() && status == B_OK; ++k) {
+    status = AddVector(&less, FIELD_INPUT_VALUES, request.inputs[k]);
+    if (status == B_OK) status = AddVector(&less, FIELD_OUTPUT_VALUES, request.outputs[k]);
+  }
+  if (status == B_OK) *message = std::move(less);
+  return status;
+}
+
+std::optional<std::string> RequestOwner(const Message& message) {
+  std::string owner;
+  if (message.FindString(FIELD_SIGNATURE_APP, &owner) != B_OK) return std::nullopt;
+  return owner;
+}
+
+const char* DecodeLearnParameters(const Message& message, LearnRequest* request,
+                                  int32_t* patterns) {
+  if (message.FindDouble(FIELD_LEARNING_RATE, &request->learning_rate) != B_OK) {
+    return ERR_LEARNING_RATE;
+  }
+  if (message.FindDouble(FIELD_MOMENTUM_TERM, &request->momentum_term) != B_OK) {
+    return ERR_MOMENTUM_TERM;
+  }
+  if (message.FindDouble(FIELD_TOLERANCE, &request->tolerance) != B_OK) return ERR_TOLERANCE;
+  int32_t layerCount = 0;
+  if (!CountItems(message, FIELD_NEURONS_IN_LAYER, &layerCount)) return ERR_LAYERS;
+  request->layers.assign(size_t(layerCount), 0);
+  for (int32_t i = 0; i < layerCount; ++i) {
+    message.FindInt32(FIELD_NEURONS_IN_LAYER, i, &request->layers[size_t(i)]);
+  }
+  int32_t inputs = 0;
+  if (!CountItems(message, FIELD_INPUT_VALUES, &inputs)) return ERR_INPUT_VALUES;
+  int32_t outputs = 0;
+  if (!CountItems(message, FIELD_OUTPUT_VALUES, &outputs)) return ERR_OUTPUT_VALUES;
+  if (inputs != outputs) return ERR_PATTERN_COUNTS;
+  *patterns = inputs;
+  return nullptr;
+}
+
+const char* DecodeLearnPatterns(const Message& message, int32_t patterns, LearnRequest* request) {
+  if (!HoldsDoubles(message, FIELD_INPUT_VALUES) || !HoldsDoubles(message, FIELD_OUTPUT_VALUES)) {
+    return ERR_VECTOR_TYPE;
+  }
+  std::vector<std::vector<double>> inputs(size_t(std::max(patterns, 0)));
+  std::vector<std::vector<double>> outputs(inputs.size());
+  for (int32_t k = 0; k < patterns; ++k) {
+    if (ReadVector(message, FIELD_INPUT_VALUES, k, request->Inputs(), &inputs[size_t(k)]) !=
+            VectorRead::kRead ||
+        ReadVector(message, FIELD_OUTPUT_VALUES, k, request->Outputs(), &outputs[size_t(k)]) !=
+            VectorRead::kRead) {
+      return ERR_VECTOR_TOO_SHORT;
+    }
+  }
+  request->inputs = std::move(inputs);
+  request->outputs = std::move(outputs);
+  return nullptr;
+}
+
+status_t EncodeThinkRequest(const ThinkRequest& request, Message* message) {
+  if (!AllOfOneLength(request.inputs)) return platform::B_BAD_VALUE;
+  Message thin(MSG_THINK);
+  status_t status = thin.AddString(FIELD_SIGNATURE_APP, request.owner);
+  if (status == B_OK && request.receiver) {
+    status = thin.AddString(FIELD_SIGNATURE_APP_CLIENT, *request.receiver);
+  }
+  if (status == B_OK && request.generation) {
+    status = thin.AddInt32(FIELD_GENERATION, *request.generation);
+  }
+  for (const std::vector<double>& vector : request.inputs) {
+    if (status == B_OK) status = AddVector(&thin, FIELD_INPUT_VALUES, vector);
+  }
+  if (status == B_OK) *message = std::move(thin);
+  return status;
+}
+
+bool DecodeThinkAddress(const Message& message, ThinkRequest* request) {
+  std::optional<std::string> owner = RequestOwner(message);
+  if (!owner) return false;
+  request->owner = std::move(*owner);
+  std::string receiver;
+  if (message.FindString(FIELD_SIGNATURE_APP_CLIENT, &receiver) == B_OK) {
+    request->receiver = std::move(receiver);
+  } else {
+    request->receiver.reset();
+  }
+  int32_t generation = 0;
+  if (message.FindInt32(FIELD_GENERATION, &generation) != B_OK) generation = 0;
+  request->generation = generation;
+  return true;
+}
+
+std::optional<int32_t> CountThinkInputs(const Message& message) {
+  int32_t vectors = 0;
+  if (message.GetInfo(FIELD_INPUT_VALUES, nullptr, &vectors) != B_OK ||
+      message.FindData(FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, 0, nullptr) != B_OK) {
+    return std::nullopt;
+  }
+  return vectors;
+}
+
+const char* DecodeThinkInput(const Message& message, int32_t index, int32_t width,
+                             std::vector<double>* values) {
+  switch (ReadVector(message, FIELD_INPUT_VALUES, index, width, values)) {
+    case VectorRead::kRead:
+      return nullptr;
+    case VectorRead::kUnreadable:
+      return ERR_THINK_INPUT_VALUES;
+    case VectorRead::kTooShort:
+      break;
+  }
+  return ERR_THINK_VECTOR_TOO_SHORT;
+}
+
+Message EncodeAcknowledgement() {
+  Message ack(MSG_ACK);
+  ack.AddString(FIELD_GET_IT, TEXT_GET_IT);
+  return ack;
+}
+
+bool IsAcknowledged(const Message& reply) {
+  std::string text;
+  return reply.FindString(FIELD_GET_IT, &text) == B_OK;
+}
+
+Message EncodeLearned() {
+  Message learned(MSG_LEARN_OK);
+  learned.AddString(FIELD_LEARNING_RESULT, TEXT_LEARNING_OK);
+  return learned;
+}
+
+std::string LearnedText(const Message& learned) {
+  std::string text;
+  if (learned.FindString(FIELD_LEARNING_RESULT, &text) != B_OK) return TEXT_LEARNING_OK;
+  return text;
+}
+
+Message EncodeError(std::string_view text) {
+  Message error(MSG_ERROR);
+  error.AddString(FIELD_COGITRN_ERR, text);
+  return error;
+}
+
+std::string ErrorText(const Message& error) {
+  std::string text;
+  if (error.FindString(FIELD_COGITRN_ERR, &text) != B_OK) {
+    return "the server reported an error without a text";
+  }
+  return text;
+}
+
+ThinkAnswerWriter::ThinkAnswerWriter(int32_t inputs, int32_t outputs)
+    : answer_(MSG_THINK_OK), inputs_(inputs), outputs_(outputs) {}
+
+void ThinkAnswerWriter::Add(std::span<const double> inputs, std::span<const double> outputs) {
+  for (double value : inputs) answer_.AddDouble(FIELD_YOU_SEND, value);
+  for (double value : outputs) answer_.AddDouble(FIELD_I_THINK, value);
+  ++vectors_;
+}
+
+Message ThinkAnswerWriter::Finish() {
+  answer_.AddInt32(FIELD_NUMBER_SCHEME, vectors_);
+  answer_.AddInt32(FIELD_INPUT_NEURONS, inputs_);
+  answer_.AddInt32(FIELD_OUTPUT_NEURONS, outputs_);
+  return std::move(answer_);
+}
+
+std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const Message& answer,
+                                                         size_t vectorsSent) {
+  ThinkAnswer result;
+  int32_t vectors = 0;
+  if (answer.FindInt32(FIELD_NUMBER_SCHEME, &vectors) != B_OK ||
+      answer.FindInt32(FIELD_INPUT_NEURONS, &result.inputCount) != B_OK ||
+      answer.FindInt32(FIELD_OUTPUT_NEURONS, &result.outputCount) != B_OK) {
+    return std::string("the server's answer lacks its counts");
+  }
+  if (vectors < 0 || size_t(vectors) != vectorsSent) {
+    return "the server answered " + std::to_string(vectors) + " vectors for " +
+           std::to_string(vectorsSent) + " sent";
+  }
+  if (result.outputCount < 1 || result.inputCount < 1) {
+    return std::string("the server's answer names a network without inputs or outputs");
+  }
+  platform::type_code type = 0;
+  int32_t items = 0;
+  const int64_t needed = int64_t(vectors) * result.outputCount;
+  if (answer.GetInfo(FIELD_I_THINK, &type, &items) != B_OK || type != platform::B_DOUBLE_TYPE ||
+      items < needed) {
+    return "the server's answer holds fewer than " + std::to_string(needed) + " outputs";
+  }
+  result.outputs.assign(size_t(vectors), std::vector<double>(size_t(result.outputCount)));
+  for (int32_t k = 0; k < vectors; ++k) {
+    for (int32_t j = 0; j < result.outputCount; ++j) {
+      const int32_t index = k * result.outputCount + j;
+      if (answer.FindDouble(FIELD_I_THINK, index, &result.outputs[size_t(k)][size_t(j)]) != B_OK) {
+        return "the server's answer lacks output " + std::to_string(index);
+      }
+    }
+  }
+  return result;
+}
+
+}  // namespace protocol

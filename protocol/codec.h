@@ -1,0 +1,132 @@
+#pragma once
+// The one codec of the messages between the programs: the learning request ('less'), the
+// thinking request ('thin') and the server's answers ('rslt', 'leok', 'thok', 'boko'), as
+// clients write and the server reads them. Field names, types and texts: protocol.h.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/message.h"
+
+namespace protocol {
+
+// ---- Learning request 'less' ------------------------------------------------------------
+
+struct LearnRequest {
+  double learning_rate = 0.0;
+  double momentum_term = 0.0;
+  double tolerance = 0.0;
+  std::string owner;                          // "signature_app": owner and receiver
+  std::vector<int32_t> layers;                // "neurons_in_layer", input layer first
+  std::vector<std::vector<double>> inputs;    // pattern k's input vector is inputs[k]
+  std::vector<std::vector<double>> outputs;   // and its target vector outputs[k]
+
+  int32_t Inputs() const { return layers.empty() ? 0 : layers.front(); }
+  int32_t Outputs() const { return layers.empty() ? 0 : layers.back(); }
+};
+
+// A 'less' with the fields in the order the trainer adds them: learning_rate, momentum_term,
+// tolerance, signature_app, one neurons_in_layer item per layer, then per pattern its input
+// vector and its output vector, each one fixed-size B_DOUBLE_TYPE item of N x 8 bytes.
+// B_BAD_VALUE, `*message` untouched, when the vectors of one field differ in length (items of
+// a fixed-size field share one size) or the pattern counts differ.
+platform::status_t EncodeLearnRequest(const LearnRequest& request, platform::Message* message);
+
+// "signature_app" of a request; nullopt when it is missing or not a string.
+std::optional<std::string> RequestOwner(const platform::Message& message);
+
+// Reads the parameters of a 'less' in the order the server checks them: "learning_rate",
+// "momentum_term", "tolerance" (doubles: a value of another type counts as missing),
+// "neurons_in_layer" (only its presence is tested; an item that is no int32 reads as 0),
+// "input_values" and "output_values" (present, with equal item counts). Gives nullptr, or the
+// protocol's text for the first field that fails; fields after it are not looked at. Fills
+// the parameters and layers of `request`, and `*patterns` with the item count.
+const char* DecodeLearnParameters(const platform::Message& message, LearnRequest* request,
+                                  int32_t* patterns);
+
+// Reads each of the `patterns` vectors once: the first Inputs() doubles of input item k and
+// the first Outputs() doubles of output item k (longer items are cut). Gives nullptr,
+// ERR_VECTOR_TYPE when a vector field is not of doubles, or ERR_VECTOR_TOO_SHORT when an item
+// is shorter than its layer.
+const char* DecodeLearnPatterns(const platform::Message& message, int32_t patterns,
+                                LearnRequest* request);
+
+// ---- Thinking request 'thin' ------------------------------------------------------------
+
+struct ThinkRequest {
+  std::string owner;                       // "signature_app": whose network is used
+  std::optional<std::string> receiver;     // "signature_app_client"; none: the owner
+  std::optional<int32_t> generation = 0;   // "generation"; none: left out, read as 0
+  std::vector<std::vector<double>> inputs; // "input_values", one item per vector
+
+  const std::string& Target() const { return receiver ? *receiver : owner; }
+};
+
+// A 'thin' with the fields in the order the clients add them: signature_app,
+// signature_app_client (when set), generation (when set), then one fixed-size
+// B_DOUBLE_TYPE item per input vector. B_BAD_VALUE, `*message` untouched, when the vectors
+// differ in length.
+platform::status_t EncodeThinkRequest(const ThinkRequest& request, platform::Message* message);
+
+// The owner, receiver and generation of a 'thin' (a missing or mistyped generation is 0, a
+// missing receiver stays unset); false when it has no owner. The vectors are not read.
+bool DecodeThinkAddress(const platform::Message& message, ThinkRequest* request);
+
+// The number of input vectors of a 'thin'; nullopt when "input_values" is missing or its
+// first item is not of doubles (ERR_THINK_INPUT_VALUES).
+std::optional<int32_t> CountThinkInputs(const platform::Message& message);
+
+// The first `width` doubles of input vector `index`. Gives nullptr, ERR_THINK_INPUT_VALUES
+// when the item cannot be read, or ERR_THINK_VECTOR_TOO_SHORT when it is shorter than `width`.
+const char* DecodeThinkInput(const platform::Message& message, int32_t index, int32_t width,
+                             std::vector<double>* values);
+
+// ---- Answers ------------------------------------------------------------------------------
+
+// 'rslt' with "GetIt" = "Your request is in loop".
+platform::Message EncodeAcknowledgement();
+// Whether a reply acknowledges a request: it holds a "GetIt" string (its text is not compared).
+bool IsAcknowledged(const platform::Message& reply);
+
+// 'leok' with "LearningResult" = "OK".
+platform::Message EncodeLearned();
+// The "LearningResult" text of a 'leok' ("OK" when it is missing).
+std::string LearnedText(const platform::Message& learned);
+
+// 'boko' with "CogitrnErr" = `text`.
+platform::Message EncodeError(std::string_view text);
+// The "CogitrnErr" text of a 'boko' (a fixed text of its own when the field is missing).
+std::string ErrorText(const platform::Message& error);
+
+// Builds a 'thok': per vector the inputs as used ("YouSend", one double per item) and the
+// network's outputs ("IThink"), vector after vector; Finish adds the three counts.
+class ThinkAnswerWriter {
+ public:
+  ThinkAnswerWriter(int32_t inputs, int32_t outputs);
+  void Add(std::span<const double> inputs, std::span<const double> outputs);
+  platform::Message Finish();
+
+ private:
+  platform::Message answer_;
+  int32_t inputs_;
+  int32_t outputs_;
+  int32_t vectors_ = 0;
+};
+
+// The outputs of a 'thok', one row per input vector.
+struct ThinkAnswer {
+  int32_t inputCount = 0;   // input layer size of the network that answered
+  int32_t outputCount = 0;  // output layer size
+  std::vector<std::vector<double>> outputs;
+};
+
+// Reads a 'thok' that answers `vectorsSent` vectors; gives a reason when it is not one.
+std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const platform::Message& answer,
+                                                         size_t vectorsSent);
+
+}  // namespace protocol
