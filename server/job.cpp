@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/bus_name.h"
 #include "platform/roster.h"
 #include "protocol/protocol.h"
 
 namespace server {
 
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature) {
+  // A malformed signature names no application, whoever owns its bus name.
+  if (!platform::IsApplicationSignature(signature)) return std::nullopt;
   if (job.sender.empty() || !platform::roster::IsOwnedBy(signature, job.sender)) {
     return std::nullopt;
   }

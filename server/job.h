@@ -18,9 +18,10 @@ struct Job {
   std::shared_ptr<NetworkStore> store;
 };
 
-// The sender check: when the program that sent the job owns `signature` now (answered by the
-// bus, never by a field of the request), a messenger on `signature`, whose running owner the
-// answers go to; nullopt otherwise.
+// The sender check: when `signature` is a well-formed application signature
+// (platform::IsApplicationSignature, tested first) and the program that sent the job owns it
+// now (answered by the bus, never by a field of the request), a messenger on `signature`,
+// whose running owner the answers go to; nullopt otherwise.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/bus_name.h"
 #include "platform/file_descriptor.h"
 #include "protocol/protocol.h"
 
@@ -198,8 +199,10 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
 }
 
 EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::string& owner) {
-  std::unique_lock<EntryLock> entering(entering_);
   EnterOutcome outcome;
+  // A malformed signature never owns a network: nothing is aged, nothing tagged.
+  if (!platform::IsApplicationSignature(owner)) return outcome;
+  std::unique_lock<EntryLock> entering(entering_);
   outcome.retire = RetireGenerations(owner);
   if (outcome.retire == RetireOutcome::kRefused ||
       outcome.retire == RetireOutcome::kRewriteFailed) {
@@ -211,6 +214,10 @@ EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::stri
 
 FoundNetwork NetworkStore::FindNetworkFile(const std::string& owner, int32_t generation) const {
   FoundNetwork found;
+  if (!platform::IsApplicationSignature(owner)) {
+    found.error = protocol::ERR_ENTRY_NOT_FOUND;
+    return found;
+  }
   found.hold = std::shared_lock<EntryLock>(entering_);
 
   platform::Query query = MakeQuery(fs_);

@@ -79,10 +79,12 @@ class NetworkStore {
                                       std::string* path, std::string* error = nullptr);
 
   // Ages the owner's networks and tags `path` as its newest, as one step that no lookup and
-  // no other entry falls between. Tagging is skipped when retirement was refused or failed.
+  // no other entry falls between. Tagging is skipped when retirement was refused or failed,
+  // and nothing is done for an owner that is no well-formed application signature.
   EnterOutcome EnterNetwork(const std::string& path, const std::string& owner);
 
   // Finds the owner's network of `generation` (0 newest, -1 the one before, down to -4).
+  // A malformed owner signature has none.
   FoundNetwork FindNetworkFile(const std::string& owner, int32_t generation) const;
 
   // The two steps of EnterNetwork, without the lock: for EnterNetwork and for tests.

@@ -98,7 +98,9 @@ bool WaitUntilServerGone() {
 
 Peer::Peer(std::string signature) : signature_(std::move(signature)) {
   process_.setProgram(SERVER_TEST_PEER_EXE);
-  process_.setArguments({QString::fromStdString(signature_)});
+  // Hexadecimal carries any byte of the signature, a NUL included.
+  process_.setArguments(
+      {"hex:" + QString::fromLatin1(QByteArray::fromStdString(signature_).toHex())});
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 
