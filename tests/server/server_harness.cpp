@@ -76,6 +76,13 @@ bool ServerProcess::Stop() {
   return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+void ServerProcess::Kill() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(kWaitMs);
+  WaitUntilServerGone();
+}
+
 std::string ServerProcess::StoreDirectory() const { return DataHome() + "/cogitron"; }
 std::string ServerProcess::DataHome() const { return data_.path().toStdString(); }
 

@@ -30,6 +30,8 @@ class ServerProcess {
   // Asks it to quit and waits for its end (killing it when it does not end); true when it
   // ended on its own with exit code 0.
   bool Stop();
+  // Ends it with SIGKILL, as a crash would, and waits until its bus name is gone.
+  void Kill();
 
   std::string StoreDirectory() const;
   std::string DataHome() const;
