@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/bus_name.h"
+#include "platform/bus_transport.h"
 #include "platform/roster.h"
 #include "protocol/protocol.h"
 
@@ -39,6 +40,26 @@ VectorRead ReadVector(const platform::Message& message, const char* field, int32
   if (count > 0) std::memcpy(values->data(), item.data(), size_t(count) * sizeof(double));
   return VectorRead::kRead;
 }
+
+namespace {
+// The flattened size of a fixed-size field of `count` items of `item` bytes.
+size_t FixedFieldSize(const char* name, int64_t count, size_t item) {
+  constexpr size_t kFieldHeader = 4 + 4 + 1 + 4 + 4;  // name length, type, flags, count, size
+  return kFieldHeader + std::strlen(name) + size_t(count) * item;
+}
+}  // namespace
+
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs) {
+  constexpr size_t kMessageHeader = 16;
+  return kMessageHeader +
+         FixedFieldSize(protocol::FIELD_YOU_SEND, vectors * inputs, sizeof(double)) +
+         FixedFieldSize(protocol::FIELD_I_THINK, vectors * outputs, sizeof(double)) +
+         FixedFieldSize(protocol::FIELD_NUMBER_SCHEME, 1, sizeof(int32_t)) +
+         FixedFieldSize(protocol::FIELD_INPUT_NEURONS, 1, sizeof(int32_t)) +
+         FixedFieldSize(protocol::FIELD_OUTPUT_NEURONS, 1, sizeof(int32_t));
+}
+
+bool AnswerCanTravel(size_t bytes) { return bytes <= platform::bus::kMaxFlattenedSize; }
 
 void WriteDiagnostic(const char* text) {
   std::fputs(text, stdout);

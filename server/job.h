@@ -34,6 +34,13 @@ enum class VectorRead { kRead, kUnreadable, kTooShort };
 VectorRead ReadVector(const platform::Message& message, const char* field, int32_t index,
                       int32_t count, std::vector<double>* values);
 
+// The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`
+// inputs and `outputs` outputs: what must fit through the bus.
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
+
+// True when an answer of `bytes` flattened bytes can travel on the bus.
+bool AnswerCanTravel(size_t bytes);
+
 // Writes `text` to standard output at once (the jobs' diagnostic marks).
 void WriteDiagnostic(const char* text);
 

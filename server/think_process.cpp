@@ -6,6 +6,7 @@
 
 #include "engine/cogitron_network.h"
 #include "protocol/protocol.h"
+#include "server/job_bounds.h"
 
 namespace server {
 namespace {
@@ -58,6 +59,12 @@ int32_t ThinkProcess(Job job) {
     return kEndedEarly;
   }
 
+  // An answer that could not travel is refused before any work, not lost after it.
+  if (!AnswerCanTravel(ThinkAnswerSize(vectors, inputs, outputs))) {
+    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    return kEndedEarly;
+  }
+
   std::vector<double> values;
   for (int32_t k = 0; k < vectors; ++k) {
     switch (ReadVector(request, protocol::FIELD_INPUT_VALUES, k, inputs, &values)) {
@@ -84,7 +91,10 @@ int32_t ThinkProcess(Job job) {
   result.AddInt32(protocol::FIELD_INPUT_NEURONS, inputs);
   result.AddInt32(protocol::FIELD_OUTPUT_NEURONS, outputs);
   // A client that has quit since gets nothing, and nothing is shown.
-  reply->SendMessage(result);
+  if (reply->SendMessage(result) == platform::B_MESSAGE_TOO_BIG) {
+    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    return kEndedEarly;
+  }
   return kCompleted;
 }
 
