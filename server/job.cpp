@@ -21,6 +21,34 @@ std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& s
   return platform::Messenger(signature);
 }
 
+std::optional<platform::Messenger> ReplyTargetOf(const Job& job) {
+  std::string target;
+  if (job.request.what == protocol::MSG_THINK &&
+      job.request.FindString(protocol::FIELD_SIGNATURE_APP_CLIENT, &target) == platform::B_OK) {
+    return SenderAs(job, target);
+  }
+  if (job.request.FindString(protocol::FIELD_SIGNATURE_APP, &target) != platform::B_OK) {
+    return std::nullopt;
+  }
+  return SenderAs(job, target);
+}
+
+size_t MessageBytes(const platform::Message& message) {
+  size_t bytes = 0;
+  for (int32_t f = 0; f < message.CountFields(); ++f) {
+    const std::string name = message.FieldName(f);
+    platform::type_code type = 0;
+    int32_t count = 0;
+    if (message.GetInfo(name, &type, &count) != platform::B_OK) continue;
+    bytes += name.size();
+    std::span<const std::byte> item;
+    for (int32_t i = 0; i < count; ++i) {
+      if (message.FindData(name, type, i, &item) == platform::B_OK) bytes += item.size();
+    }
+  }
+  return bytes;
+}
+
 void ReportError(const std::optional<platform::Messenger>& target, const char* text) {
   if (!target) return;
   platform::Message error(protocol::MSG_ERROR);

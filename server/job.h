@@ -24,6 +24,13 @@ struct Job {
 // whose running owner the answers go to; nullopt otherwise.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
+// The reply target of a request, through the sender check: the owner ("signature_app") of a
+// learning request; "signature_app_client", else the owner, of a thinking request.
+std::optional<platform::Messenger> ReplyTargetOf(const Job& job);
+
+// The bytes a message holds: the items of its fields and their names.
+size_t MessageBytes(const platform::Message& message);
+
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
 void ReportError(const std::optional<platform::Messenger>& target, const char* text);
 

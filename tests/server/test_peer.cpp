@@ -66,12 +66,16 @@ class PeerApp : public platform::Application {
       Quit();
       return;
     }
+    // Only the new bytes are searched for the end of a line: a long line (a big message)
+    // arrives in many chunks.
+    const qsizetype searched = pending_.size();
     pending_.append(chunk, got);
-    qsizetype end;
-    while ((end = pending_.indexOf('\n')) >= 0) {
+    qsizetype end = pending_.indexOf('\n', searched);
+    while (end >= 0) {
       QByteArray line = pending_.left(end);
       pending_.remove(0, end + 1);
       Obey(line);
+      end = pending_.indexOf('\n');
     }
   }
 

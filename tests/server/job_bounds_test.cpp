@@ -1,10 +1,13 @@
-// The size the server computes for a 'thok' before it thinks is the size of the answer it
-// would send, so that an answer too big for the bus is refused up front.
+// The bounds of the server's jobs: the size it computes for a 'thok' before it thinks is the
+// size of the answer it would send, and the passes a learning job may train keep the
+// trainer's requests far from the bound while bounding the largest networks.
 #include <gtest/gtest.h>
 
 #include "platform/bus_transport.h"
 #include "protocol/protocol.h"
 #include "server/job.h"
+#include "server/job_bounds.h"
+#include "server/learn_process.h"
 
 namespace {
 
@@ -33,6 +36,33 @@ TEST(ThinkAnswerSizeTest, TheReportedRequestOf240000VectorsCannotBeAnswered) {
   EXPECT_TRUE(server::AnswerCanTravel(240000 * 17 * sizeof(double)));
   EXPECT_FALSE(server::AnswerCanTravel(server::ThinkAnswerSize(240000, 17, 1)));
   EXPECT_TRUE(server::AnswerCanTravel(server::ThinkAnswerSize(1, 17, 1)));
+}
+
+TEST(PassesWithinBoundTest, TheTrainerIsFarFromTheBoundAndHugeJobsAreCut) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> layers;
+    int32_t patterns;
+    long passes;
+  } kCases[] = {
+      {"the trainer's request", {17, 8, 1}, 100, long(server::kMaxTrainingPasses)},
+      {"the trainer's request, ten times the patterns", {17, 8, 1}, 1000,
+       long(server::kMaxTrainingPasses)},
+      {"no pattern", {17, 8, 1}, 0, long(server::kMaxTrainingPasses)},
+      // The reported job that still trained after 7.5 minutes.
+      {"1000-999-1 with four patterns", {1000, 999, 1}, 4,
+       long(server::kMaxLinkUpdates / ((1000 * 999 + 999) * 4))},
+      {"the most links and patterns", {1000, 1000}, 3500,
+       long(server::kMaxLinkUpdates / (1000000LL * 3500))},
+  };
+  for (const auto& c : kCases) {
+    server::LearningRequest learning;
+    learning.layers = c.layers;
+    learning.patterns = c.patterns;
+    EXPECT_EQ(server::PassesWithinBound(learning), c.passes) << c.what;
+  }
+  // The trainer's worst case stays more than ten times below the bound.
+  EXPECT_GT(server::kMaxLinkUpdates, 10 * server::kMaxTrainingPasses * 144 * 100);
 }
 
 }  // namespace
