@@ -1,5 +1,6 @@
 #include "server/cogitron_app.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/thread.h"
@@ -7,6 +8,7 @@
 #include "server/job.h"
 #include "server/job_bounds.h"
 #include "server/learn_process.h"
+#include "server/requester_notice.h"
 #include "server/think_process.h"
 
 namespace server {
@@ -27,7 +29,15 @@ void CogitronApp::ReadyToRun() {
     PostMessage(platform::B_QUIT_REQUESTED);
     return;
   }
-  if (store_->PrepareStore() != platform::B_OK) PostMessage(platform::B_QUIT_REQUESTED);
+  std::string error;
+  if (store_->PrepareStore(&error) != platform::B_OK) {
+    const std::string text = "cogitron cannot prepare its network store: " + error;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    ShowNotification("Cogitron", text);
+    exit_code_ = kStoreNotPrepared;
+    PostMessage(platform::B_QUIT_REQUESTED);
+  }
 }
 
 void CogitronApp::MessageReceived(platform::Message& message) {

@@ -17,8 +17,12 @@ class CogitronApp : public platform::Application {
   CogitronApp();
 
   // Quits at once when another instance runs (the store is not touched); otherwise prepares
-  // the store, and quits when that fails.
+  // the store, and when that fails says why (standard error and a notification) and quits.
   void ReadyToRun() override;
+  // What the process should end with once Run has ended: kStoreNotPrepared after a store that
+  // could not be prepared, 0 otherwise.
+  int ExitCode() const { return exit_code_; }
+  static constexpr int kStoreNotPrepared = 2;
   // Acknowledges a waiting sender with 'rslt', then queues a job for 'less' and 'thin' (or,
   // when the requests held would pass their bound, answers 'boko' at once) and passes every
   // other code to the base.
@@ -30,6 +34,7 @@ class CogitronApp : public platform::Application {
   JobQueue learning_jobs_;
   JobQueue thinking_jobs_;
   std::shared_ptr<RequestBudget> held_requests_;
+  int exit_code_ = 0;
 };
 
 }  // namespace server

@@ -23,22 +23,24 @@ std::string LearningFinishedText(const std::string& signature) {
 
 bool ShowLearningFinished(const std::string& signature) {
   // The notification's title is the first line of the text, its body the rest.
-  QDBusMessage notify = QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.Notifications"),
-      QStringLiteral("/org/freedesktop/Notifications"),
-      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-  notify << QStringLiteral("Cogitron") << uint(0) << QString() << QString::fromUtf8(kTitle)
-         << QString::fromStdString(signature + "\n" + kFinished) << QStringList()
-         << QVariantMap() << int(-1);
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (bus.isConnected()) {
-    QDBusMessage reply = bus.call(notify, QDBus::Block, kNotifyTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage) return true;
-  }
+  if (ShowNotification(kTitle, signature + "\n" + kFinished)) return true;
   std::string text = LearningFinishedText(signature) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   return false;
+}
+
+bool ShowNotification(const std::string& title, const std::string& body) {
+  QDBusMessage notify = QDBusMessage::createMethodCall(
+      QStringLiteral("org.freedesktop.Notifications"),
+      QStringLiteral("/org/freedesktop/Notifications"),
+      QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+  notify << QStringLiteral("Cogitron") << uint(0) << QString() << QString::fromStdString(title)
+         << QString::fromStdString(body) << QStringList() << QVariantMap() << int(-1);
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  if (!bus.isConnected()) return false;
+  QDBusMessage reply = bus.call(notify, QDBus::Block, kNotifyTimeoutMs);
+  return reply.type() == QDBusMessage::ReplyMessage;
 }
 
 }  // namespace server

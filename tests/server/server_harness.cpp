@@ -64,6 +64,16 @@ bool ServerProcess::RunToEnd() {
   return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+std::optional<int> ServerProcess::RunToEndCapturingErrors(std::string* errors) {
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  process_.start();
+  const bool ended = process_.waitForStarted(kWaitMs) && process_.waitForFinished(kWaitMs);
+  *errors = process_.readAllStandardError().toStdString();
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (!ended || process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  return process_.exitCode();
+}
+
 bool ServerProcess::Stop() {
   if (process_.state() == QProcess::NotRunning) return true;
   platform::Messenger(protocol::COGITRON_SIG).SendMessage(platform::B_QUIT_REQUESTED);
