@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include "cli/input_error.h"
+
 #include <cstdio>
 
 #include "cli/duration.h"
@@ -17,7 +19,11 @@ namespace {
 // Posted to the application itself so that the request leaves from the running main loop.
 constexpr uint32_t kSendRequest = platform::FourCC("cSND");
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %s\n", text.c_str()); }
+// Whatever the message echoes (input, file names, the server's texts) reaches the terminal
+// without control characters.
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "cogitron-cli: %s\n", Printable(text).c_str());
+}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "cli/input_error.h"
 #include "platform/file_descriptor.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
@@ -141,7 +142,7 @@ std::variant<std::vector<StoredNetwork>, std::string> ListStore(
 std::string FormatListText(const std::vector<StoredNetwork>& networks) {
   std::string text;
   for (const StoredNetwork& network : networks) {
-    text += network.owner + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
+    text += Printable(network.owner) + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
             '\t' + FormatUtcTime(network.modifiedNanoseconds) + '\t' + LayersText(network.layers) +
             '\n';
   }
