@@ -1,5 +1,7 @@
 #include "cli/cli_app.h"
 
+#include "cli/input_error.h"
+
 #include <cstdio>
 
 #include "cli/duration.h"
@@ -27,7 +29,11 @@ platform::bigtime_t Microseconds(std::chrono::milliseconds time) {
   return platform::bigtime_t(time.count()) * 1000;
 }
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %s\n", text.c_str()); }
+// Whatever the message echoes (input, file names, the server's texts) reaches the terminal
+// without control characters.
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "cogitron-cli: %s\n", Printable(text).c_str());
+}
 
 }  // namespace
 

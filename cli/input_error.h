@@ -1,6 +1,7 @@
 #pragma once
 // Where an input file is malformed and why: printed as "FILE:LINE: reason".
 #include <string>
+#include <string_view>
 
 namespace cli {
 
@@ -12,5 +13,10 @@ struct InputError {
   // "FILE:LINE: reason", or "FILE: reason" when no line is at fault.
   std::string ToString() const;
 };
+
+// `text` safe to print on a terminal: control characters (C0, DEL, and C1 in UTF-8) become
+// escapes ("\x1B", "\n"), and a backslash is doubled so that escapes cannot be faked. Input
+// echoed in messages, and texts read from the store or from the server, pass through it.
+std::string Printable(std::string_view text);
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "cli/input_error.h"
 #include "cli/cli_app.h"
 #include "cli/command_line.h"
 #include "cli/exit_codes.h"
@@ -22,7 +23,11 @@ namespace {
 
 using namespace cli;
 
-void PrintError(const std::string& text) { std::fprintf(stderr, "cogitron-cli: %s\n", text.c_str()); }
+// Whatever the message echoes (input, file names, the server's texts) reaches the terminal
+// without control characters.
+void PrintError(const std::string& text) {
+  std::fprintf(stderr, "cogitron-cli: %s\n", Printable(text).c_str());
+}
 
 // Standard input for "-", otherwise the named file.
 class Input {
@@ -45,7 +50,10 @@ class Input {
 };
 
 int RunList(const ListOptions& options) {
-  auto listed = ListStore(protocol::StoreDirectory(), options.owner);
+  const std::string directory = protocol::StoreDirectory();
+  // Which store is read goes to standard error: standard output stays the listing alone.
+  std::fprintf(stderr, "cogitron-cli: reading the store %s\n", Printable(directory).c_str());
+  auto listed = ListStore(directory, options.owner);
   if (auto* reason = std::get_if<std::string>(&listed)) {
     PrintError(*reason);
     return kExitServerError;

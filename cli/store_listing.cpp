@@ -6,6 +6,8 @@
 #include <QString>
 #include <ctime>
 
+#include "cli/input_error.h"
+
 namespace cli {
 
 namespace {
@@ -36,7 +38,7 @@ std::string FormatUtcTime(int64_t nanosecondsSince1970) {
 std::string FormatListText(const std::vector<StoredNetwork>& networks) {
   std::string text;
   for (const StoredNetwork& network : networks) {
-    text += network.owner + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
+    text += Printable(network.owner) + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
             '\t' + FormatUtcTime(network.modifiedNanoseconds) + '\t' + LayersText(network.layers) +
             '\n';
   }

@@ -6,6 +6,7 @@ namespace {
 constexpr std::string_view kPrefix = "io.halvane.signature.";
 constexpr size_t kMaxBusNameLength = 255;
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr std::string_view kApplicationPrefix = "application/";
 
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
@@ -25,7 +26,22 @@ int HexValue(char c) {
   return -1;  // lower-case hex is not the canonical form
 }
 
+// A byte allowed after "application/" in a signature.
+bool IsSignatureByte(unsigned char c) {
+  return IsKept(c) || c == '.' || c == '_' || c == '+';
+}
+
 }  // namespace
+
+bool IsApplicationSignature(std::string_view signature) {
+  if (!signature.starts_with(kApplicationPrefix)) return false;
+  const std::string_view subtype = signature.substr(kApplicationPrefix.size());
+  if (subtype.empty()) return false;
+  for (const char c : subtype) {
+    if (!IsSignatureByte(static_cast<unsigned char>(c))) return false;
+  }
+  return BusNameForSignature(signature).has_value();
+}
 
 std::optional<std::string> BusNameForSignature(std::string_view signature) {
   if (signature.empty()) return std::nullopt;

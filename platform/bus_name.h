@@ -13,4 +13,9 @@ std::optional<std::string> BusNameForSignature(std::string_view signature);
 // The inverse: the signature whose bus name is `busName`; nullopt for any other name.
 std::optional<std::string> SignatureForBusName(std::string_view busName);
 
+// True for a well-formed application signature (docs/bus-names.md): "application/" and then
+// one or more letters, digits or ".-_+", and short enough to have a bus name. Anything else,
+// above all a signature holding a NUL or another control character, names no application.
+bool IsApplicationSignature(std::string_view signature);
+
 }  // namespace platform

@@ -271,12 +271,11 @@ bool Query::State::OperandOf(int index, Operand* operand) {
     case B_INT64_TYPE:
       if (value.size() != 8) return false;
       break;
-    case B_STRING_TYPE: {
-      // A stored string ends at its first NUL (the stored value includes the terminator).
-      const auto nul = std::find(value.begin(), value.end(), std::byte{0});
-      value = value.first(size_t(nul - value.begin()));
+    case B_STRING_TYPE:
+      // The stored value holds the text and its terminating NUL. Only that last NUL goes: a
+      // text with a NUL inside is compared whole and never equals the text before its NUL.
+      if (!value.empty() && value.back() == std::byte{0}) value = value.first(value.size() - 1);
       break;
-    }
     default: break;
   }
   *operand = Operand{stored.Type(), value, false};

@@ -80,7 +80,8 @@ class Query {
   status_t Fetch();
   // One matching entry per call, in no defined order, then B_ENTRY_NOT_FOUND (also when no
   // query was started). Attributes are read as entries are delivered: a comparison with a
-  // missing attribute or one of another type than the value does not match.
+  // missing attribute or one of another type than the value does not match. A stored string
+  // is compared whole, without its one terminating NUL.
   status_t GetNextEntry(Entry* entry);
 
  private:

@@ -1,12 +1,15 @@
 #include "server/cogitron_app.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/thread.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/job.h"
+#include "server/job_bounds.h"
 #include "server/learn_process.h"
+#include "server/requester_notice.h"
 #include "server/think_process.h"
 
 namespace server {
@@ -17,14 +20,25 @@ constexpr const char* kUnnamedJob = "cogitron-job";
 
 CogitronApp::CogitronApp()
     : platform::Application(protocol::COGITRON_SIG),
-      store_(std::make_shared<NetworkStore>(protocol::StoreDirectory())) {}
+      store_(std::make_shared<NetworkStore>(protocol::StoreDirectory())),
+      learning_jobs_(kMaxRunningLearningJobs),
+      thinking_jobs_(kMaxRunningThinkingJobs),
+      held_requests_(std::make_shared<RequestBudget>(kMaxHeldRequestBytes)) {}
 
 void CogitronApp::ReadyToRun() {
   if (AnotherInstanceRuns()) {
     PostMessage(platform::B_QUIT_REQUESTED);
     return;
   }
-  if (store_->PrepareStore() != platform::B_OK) PostMessage(platform::B_QUIT_REQUESTED);
+  std::string error;
+  if (store_->PrepareStore(&error) != platform::B_OK) {
+    const std::string text = "cogitron cannot prepare its network store: " + error;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+    ShowNotification("Cogitron", text);
+    exit_code_ = kStoreNotPrepared;
+    PostMessage(platform::B_QUIT_REQUESTED);
+  }
 }
 
 void CogitronApp::MessageReceived(platform::Message& message) {
@@ -33,21 +47,33 @@ void CogitronApp::MessageReceived(platform::Message& message) {
   }
 
   int32_t (*process)(Job) = nullptr;
+  JobQueue* queue = nullptr;
   if (message.what == protocol::MSG_LEARN) {
     process = &LearnProcess;
+    queue = &learning_jobs_;
   } else if (message.what == protocol::MSG_THINK) {
     process = &ThinkProcess;
+    queue = &thinking_jobs_;
   } else {
     platform::Application::MessageReceived(message);
     return;
   }
 
+  Job job{message, message.ReturnAddress(), store_};
+  const size_t bytes = MessageBytes(message);
+  if (!held_requests_->TryHold(bytes)) {
+    ReportError(ReplyTargetOf(job), ERR_SERVER_BUSY);
+    return;
+  }
+  HeldBytes held(held_requests_, bytes);
   std::string name;
   if (message.FindString(protocol::FIELD_SIGNATURE_APP, &name) != platform::B_OK) name = kUnnamedJob;
-  Job job{message, message.ReturnAddress(), store_};
   // A thread that cannot be started drops the request: its sender has the acknowledgement.
-  platform::SpawnDetachedThread(
-      name, [process, job = std::move(job)]() mutable { return process(std::move(job)); });
+  // The request's bytes go back when the job has ended and its body is dropped.
+  queue->Submit(name, [process, job = std::move(job), held = std::move(held)]() mutable {
+    (void)held;
+    return process(std::move(job));
+  });
 }
 
 }  // namespace server

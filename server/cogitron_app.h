@@ -1,10 +1,13 @@
 #pragma once
 // CogitronApp: the server's application object. It runs as a single instance, prepares the
 // network store, acknowledges every request at once and hands learning and thinking requests
-// to detached worker threads, so its message loop stays free while jobs run.
+// to worker threads, so its message loop stays free while jobs run. At most a few jobs of
+// each kind run at once, the others wait in arrival order, and the requests held at once are
+// bounded in bytes (server/job_bounds.h).
 #include <memory>
 
 #include "platform/application.h"
+#include "server/job_queue.h"
 #include "server/network_store.h"
 
 namespace server {
@@ -14,15 +17,24 @@ class CogitronApp : public platform::Application {
   CogitronApp();
 
   // Quits at once when another instance runs (the store is not touched); otherwise prepares
-  // the store, and quits when that fails.
+  // the store, and when that fails says why (standard error and a notification) and quits.
   void ReadyToRun() override;
-  // Acknowledges a waiting sender with 'rslt', then starts a job for 'less' and 'thin' and
-  // passes every other code to the base.
+  // What the process should end with once Run has ended: kStoreNotPrepared after a store that
+  // could not be prepared, 0 otherwise.
+  int ExitCode() const { return exit_code_; }
+  static constexpr int kStoreNotPrepared = 2;
+  // Acknowledges a waiting sender with 'rslt', then queues a job for 'less' and 'thin' (or,
+  // when the requests held would pass their bound, answers 'boko' at once) and passes every
+  // other code to the base.
   void MessageReceived(platform::Message& message) override;
 
  private:
   // Shared with every job: jobs may still run while the application object goes away.
   std::shared_ptr<NetworkStore> store_;
+  JobQueue learning_jobs_;
+  JobQueue thinking_jobs_;
+  std::shared_ptr<RequestBudget> held_requests_;
+  int exit_code_ = 0;
 };
 
 }  // namespace server

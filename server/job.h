@@ -18,13 +18,28 @@ struct Job {
   std::shared_ptr<NetworkStore> store;
 };
 
-// The sender check: when the program that sent the job owns `signature` now (answered by the
-// bus, never by a field of the request), a messenger on `signature`, whose running owner the
-// answers go to; nullopt otherwise.
+// The sender check: when `signature` is a well-formed application signature
+// (platform::IsApplicationSignature, tested first) and the program that sent the job owns it
+// now (answered by the bus, never by a field of the request), a messenger on `signature`,
+// whose running owner the answers go to; nullopt otherwise.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
+
+// The reply target of a request, through the sender check: the owner ("signature_app") of a
+// learning request; "signature_app_client", else the owner, of a thinking request.
+std::optional<platform::Messenger> ReplyTargetOf(const Job& job);
+
+// The bytes a message holds: the items of its fields and their names.
+size_t MessageBytes(const platform::Message& message);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
 void ReportError(const std::optional<platform::Messenger>& target, const char* text);
+
+// The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`
+// inputs and `outputs` outputs: what must fit through the bus.
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
+
+// True when an answer of `bytes` flattened bytes can travel on the bus.
+bool AnswerCanTravel(size_t bytes);
 
 // Writes `text` to standard output at once (the jobs' diagnostic marks).
 void WriteDiagnostic(const char* text);

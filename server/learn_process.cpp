@@ -1,5 +1,6 @@
 #include "server/learn_process.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include "engine/training.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "server/job_bounds.h"
 #include "server/learning_request.h"
 #include "server/requester_notice.h"
 
@@ -28,6 +30,18 @@ void ReportLearned(const std::optional<platform::Messenger>& owner, const std::s
 }
 
 }  // namespace
+
+int64_t LinkCount(const std::vector<int32_t>& layers) {
+  int64_t links = 0;
+  for (size_t i = 0; i + 1 < layers.size(); ++i) links += int64_t(layers[i]) * layers[i + 1];
+  return links;
+}
+
+long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns) {
+  const int64_t per_pass = LinkCount(layers) * std::max<int64_t>(1, patterns);
+  if (per_pass <= 0) return long(kMaxTrainingPasses);
+  return long(std::min<int64_t>(kMaxTrainingPasses, kMaxLinkUpdates / per_pass));
+}
 
 int32_t LearnProcess(Job job) {
   // The network's place is fixed by the second the job starts, however long it trains.
@@ -61,8 +75,14 @@ int32_t LearnProcess(Job job) {
     return kFailed;
   }
 
+  const long passes = PassesWithinBound(learning.layers, pattern_count);
+  if (passes < 1) {
+    // Not even one pass fits in what a job may cost.
+    ReportError(reply, protocol::ERR_NOT_CONVERGED);
+    return kFailed;
+  }
   const TrainingResult training =
-      Train(network, patterns, learning.Outputs(), learning.tolerance, kMaxTrainingPasses);
+      Train(network, patterns, learning.Outputs(), learning.tolerance, passes);
   if (!training.error.empty()) {
     std::fprintf(stderr, "cogitron: training of %s refused: %s\n", owner.c_str(),
                  training.error.c_str());

@@ -4,12 +4,21 @@
 // the owner with 'leok' or 'boko'.
 #include <cstdint>
 
+#include <vector>
+
 #include "server/job.h"
+#include "server/learning_request.h"
 
 namespace server {
 
 // Training that has not met every pattern after this many passes gives up.
 inline constexpr int64_t kMaxTrainingPasses = 100000;
+
+// Links between consecutive layers of a network of `layers`.
+int64_t LinkCount(const std::vector<int32_t>& layers);
+// The passes one job may train on `patterns` patterns: kMaxTrainingPasses, fewer when
+// passes x links x patterns would pass kMaxLinkUpdates (0 when not one pass fits).
+long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns);
 
 // Runs the job to its end; 0 after a stored network, -1 after any failure.
 int32_t LearnProcess(Job job);

@@ -7,5 +7,6 @@
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   server::CogitronApp app;
-  return app.Run();
+  const int run = app.Run();
+  return run != 0 ? run : app.ExitCode();
 }

@@ -50,7 +50,9 @@ bool ReadTags(int fd, std::string* owner, int32_t* generation) {
                              text.data(), text.size()) != ssize_t(text.size())) {
     return false;
   }
-  text.resize(std::strlen(text.c_str()));  // the stored text ends with its NUL
+  // The stored text ends with its NUL; a NUL inside belongs to the owner, as the server's
+  // queries compare the text whole.
+  if (text.back() == '\0') text.pop_back();
   *owner = std::move(text);
   return true;
 }

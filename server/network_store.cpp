@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <set>
+#include <sstream>
 
+#include "platform/bus_name.h"
 #include "platform/file_descriptor.h"
 #include "protocol/protocol.h"
+#include "server/store_scan.h"
 
 namespace server {
 namespace {
@@ -22,6 +25,9 @@ using platform::status_t;
 
 // How many "<second>-<n>" names are tried before giving up on a second.
 constexpr int kMaxNameSuffix = 100000;
+// The networks are biometric templates: only their user may read them.
+constexpr mode_t kDirectoryMode = 0700;
+constexpr mode_t kFileMode = 0600;
 
 // Pushes "generation <op> g and Id == 0 and SignApp == owner".
 void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_t generation,
@@ -39,33 +45,36 @@ void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_
   query.PushOp(platform::query_op::B_AND);
 }
 
-// Syncs the directory so that a newly created entry survives a crash.
-void SyncDirectory(const std::string& directory) {
-  FileDescriptor dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.valid()) ::fsync(dir.get());
-}
-
 std::string ErrnoText(const char* what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
 }  // namespace
 
-NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileSystem* fs)
-    : directory_(std::move(directory)), fs_(fs) {}
+NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileSystem* fs,
+                           const StoreFiles* files)
+    : directory_(std::move(directory)),
+      fs_(fs),
+      files_(files != nullptr ? *files : SystemStoreFiles()) {}
 
-status_t NetworkStore::PrepareStore() {
+status_t NetworkStore::PrepareStore(std::string* error) {
   status_t result = platform::B_OK;
-  status_t created = platform::create_directory(directory_, 0700);
+  auto fail = [&](status_t status, const std::string& text) {
+    if (result != platform::B_OK) return;
+    result = status;
+    if (error != nullptr) *error = text;
+  };
+  status_t created = files_.MakeDirectory(directory_, kDirectoryMode);
   if (created != platform::B_OK) {
-    result = created;
-  } else if (::chmod(directory_.c_str(), 0700) != 0) {
+    fail(created, "cannot create the store directory " + directory_ + ": " +
+                      platform::StatusName(created));
+  } else if (::chmod(directory_.c_str(), kDirectoryMode) != 0) {
     // An older store may have been made readable by others: it holds biometric templates.
-    result = platform::B_NOT_ALLOWED;
+    fail(platform::B_NOT_ALLOWED, ErrnoText("cannot make private the store directory", directory_));
   }
 
   device_ = platform::dev_for_path(directory_);
-  if (device_ <= 0 && result == platform::B_OK) result = platform::B_ENTRY_NOT_FOUND;
+  if (device_ <= 0) fail(platform::B_ENTRY_NOT_FOUND, "cannot find the volume of " + directory_);
 
   // An index that exists already is fine; the results are not needed.
   platform::fs_create_index(device_, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0);
@@ -73,7 +82,15 @@ status_t NetworkStore::PrepareStore() {
   platform::fs_create_index(device_, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0);
 
   platform::SetQueryDirectory(directory_);
+  if (result == platform::B_OK) RepairStore();
   return result;
+}
+
+bool NetworkStore::EnsureDirectory() const {
+  struct stat info {};
+  if (::stat(directory_.c_str(), &info) == 0) return true;
+  if (errno != ENOENT) return false;
+  return files_.MakeDirectory(directory_, kDirectoryMode) == platform::B_OK;
 }
 
 std::string NetworkStore::NewNetworkFileName(int64_t second) {
@@ -89,38 +106,46 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
     return status;
   };
 
+  // The whole text first: the file is then written with as few calls as the disk allows.
+  std::ostringstream text;
+  if (!writer(text) || !text.good()) return fail(platform::B_ERROR, "cannot form the network text");
+  const std::string bytes = std::move(text).str();
+
+  if (!EnsureDirectory()) return fail(platform::B_ENTRY_NOT_FOUND, "no store directory " + directory_);
   // Exclusive creation: a name is ours only when we made the file.
   const std::string base = directory_ + "/" + NewNetworkFileName(second);
   std::string candidate;
   int fd = -1;
-  for (int n = 0; n <= kMaxNameSuffix && fd < 0; ++n) {
+  status_t created = platform::B_FILE_EXISTS;
+  for (int n = 0; n <= kMaxNameSuffix && created == platform::B_FILE_EXISTS; ++n) {
     candidate = n == 0 ? base : base + "-" + std::to_string(n);
-    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno != EEXIST) {
-      return fail(platform::B_ERROR, ErrnoText("cannot create", candidate));
-    }
+    created = files_.CreateFile(candidate, kFileMode, &fd);
   }
-  if (fd < 0) return fail(platform::B_FILE_EXISTS, "no free network file name for " + base);
-  FileDescriptor created(fd);
+  if (created == platform::B_FILE_EXISTS) {
+    return fail(platform::B_FILE_EXISTS, "no free network file name for " + base);
+  }
+  if (created != platform::B_OK) {
+    return fail(created, "cannot create " + candidate + ": " + platform::StatusName(created));
+  }
+  FileDescriptor file(fd);
 
-  auto removeAndFail = [&](std::string text) {
-    created.Close();
-    ::unlink(candidate.c_str());
-    return fail(platform::B_ERROR, std::move(text));
+  auto removeAndFail = [&](const char* what, status_t status) {
+    file.Close();
+    files_.Remove(candidate);
+    return fail(platform::B_ERROR,
+                std::string(what) + " " + candidate + ": " + platform::StatusName(status));
   };
-
-  {
-    std::ofstream stream(candidate, std::ios::out | std::ios::trunc);
-    if (!stream.is_open()) return removeAndFail(ErrnoText("cannot open", candidate));
-    bool written = writer(stream);
-    stream.flush();
-    if (!written || !stream.good()) return removeAndFail("cannot write " + candidate);
-    stream.close();
-    if (stream.fail()) return removeAndFail("cannot close " + candidate);
+  if (status_t written = files_.Write(file.get(), bytes.data(), bytes.size());
+      written != platform::B_OK) {
+    return removeAndFail("cannot write", written);
   }
-  if (::fsync(created.get()) != 0) return removeAndFail(ErrnoText("cannot sync", candidate));
-  if (!created.Close()) return removeAndFail(ErrnoText("cannot close", candidate));
-  SyncDirectory(directory_);
+  if (status_t synced = files_.Sync(file.get()); synced != platform::B_OK) {
+    return removeAndFail("cannot sync", synced);
+  }
+  if (!file.Close()) return removeAndFail("cannot close", platform::StatusFromErrno(errno));
+  if (status_t synced = files_.SyncDirectory(directory_); synced != platform::B_OK) {
+    return removeAndFail("cannot sync the directory of", synced);
+  }
   *path = candidate;
   return platform::B_OK;
 }
@@ -139,16 +164,20 @@ platform::Query MakeQuery(const platform::AttributeFileSystem* fs) {
 }
 }  // namespace
 
-RetireOutcome NetworkStore::RetireGenerations(const std::string& owner) const {
+RetireOutcome NetworkStore::RetireGenerations(const std::string& owner,
+                                              const std::string& except) const {
   platform::Query query = MakeQuery(fs_);
   if (SetUpQuery(query) == platform::B_NOT_ALLOWED) return RetireOutcome::kRefused;
   PushOwnerPredicate(query, owner, 0, platform::query_op::B_LE);
   if (query.Fetch() != platform::B_OK) return RetireOutcome::kNotStarted;
 
+  // The network that falls past the oldest kept generation goes only once every other one is
+  // aged: an aging that fails half-way can then be undone without a network lost.
+  std::string past_oldest;
   platform::Entry entry;
   while (query.GetNextEntry(&entry) == platform::B_OK) {
     std::string path;
-    if (entry.GetPath(&path) != platform::B_OK) continue;
+    if (entry.GetPath(&path) != platform::B_OK || path == except) continue;
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!file.valid()) continue;  // a file that cannot be opened is skipped
 
@@ -165,53 +194,143 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner) const {
     // Only the network that falls past the oldest kept generation goes; a file tagged lower
     // still by another program is aged like any other.
     if (generation == protocol::OLDEST_GENERATION - 1) {
-      file.Close();
-      ::unlink(path.c_str());
+      past_oldest = path;
       continue;
     }
-    ssize_t written = platform::fs_write_attr(file.get(), protocol::ATTR_GENERATION,
-                                              protocol::ATTR_GENERATION_TYPE, 0, &generation,
-                                              sizeof generation);
-    if (written < ssize_t(sizeof generation)) return RetireOutcome::kRewriteFailed;
+    if (files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION,
+                              protocol::ATTR_GENERATION_TYPE, &generation,
+                              sizeof generation) != platform::B_OK) {
+      return RetireOutcome::kRewriteFailed;
+    }
+  }
+  if (!past_oldest.empty() && files_.Remove(past_oldest) == platform::B_OK) {
+    files_.SyncDirectory(directory_);
   }
   return RetireOutcome::kDone;
 }
 
-TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::string& owner) {
+TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::string& owner) const {
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (!file.valid()) return TagOutcome::kFailed;
   const int32_t generation = 0;
-  if (platform::fs_write_attr(file.get(), protocol::ATTR_GENERATION,
-                              protocol::ATTR_GENERATION_TYPE, 0, &generation,
-                              sizeof generation) != ssize_t(sizeof generation)) {
+  if (files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE,
+                            &generation, sizeof generation) != platform::B_OK ||
+      files_.WriteAttribute(file.get(), protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE,
+                            owner.c_str(), owner.size() + 1) != platform::B_OK) {
     return TagOutcome::kFailed;
   }
-  platform::fs_write_attr(file.get(), protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0,
-                          owner.c_str(), owner.size() + 1);
   // The identifier goes last: a file is found only once it is complete.
   const int64_t id = 0;
-  if (platform::fs_write_attr(file.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id,
-                              sizeof id) != ssize_t(sizeof id)) {
+  if (files_.WriteAttribute(file.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE, &id,
+                            sizeof id) != platform::B_OK ||
+      files_.Sync(file.get()) != platform::B_OK) {
     return TagOutcome::kFailed;
   }
   return TagOutcome::kDone;
 }
 
 EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::string& owner) {
-  std::unique_lock<EntryLock> entering(entering_);
   EnterOutcome outcome;
-  outcome.retire = RetireGenerations(owner);
-  if (outcome.retire == RetireOutcome::kRefused ||
-      outcome.retire == RetireOutcome::kRewriteFailed) {
-    return outcome;
+  // A malformed signature never owns a network: nothing is aged, nothing tagged.
+  if (!platform::IsApplicationSignature(owner)) return outcome;
+  std::unique_lock<EntryLock> entering(entering_);
+  {
+    // A volume that refuses queries gets no tags (the file stays, untagged).
+    platform::Query probe = MakeQuery(fs_);
+    if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) {
+      outcome.retire = RetireOutcome::kRefused;
+      return outcome;
+    }
+  }
+  // The entry time orders networks whose generations a crash left equal.
+  {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!file.valid() || files_.Touch(file.get()) != platform::B_OK) {
+      files_.Remove(path);
+      return outcome;
+    }
   }
   outcome.tag = TagNetworkFile(path, owner);
+  if (outcome.tag != TagOutcome::kDone) {
+    // Half-tagged files are never found; this one goes at once rather than at the next start.
+    files_.Remove(path);
+    return outcome;
+  }
+  outcome.retire = RetireGenerations(owner, path);
+  if (outcome.retire == RetireOutcome::kRewriteFailed) {
+    // Undo: the new network goes, the older ones get back their order.
+    outcome.tag = TagOutcome::kFailed;
+    files_.Remove(path);
+    RepairOwner(owner);
+  }
   return outcome;
+}
+
+int NetworkStore::RepairStore() {
+  std::unique_lock<EntryLock> entering(entering_);
+  {
+    // Without attributes there is nothing to read, and nothing to repair.
+    platform::Query probe = MakeQuery(fs_);
+    if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) return 0;
+  }
+  int changed = 0;
+  std::set<std::string> owners;
+  for (const ScannedFile& file : ScanStoreDirectory(directory_)) {
+    if (file.IsTaggedNetwork()) {
+      if (*file.generation < protocol::OLDEST_GENERATION) {
+        // Tagged below the kept generations (by hand): never found, it would age for ever.
+        changed += files_.Remove(file.path) == platform::B_OK;
+      } else {
+        owners.insert(*file.owner);
+      }
+    } else if (!file.has_id_attribute && IsNetworkFileName(file.name)) {
+      // Written or half-tagged by a job that never finished entering it.
+      changed += files_.Remove(file.path) == platform::B_OK;
+    }
+  }
+  for (const std::string& owner : owners) changed += RepairOwner(owner);
+  if (changed > 0) files_.SyncDirectory(directory_);
+  return changed;
+}
+
+int NetworkStore::RepairOwner(const std::string& owner) const {
+  std::vector<ScannedFile> networks;
+  for (ScannedFile& file : ScanStoreDirectory(directory_)) {
+    if (file.IsTaggedNetwork() && *file.owner == owner &&
+        *file.generation >= protocol::OLDEST_GENERATION && *file.generation <= 0) {
+      networks.push_back(std::move(file));
+    }
+  }
+  SortNewestFirst(networks);
+  int changed = 0;
+  int32_t generation = 0;
+  for (const ScannedFile& network : networks) {
+    if (generation < protocol::OLDEST_GENERATION) {
+      changed += files_.Remove(network.path) == platform::B_OK;
+      continue;
+    }
+    if (*network.generation != generation) {
+      FileDescriptor file(::open(network.path.c_str(), O_WRONLY | O_CLOEXEC));
+      if (file.valid() &&
+          files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION,
+                                protocol::ATTR_GENERATION_TYPE, &generation,
+                                sizeof generation) == platform::B_OK) {
+        ++changed;
+      }
+    }
+    --generation;
+  }
+  return changed;
 }
 
 FoundNetwork NetworkStore::FindNetworkFile(const std::string& owner, int32_t generation) const {
   FoundNetwork found;
+  if (!platform::IsApplicationSignature(owner)) {
+    found.error = protocol::ERR_ENTRY_NOT_FOUND;
+    return found;
+  }
   found.hold = std::shared_lock<EntryLock>(entering_);
+  EnsureDirectory();
 
   platform::Query query = MakeQuery(fs_);
   if (SetUpQuery(query) == platform::B_NOT_ALLOWED) {

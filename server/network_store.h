@@ -7,6 +7,12 @@
 // under an exclusive lock; a lookup holds the lock shared for as long as its result lives, so
 // a lookup never falls between aging and tagging and its file is not aged away while in use.
 // A waiting entry goes before new lookups, so a stream of lookups cannot hold it back.
+//
+// Crash consistency (docs/store.md): a network file is written whole and synced under its own
+// name before it carries any attribute; its identifier is written last, so that no query finds
+// it before it is complete. Entering it stamps its modification time, tags it and only then
+// ages the owner's older networks; the one that falls past -4 is removed last. A crash at any
+// point leaves a store that RepairStore, run at start-up, puts right.
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -15,6 +21,7 @@
 #include <string>
 
 #include "server/entry_lock.h"
+#include "server/store_files.h"
 
 #include "platform/query.h"
 #include "platform/status.h"
@@ -55,15 +62,25 @@ class NetworkStore {
  public:
   // A store in `directory`. `fs`, when given (tests), answers whether the volume carries
   // attributes; it must outlive the store.
+  // `files`, when given (tests), makes every change to the disk; it must outlive the store.
   explicit NetworkStore(std::string directory,
-                        const platform::AttributeFileSystem* fs = nullptr);
+                        const platform::AttributeFileSystem* fs = nullptr,
+                        const StoreFiles* files = nullptr);
   NetworkStore(const NetworkStore&) = delete;
   NetworkStore& operator=(const NetworkStore&) = delete;
 
   // Creates the directory (0700: the networks are biometric templates), learns its device,
-  // creates the three attribute indexes and points queries at the directory. Every step runs;
-  // the result is the first failure (B_OK when all went well).
-  platform::status_t PrepareStore();
+  // creates the three attribute indexes, points queries at the directory and repairs what a
+  // crash may have left (RepairStore). Every step runs; the result is the first failure (B_OK
+  // when all went well), and `*error` (when given) says what failed.
+  platform::status_t PrepareStore(std::string* error = nullptr);
+
+  // Puts the store right after a crash: removes the untagged and half-tagged network files of
+  // the store's own naming and the networks tagged below -4, and gives each owner's networks
+  // the generations 0, -1, ... by age (generation, then entry time), without duplicates or
+  // gaps, removing those beyond the fifth. Files of other programs (an identifier other than
+  // 0, another name) are left alone. Gives how many files it removed or retagged.
+  int RepairStore();
 
   const std::string& Directory() const { return directory_; }
   platform::dev_t Device() const { return device_; }
@@ -73,31 +90,43 @@ class NetworkStore {
 
   // Creates a new network file that no other network has, named NewNetworkFileName(second), or
   // "<second>-<n>" with the smallest free n when that name is taken; the file is created
-  // exclusively with mode 0600, written by `writer`, flushed and synced. On any failure the
-  // new file is removed and `*error` (when given) holds a description. Gives the file's path.
+  // exclusively with mode 0600, written by `writer`, and synced with its directory. A store
+  // directory deleted since start-up is made again. On any failure the new file is removed
+  // and `*error` (when given) holds a description. Gives the file's path.
   platform::status_t WriteNetworkFile(int64_t second, const NetworkWriter& writer,
                                       std::string* path, std::string* error = nullptr);
 
-  // Ages the owner's networks and tags `path` as its newest, as one step that no lookup and
-  // no other entry falls between. Tagging is skipped when retirement was refused or failed.
+  // Tags `path` as the owner's newest network and ages its older ones, as one step that no
+  // lookup and no other entry falls between. Nothing is tagged when the volume refuses
+  // queries, nor for an owner that is no well-formed application signature. When tagging
+  // fails the new file is removed; when aging fails the new file is removed and the owner's
+  // older networks get back their generations, so that a failed entry changes nothing.
   EnterOutcome EnterNetwork(const std::string& path, const std::string& owner);
 
   // Finds the owner's network of `generation` (0 newest, -1 the one before, down to -4).
+  // A malformed owner signature has none.
   FoundNetwork FindNetworkFile(const std::string& owner, int32_t generation) const;
 
   // The two steps of EnterNetwork, without the lock: for EnterNetwork and for tests.
-  // Makes every tagged network of the owner one generation older; removes the one past -4.
-  RetireOutcome RetireGenerations(const std::string& owner) const;
-  // Gives `path` generation 0, the owner and identifier 0.
-  static TagOutcome TagNetworkFile(const std::string& path, const std::string& owner);
+  // Makes every tagged network of the owner but `except` one generation older; removes the
+  // one past -4 once all others are aged.
+  RetireOutcome RetireGenerations(const std::string& owner, const std::string& except = {}) const;
+  // Gives `path` generation 0, the owner and identifier 0 (written last), and syncs it.
+  TagOutcome TagNetworkFile(const std::string& path, const std::string& owner) const;
 
  private:
+  // Makes the store directory again when it has gone; false when it cannot be made.
+  bool EnsureDirectory() const;
+  // Gives the owner's networks generations 0, -1, ... by age and removes those beyond the
+  // fifth; the number of files changed.
+  int RepairOwner(const std::string& owner) const;
   // Sets up `query` on the store's volume; B_NOT_ALLOWED when the volume refuses queries.
   platform::status_t SetUpQuery(platform::Query& query) const;
 
   std::string directory_;
   platform::dev_t device_ = -1;
   const platform::AttributeFileSystem* fs_;
+  const StoreFiles& files_;
   mutable EntryLock entering_;
 };
 

@@ -19,13 +19,15 @@ std::string LearningFinishedText(const std::string& signature) {
 
 bool ShowLearningFinished(const std::string& signature) {
   // The notification's title is the first line of the text, its body the rest.
-  if (platform::notification::Show(kAppName, kTitle, signature + "\n" + kFinished) ==
-      platform::B_OK)
-    return true;
+  if (ShowNotification(kTitle, signature + "\n" + kFinished)) return true;
   std::string text = LearningFinishedText(signature) + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   return false;
+}
+
+bool ShowNotification(const std::string& title, const std::string& body) {
+  return platform::notification::Show(kAppName, title, body) == platform::B_OK;
 }
 
 }  // namespace server

@@ -13,4 +13,8 @@ std::string LearningFinishedText(const std::string& signature);
 // notification service took it, false when it went to standard error instead.
 bool ShowLearningFinished(const std::string& signature);
 
+// Shows a desktop notification of `title` and `body`; true when a notification service took
+// it. Nothing goes to standard error: the caller decides.
+bool ShowNotification(const std::string& title, const std::string& body);
+
 }  // namespace server

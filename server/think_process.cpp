@@ -7,6 +7,7 @@
 #include "engine/cogitron_network.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "server/job_bounds.h"
 
 namespace server {
 namespace {
@@ -49,6 +50,12 @@ int32_t ThinkProcess(Job job) {
     return kEndedEarly;
   }
 
+  // An answer that could not travel is refused before any work, not lost after it.
+  if (!AnswerCanTravel(ThinkAnswerSize(*vectors, inputs, outputs))) {
+    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    return kEndedEarly;
+  }
+
   protocol::ThinkAnswerWriter result(inputs, outputs);
   std::vector<double> values;
   std::vector<double> thought(static_cast<size_t>(outputs));
@@ -67,7 +74,10 @@ int32_t ThinkProcess(Job job) {
   }
 
   // A client that has quit since gets nothing, and nothing is shown.
-  reply->SendMessage(result.Finish());
+  if (reply->SendMessage(result.Finish()) == platform::B_MESSAGE_TOO_BIG) {
+    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    return kEndedEarly;
+  }
   return kCompleted;
 }
 

@@ -102,5 +102,14 @@ TEST(BusNameTest, OnlyCanonicalNamesMapBackToASignature) {
   EXPECT_EQ(SignatureForBusName("io.halvane.signature._31a"), "1a");
 }
 
+TEST(BusNameTest, TheSignaturesOfTheProgramsAndTheirTestsAreWellFormed) {
+  for (const char* signature :
+       {"application/x-vnd.Halvane_Cogitron", "application/x-vnd.Halvane_Clavito",
+        "application/x-vnd.Be-Scribio", "application/x-vnd.Halvane_CogitronCli",
+        "application/x-vnd.Cogitron-Test-Owner", "application/a+b.1"}) {
+    EXPECT_TRUE(IsApplicationSignature(signature)) << signature;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -22,6 +22,7 @@ constexpr const char* kGeneration = "CORTEXA:Generation";
 constexpr const char* kSignApp = "CORTEXA:SignApp";
 constexpr const char* kId = "CORTEXA:Id";
 constexpr const char* kTrainer = "application/x-vnd.Halvane_Clavito";
+const std::string kTrainerWithNul = std::string(kTrainer) + std::string("\0x", 2);
 
 // The attributes a network file may carry; a missing one is left out.
 struct Tags {
@@ -93,6 +94,8 @@ class QueryTest : public ::testing::Test {
     Tag(store_.CreateFile("102"), {-4, kTrainer, 0});
     Tag(store_.CreateFile("110"), {0, "application/x-vnd.halvane_clavito", 0});  // case differs
     Tag(store_.CreateFile("111"), {0, "application/x-vnd.Halvane_Clavito2", 0});
+    // The trainer's signature with a NUL and more after it: another owner.
+    Tag(store_.CreateFile("112"), {0, kTrainerWithNul, 0});
     Tag(store_.CreateFile("120"), {0, kTrainer, 1});                // Id other than 0
     Tag(store_.CreateFile("121"), {0, kTrainer, std::nullopt});     // tagging stopped early
     Tag(store_.CreateFile("122"), {std::nullopt, std::nullopt, std::nullopt});  // untagged
@@ -154,6 +157,7 @@ TEST_F(QueryTest, PredicatesFindExactlyTheMatchingFiles) {
       {"owner in capitals", [](Query& q) { PushLookup(q, "APPLICATION/X-VND.HALVANE_CLAVITO", 0); }, {}},
       {"owner a prefix of another", [](Query& q) { PushLookup(q, "application/x-vnd.Halvane_Clav", 0); },
        {}},
+      {"owner with a NUL inside", [](Query& q) { PushLookup(q, kTrainerWithNul, 0); }, {"112"}},
       {"unknown owner", [](Query& q) { PushLookup(q, "application/x-vnd.Be-Scribio", 0); }, {}},
       {"retirement of the trainer", [](Query& q) { PushRetirement(q, kTrainer); },
        {"100", "101", "102"}},

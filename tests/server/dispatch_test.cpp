@@ -72,12 +72,15 @@ TEST_F(ServerTest, ASecondInstanceQuitsWithoutCreatingItsStore) {
             protocol::ERR_ENTRY_NOT_FOUND);
 }
 
-TEST(ServerStartUp, AStoreThatCannotBeMadeEndsTheServer) {
+TEST(ServerStartUp, AStoreThatCannotBeMadeEndsTheServerWithAReasonAndAnExitCode) {
   ASSERT_TRUE(WaitUntilServerGone());
   ServerProcess server;
   // A file where the store directory belongs.
   { std::ofstream(server.StoreDirectory()) << "not a directory\n"; }
-  EXPECT_TRUE(server.RunToEnd());
+  std::string errors;
+  EXPECT_NE(server.RunToEndCapturingErrors(&errors), 0);
+  EXPECT_NE(errors.find("cannot prepare its network store"), std::string::npos) << errors;
+  EXPECT_NE(errors.find(server.StoreDirectory()), std::string::npos) << errors;
   EXPECT_TRUE(std::filesystem::is_regular_file(server.StoreDirectory()));
 }
 

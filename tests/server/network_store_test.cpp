@@ -320,3 +320,45 @@ TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreTest, StartUpRepairLeavesEachOwnerFiveGenerationsAndRemovesLeftovers) {
+  // Left by crashes: an untagged and a half-tagged network file; duplicates and gaps.
+  const std::string untagged = Write("untagged");
+  const std::string halfTagged = Write("half tagged");
+  TagAs(halfTagged, kOwner, 0, std::nullopt);
+  // Put there by hand: a generation below the kept ones.
+  const std::string tampered = Write("tampered");
+  TagAs(tampered, kOwner, -7, 0);
+  // Of other programs: an identifier other than 0, and a file of another name.
+  const std::string foreign = Write("foreign");
+  TagAs(foreign, kOwner, 0, 1);
+  const std::string notes = directory_ + "/notes";
+  { std::ofstream(notes) << "notes"; }
+  // The owner's networks, oldest first, with the generations a crash while aging left.
+  const int32_t kLeft[] = {-4, -3, -3, -1, -1, 0, 0};
+  std::vector<std::string> networks;
+  for (int32_t generation : kLeft) {
+    networks.push_back(Write("net" + std::to_string(networks.size())));
+    TagAs(networks.back(), kOwner, generation, 0);
+    // Entry times in the order of entering.
+    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + time_t(networks.size()), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, networks.back().c_str(), times, 0), 0);
+  }
+  std::string other = Learn(kOther, "other");
+
+  NetworkStore restarted(directory_);
+  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  for (const std::string& path : {untagged, halfTagged, tampered, networks[0], networks[1]}) {
+    EXPECT_FALSE(fs::exists(path)) << path;
+  }
+  for (const std::string& path : {foreign, notes, other}) EXPECT_TRUE(fs::exists(path)) << path;
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(StoredGeneration(networks[size_t(6 - n)]), -n) << n;
+    EXPECT_EQ(Lookup(kOwner, -n), "net" + std::to_string(6 - n));
+  }
+  EXPECT_EQ(StoredGeneration(other), 0);
+}
+
+}  // namespace

@@ -64,6 +64,16 @@ bool ServerProcess::RunToEnd() {
   return process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
 }
 
+std::optional<int> ServerProcess::RunToEndCapturingErrors(std::string* errors) {
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+  process_.start();
+  const bool ended = process_.waitForStarted(kWaitMs) && process_.waitForFinished(kWaitMs);
+  *errors = process_.readAllStandardError().toStdString();
+  process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  if (!ended || process_.exitStatus() != QProcess::NormalExit) return std::nullopt;
+  return process_.exitCode();
+}
+
 bool ServerProcess::Stop() {
   if (process_.state() == QProcess::NotRunning) return true;
   platform::Messenger(protocol::COGITRON_SIG).SendMessage(platform::B_QUIT_REQUESTED);
@@ -74,6 +84,13 @@ bool ServerProcess::Stop() {
   }
   WaitUntilServerGone();
   return ended && process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0;
+}
+
+void ServerProcess::Kill() {
+  if (process_.state() == QProcess::NotRunning) return;
+  process_.kill();
+  process_.waitForFinished(kWaitMs);
+  WaitUntilServerGone();
 }
 
 std::string ServerProcess::StoreDirectory() const { return DataHome() + "/cogitron"; }
@@ -98,7 +115,9 @@ bool WaitUntilServerGone() {
 
 Peer::Peer(std::string signature) : signature_(std::move(signature)) {
   process_.setProgram(SERVER_TEST_PEER_EXE);
-  process_.setArguments({QString::fromStdString(signature_)});
+  // Hexadecimal carries any byte of the signature, a NUL included.
+  process_.setArguments(
+      {"hex:" + QString::fromLatin1(QByteArray::fromStdString(signature_).toHex())});
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 }
 

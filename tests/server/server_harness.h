@@ -27,9 +27,14 @@ class ServerProcess {
   // Starts cogitron while another instance runs and waits for it to end by itself; true when
   // it ended with exit code 0.
   bool RunToEnd();
+  // Starts cogitron and waits for it to end by itself, keeping its standard error in
+  // `*errors`; its exit code, or nullopt when it did not end normally.
+  std::optional<int> RunToEndCapturingErrors(std::string* errors);
   // Asks it to quit and waits for its end (killing it when it does not end); true when it
   // ended on its own with exit code 0.
   bool Stop();
+  // Ends it with SIGKILL, as a crash would, and waits until its bus name is gone.
+  void Kill();
 
   std::string StoreDirectory() const;
   std::string DataHome() const;

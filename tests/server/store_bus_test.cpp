@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 
@@ -116,6 +117,20 @@ TEST_F(ServerTest, RequestsForAnotherApplicationThanTheSenderAreIgnored) {
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(InputSize(files[0]), 2);
   EXPECT_EQ(Generation(files[0]), 0);
+}
+
+TEST_F(ServerTest, AStoreDirectoryDeletedWhileServingIsMadeAgainByTheNextJob) {
+  Peer& owner = StartPeer(kOwnerA);
+  ASSERT_EQ(Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2))).what,
+            protocol::MSG_LEARN_OK);
+  std::filesystem::remove_all(server_.StoreDirectory());
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, {{0.5, 0.5}}))),
+            protocol::ERR_ENTRY_NOT_FOUND);
+  platform::Message learned = Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2)));
+  EXPECT_EQ(learned.what, protocol::MSG_LEARN_OK) << ErrorText(learned);
+  platform::Message thought = Ask(owner, ThinkRequest(kOwnerA, {{0.5, 0.5}}));
+  EXPECT_EQ(thought.what, protocol::MSG_THINK_OK) << ErrorText(thought);
+  EXPECT_EQ(NetworkFiles().size(), 1u);
 }
 
 }  // namespace

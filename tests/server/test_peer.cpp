@@ -1,5 +1,5 @@
 // A client program for the server tests: it owns the signature given as its first argument
-// and obeys commands read line by line from standard input, reporting on standard output.
+// (or "hex:" and the signature's bytes in hexadecimal) and obeys commands read line by line from standard input, reporting on standard output.
 //   send <hex>   sends the flattened message to cogitron and waits for the reply
 //                -> "reply <status> <hex of the reply>"
 //   post <hex>   sends it one-way, no reply wanted -> "posted <status>"
@@ -66,12 +66,16 @@ class PeerApp : public platform::Application {
       Quit();
       return;
     }
+    // Only the new bytes are searched for the end of a line: a long line (a big message)
+    // arrives in many chunks.
+    const qsizetype searched = pending_.size();
     pending_.append(chunk, got);
-    qsizetype end;
-    while ((end = pending_.indexOf('\n')) >= 0) {
+    qsizetype end = pending_.indexOf('\n', searched);
+    while (end >= 0) {
       QByteArray line = pending_.left(end);
       pending_.remove(0, end + 1);
       Obey(line);
+      end = pending_.indexOf('\n');
     }
   }
 
@@ -103,6 +107,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: server_test_peer SIGNATURE\n", stderr);
     return 2;
   }
-  PeerApp app(argv[1]);
+  // "hex:<digits>" stands for a signature that an argument cannot hold (a NUL, say).
+  std::string signature = argv[1];
+  if (signature.rfind("hex:", 0) == 0) {
+    signature = QByteArray::fromHex(QByteArray(argv[1] + 4)).toStdString();
+  }
+  PeerApp app(signature);
   return app.Run();
 }

@@ -1,0 +1,67 @@
+#include "server/store_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file_descriptor.h"
+#include "platform/storage.h"
+
+namespace server {
+namespace {
+
+using platform::status_t;
+
+class SystemFiles : public StoreFiles {
+ public:
+  status_t MakeDirectory(const std::string& path, mode_t mode) const override {
+    return platform::create_directory(path, mode);
+  }
+  status_t CreateFile(const std::string& path, mode_t mode, int* fd) const override {
+    *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (*fd >= 0) return platform::B_OK;
+    return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
+  }
+  status_t Write(int fd, const void* data, size_t size) const override {
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t written = ::write(fd, bytes, size);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return platform::StatusFromErrno(written < 0 ? errno : ENOSPC);
+      bytes += written;
+      size -= size_t(written);
+    }
+    return platform::B_OK;
+  }
+  status_t Sync(int fd) const override {
+    return ::fsync(fd) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
+  }
+  status_t SyncDirectory(const std::string& path) const override {
+    platform::FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid()) return platform::StatusFromErrno(errno);
+    return Sync(directory.get());
+  }
+  status_t Touch(int fd) const override {
+    return ::futimens(fd, nullptr) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
+  }
+  status_t WriteAttribute(int fd, const char* name, platform::type_code type, const void* value,
+                          size_t size) const override {
+    const ssize_t written = platform::fs_write_attr(fd, name, type, 0, value, size);
+    if (written < 0) return platform::status_t(written);
+    return size_t(written) == size ? platform::B_OK : platform::B_ERROR;
+  }
+  status_t Remove(const std::string& path) const override {
+    return ::unlink(path.c_str()) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
+  }
+};
+
+}  // namespace
+
+const StoreFiles& SystemStoreFiles() {
+  static const SystemFiles* const files = new SystemFiles;
+  return *files;
+}
+
+}  // namespace server

@@ -1,0 +1,43 @@
+#pragma once
+// StoreFiles: every call by which the network store changes the disk, behind one small
+// interface. The store uses SystemStoreFiles(); tests hand it one that fails on purpose (a
+// full disk, a failing fsync or setxattr, a crash after any step) to show what the store
+// leaves behind. Reads (directory listings, attribute reads, queries) do not go through it:
+// they change nothing.
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+#include "platform/status.h"
+#include "platform/type_codes.h"
+
+namespace server {
+
+class StoreFiles {
+ public:
+  virtual ~StoreFiles() = default;
+
+  // Creates `path` and every missing parent (platform::create_directory).
+  virtual platform::status_t MakeDirectory(const std::string& path, mode_t mode) const = 0;
+  // Creates `path` exclusively for writing; `*fd` is the open file. B_FILE_EXISTS when the
+  // name is taken.
+  virtual platform::status_t CreateFile(const std::string& path, mode_t mode, int* fd) const = 0;
+  // Writes all `size` bytes at the file's position (retrying short writes).
+  virtual platform::status_t Write(int fd, const void* data, size_t size) const = 0;
+  // fsync of an open file, and of a directory (so that its new or removed entries last).
+  virtual platform::status_t Sync(int fd) const = 0;
+  virtual platform::status_t SyncDirectory(const std::string& path) const = 0;
+  // Sets the file's modification time to now.
+  virtual platform::status_t Touch(int fd) const = 0;
+  // Writes a whole typed attribute (platform::fs_write_attr at position 0).
+  virtual platform::status_t WriteAttribute(int fd, const char* name, platform::type_code type,
+                                            const void* value, size_t size) const = 0;
+  // Removes the file `path`.
+  virtual platform::status_t Remove(const std::string& path) const = 0;
+};
+
+// The file system as it is. Never destroyed: detached jobs may use it while the process exits.
+const StoreFiles& SystemStoreFiles();
+
+}  // namespace server

@@ -1,0 +1,98 @@
+#include "server/store_scan.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "platform/file_descriptor.h"
+#include "platform/storage.h"
+#include "protocol/protocol.h"
+
+namespace server {
+namespace {
+
+// The longest owner text the repair reads; longer ones cannot be a signature with a bus name.
+constexpr int64_t kLongestOwner = 4096;
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+template <typename T>
+std::optional<T> ReadNumber(int fd, const char* name, platform::type_code type) {
+  platform::attr_info info;
+  if (platform::fs_stat_attr(fd, name, &info) != platform::B_OK || info.type != type ||
+      info.size != int64_t(sizeof(T))) {
+    return std::nullopt;
+  }
+  T value{};
+  if (platform::fs_read_attr(fd, name, type, 0, &value, sizeof value) != ssize_t(sizeof value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::string> ReadOwner(int fd) {
+  platform::attr_info info;
+  if (platform::fs_stat_attr(fd, protocol::ATTR_SIGN_APP, &info) != platform::B_OK ||
+      info.type != protocol::ATTR_SIGN_APP_TYPE || info.size < 1 || info.size > kLongestOwner) {
+    return std::nullopt;
+  }
+  std::string text(size_t(info.size), '\0');
+  if (platform::fs_read_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0,
+                             text.data(), text.size()) != ssize_t(text.size())) {
+    return std::nullopt;
+  }
+  if (text.back() == '\0') text.pop_back();  // the terminator; a NUL inside stays
+  return text;
+}
+
+}  // namespace
+
+bool IsNetworkFileName(std::string_view name) {
+  if (name.starts_with('-')) name.remove_prefix(1);
+  const size_t dash = name.find('-');
+  if (dash == std::string_view::npos) return AllDigits(name);
+  return AllDigits(name.substr(0, dash)) && AllDigits(name.substr(dash + 1));
+}
+
+std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory) {
+  std::vector<ScannedFile> files;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return files;
+  while (const dirent* entry = ::readdir(dir)) {
+    ScannedFile file;
+    file.name = entry->d_name;
+    if (file.name == "." || file.name == "..") continue;
+    file.path = directory + "/" + file.name;
+    const platform::FileDescriptor fd(
+        ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    file.modified_ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    file.generation =
+        ReadNumber<int32_t>(fd.get(), protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE);
+    file.owner = ReadOwner(fd.get());
+    file.id = ReadNumber<int64_t>(fd.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE);
+    platform::attr_info id_info;
+    file.has_id_attribute =
+        platform::fs_stat_attr(fd.get(), protocol::ATTR_ID, &id_info) == platform::B_OK;
+    files.push_back(std::move(file));
+  }
+  ::closedir(dir);
+  return files;
+}
+
+void SortNewestFirst(std::vector<ScannedFile>& networks) {
+  std::sort(networks.begin(), networks.end(), [](const ScannedFile& a, const ScannedFile& b) {
+    return std::tuple(*a.generation, a.modified_ns, a.name) >
+           std::tuple(*b.generation, b.modified_ns, b.name);
+  });
+}
+
+}  // namespace server

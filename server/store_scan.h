@@ -1,0 +1,37 @@
+#pragma once
+// Reading the store directory as it lies on disk, for the start-up repair: every regular file
+// with the store attributes it carries, and the order of an owner's networks by age.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace server {
+
+// One regular file of the store directory.
+struct ScannedFile {
+  std::string path;
+  std::string name;
+  std::optional<int32_t> generation;  // "CORTEXA:Generation" of its type and size
+  std::optional<std::string> owner;   // "CORTEXA:SignApp" without its terminating NUL
+  std::optional<int64_t> id;          // "CORTEXA:Id" of its type and size
+  bool has_id_attribute = false;      // an identifier of any type or size
+  int64_t modified_ns = 0;            // modification time (stamped when the network entered)
+
+  // Carries all three attributes with identifier 0: one of the owner's networks.
+  bool IsTaggedNetwork() const { return generation && owner && id && *id == 0; }
+};
+
+// Names the store gives its files: "<second>" or "<second>-<n>" (decimal, the second may be
+// negative), nothing else.
+bool IsNetworkFileName(std::string_view name);
+
+// The regular files of `directory`, in no order; an empty list when it cannot be read.
+std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory);
+
+// Orders one owner's networks newest first: higher generation first; among equal generations
+// (a crash while aging leaves such) the later entry time, then the greater name.
+void SortNewestFirst(std::vector<ScannedFile>& networks);
+
+}  // namespace server

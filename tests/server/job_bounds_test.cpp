@@ -1,0 +1,65 @@
+// The bounds of the server's jobs: the size it computes for a 'thok' before it thinks is the
+// size of the answer it would send, and the passes a learning job may train keep the
+// trainer's requests far from the bound while bounding the largest networks.
+#include <gtest/gtest.h>
+
+#include "platform/bus_transport.h"
+#include "protocol/protocol.h"
+#include "server/job.h"
+#include "server/job_bounds.h"
+#include "server/learn_process.h"
+
+namespace {
+
+TEST(ThinkAnswerSizeTest, IsTheFlattenedSizeOfTheAnswer) {
+  const struct {
+    int32_t vectors, inputs, outputs;
+  } kShapes[] = {{1, 1, 1}, {1, 17, 1}, {2, 17, 1}, {7, 3, 5}, {100, 17, 8}};
+  for (const auto& shape : kShapes) {
+    platform::Message answer(protocol::MSG_THINK_OK);
+    for (int64_t i = 0; i < int64_t(shape.vectors) * shape.inputs; ++i)
+      answer.AddDouble(protocol::FIELD_YOU_SEND, 0.5);
+    for (int64_t i = 0; i < int64_t(shape.vectors) * shape.outputs; ++i)
+      answer.AddDouble(protocol::FIELD_I_THINK, 0.5);
+    answer.AddInt32(protocol::FIELD_NUMBER_SCHEME, shape.vectors);
+    answer.AddInt32(protocol::FIELD_INPUT_NEURONS, shape.inputs);
+    answer.AddInt32(protocol::FIELD_OUTPUT_NEURONS, shape.outputs);
+    EXPECT_EQ(server::ThinkAnswerSize(shape.vectors, shape.inputs, shape.outputs),
+              answer.Flatten().size())
+        << shape.vectors << " x " << shape.inputs << " -> " << shape.outputs;
+  }
+}
+
+TEST(ThinkAnswerSizeTest, TheReportedRequestOf240000VectorsCannotBeAnswered) {
+  // 240 000 vectors of 17 doubles fit in a request; their answer, with the inputs echoed
+  // and one output each, does not.
+  EXPECT_TRUE(server::AnswerCanTravel(240000 * 17 * sizeof(double)));
+  EXPECT_FALSE(server::AnswerCanTravel(server::ThinkAnswerSize(240000, 17, 1)));
+  EXPECT_TRUE(server::AnswerCanTravel(server::ThinkAnswerSize(1, 17, 1)));
+}
+
+TEST(PassesWithinBoundTest, TheTrainerIsFarFromTheBoundAndHugeJobsAreCut) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> layers;
+    int32_t patterns;
+    long passes;
+  } kCases[] = {
+      {"the trainer's request", {17, 8, 1}, 100, long(server::kMaxTrainingPasses)},
+      {"the trainer's request, ten times the patterns", {17, 8, 1}, 1000,
+       long(server::kMaxTrainingPasses)},
+      {"no pattern", {17, 8, 1}, 0, long(server::kMaxTrainingPasses)},
+      // The reported job that still trained after 7.5 minutes.
+      {"1000-999-1 with four patterns", {1000, 999, 1}, 4,
+       long(server::kMaxLinkUpdates / ((1000 * 999 + 999) * 4))},
+      {"the most links and patterns", {1000, 1000}, 3500,
+       long(server::kMaxLinkUpdates / (1000000LL * 3500))},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(server::PassesWithinBound(c.layers, c.patterns), c.passes) << c.what;
+  }
+  // The trainer's worst case stays more than ten times below the bound.
+  EXPECT_GT(server::kMaxLinkUpdates, 10 * server::kMaxTrainingPasses * 144 * 100);
+}
+
+}  // namespace

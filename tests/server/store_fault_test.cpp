@@ -1,0 +1,200 @@
+// The store on a disk that fails: a full disk, a failing fsync, a failing setxattr, and a
+// crash after any step of entering a network. Whatever fails, no stored network is lost or
+// mis-tagged, and after the next start (the repair) each owner has generations 0 to -4.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "protocol/protocol.h"
+#include "server/network_store.h"
+#include "server/store_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::status_t;
+using server::NetworkStore;
+using server::StoreFiles;
+
+constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
+constexpr const char* kOther = "application/x-vnd.Be-Scribio";
+
+// Which calls a fault hits.
+enum class Calls { kAny, kWrite, kSync, kAttribute };
+
+// Once armed, passes every call to the real file system until the `failing`-th call of the chosen kind
+// (from 1), which fails. A crash fails every later call of any kind too, as a process that
+// died makes none.
+class FaultyFiles : public StoreFiles {
+ public:
+  FaultyFiles(Calls calls, int failing, bool crash)
+      : calls_(calls), failing_(failing), crash_(crash) {}
+
+  // Calls before this pass untouched and are not counted.
+  void Arm() { armed_ = true; }
+  bool Struck() const { return struck_; }
+
+  status_t MakeDirectory(const std::string& path, mode_t mode) const override {
+    return Pass(Calls::kAny, [&] { return Real().MakeDirectory(path, mode); });
+  }
+  status_t CreateFile(const std::string& path, mode_t mode, int* fd) const override {
+    return Pass(Calls::kAny, [&] { return Real().CreateFile(path, mode, fd); });
+  }
+  status_t Write(int fd, const void* data, size_t size) const override {
+    return Pass(Calls::kWrite, [&] { return Real().Write(fd, data, size); });
+  }
+  status_t Sync(int fd) const override {
+    return Pass(Calls::kSync, [&] { return Real().Sync(fd); });
+  }
+  status_t SyncDirectory(const std::string& path) const override {
+    return Pass(Calls::kSync, [&] { return Real().SyncDirectory(path); });
+  }
+  status_t Touch(int fd) const override {
+    return Pass(Calls::kAny, [&] { return Real().Touch(fd); });
+  }
+  status_t WriteAttribute(int fd, const char* name, platform::type_code type, const void* value,
+                          size_t size) const override {
+    return Pass(Calls::kAttribute, [&] { return Real().WriteAttribute(fd, name, type, value, size); });
+  }
+  status_t Remove(const std::string& path) const override {
+    return Pass(Calls::kAny, [&] { return Real().Remove(path); });
+  }
+
+ private:
+  static const StoreFiles& Real() { return server::SystemStoreFiles(); }
+
+  template <typename Call>
+  status_t Pass(Calls kind, Call call) const {
+    if (!armed_) return call();
+    if (struck_ && crash_) return platform::B_ERROR;
+    if (calls_ == Calls::kAny || calls_ == kind) {
+      if (++seen_ == failing_) {
+        struck_ = true;
+        return platform::B_ERROR;
+      }
+    }
+    return call();
+  }
+
+  Calls calls_;
+  int failing_;
+  bool crash_;
+  mutable int seen_ = 0;
+  mutable bool struck_ = false;
+  bool armed_ = false;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class StoreFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/cogitron-fault-test.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    directory_ = root_ + "/cogitron";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // A fresh store holding net1 .. net5 of the owner (net5 newest) and one network of another.
+  void FillStore() {
+    fs::remove_all(directory_);
+    NetworkStore store(directory_);
+    ASSERT_EQ(store.PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(Learn(store, kOther, "other"));
+    for (int n = 1; n <= 5; ++n) ASSERT_TRUE(Learn(store, kOwner, "net" + std::to_string(n)));
+  }
+
+  static bool Learn(NetworkStore& store, const char* owner, const std::string& text) {
+    std::string path;
+    if (store.WriteNetworkFile(1700000000, [&](std::ostream& out) { return bool(out << text); },
+                               &path) != platform::B_OK) {
+      return false;
+    }
+    const server::EnterOutcome entered = store.EnterNetwork(path, owner);
+    return entered.retire == server::RetireOutcome::kDone &&
+           entered.tag == server::TagOutcome::kDone;
+  }
+
+  // The texts of the owner's generations 0, -1, ... as lookups find them, "-" for a miss.
+  static std::vector<std::string> Generations(const NetworkStore& store, const char* owner) {
+    std::vector<std::string> texts;
+    for (int32_t generation = 0; generation >= protocol::OLDEST_GENERATION; --generation) {
+      const server::FoundNetwork found = store.FindNetworkFile(owner, generation);
+      texts.push_back(found.Found() ? ReadText(found.path) : "-");
+    }
+    return texts;
+  }
+
+  size_t FileCount() const {
+    return size_t(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()));
+  }
+
+  std::string root_;
+  std::string directory_;
+};
+
+const std::vector<std::string> kBefore = {"net5", "net4", "net3", "net2", "net1"};
+const std::vector<std::string> kAfter = {"net6", "net5", "net4", "net3", "net2"};
+
+TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
+  const struct {
+    const char* what;
+    Calls calls;
+    bool crash;
+  } kFaults[] = {
+      {"full disk", Calls::kWrite, false},
+      {"failing fsync", Calls::kSync, false},
+      {"failing setxattr", Calls::kAttribute, false},
+      {"any call failing", Calls::kAny, false},
+      {"crash after any step", Calls::kAny, true},
+  };
+  for (const auto& fault : kFaults) {
+    // The n-th call fails, for every n until entering needs fewer calls than that.
+    for (int failing = 1;; ++failing) {
+      SCOPED_TRACE(std::string(fault.what) + ", call " + std::to_string(failing));
+      FillStore();
+      FaultyFiles files(fault.calls, failing, fault.crash);
+      NetworkStore faulty(directory_, nullptr, &files);
+      ASSERT_EQ(faulty.PrepareStore(), platform::B_OK);
+      files.Arm();
+      const bool learned = Learn(faulty, kOwner, "net6");
+      if (!files.Struck()) {
+        EXPECT_TRUE(learned);
+        break;
+      }
+      if (!fault.crash) {
+        // A failure the job sees changes nothing at once; a success is whole.
+        EXPECT_EQ(Generations(faulty, kOwner), learned ? kAfter : kBefore);
+      }
+
+      // The next start repairs what is left.
+      NetworkStore restarted(directory_);
+      ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+      const std::vector<std::string> after = Generations(restarted, kOwner);
+      if (learned || fault.crash) {
+        // A crash may come after the new network entered, before the answer went.
+        EXPECT_TRUE(after == kAfter || (!learned && after == kBefore)) << after[0];
+      } else {
+        EXPECT_EQ(after, kBefore);
+      }
+      EXPECT_EQ(Generations(restarted, kOther)[0], "other");
+      EXPECT_EQ(FileCount(), 6u);
+      ASSERT_LT(failing, 100) << "entering never ends";
+    }
+  }
+}
+
+}  // namespace
