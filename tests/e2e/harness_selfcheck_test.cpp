@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QStringList>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,11 @@
 namespace e2e {
 namespace {
 
-// How far a time the window saw may be from the chosen one. The window gets whole
-// milliseconds of the X server's clock, so one is rounding; the rest is room for a busy machine.
-constexpr int kToleranceMs = 3;
+// How far the server's stamps may be from the chosen rhythm. Measured on an idle machine they
+// match to the millisecond, and stay within 6 ms with a busy loop on one of two cores; the
+// bound only has to catch what is wrong, not slow: keys sent together, a hold taken for a
+// gap, a fixed delay between events.
+constexpr int kStampToleranceMs = 25;
 
 struct KeyEvent {
   bool press;
@@ -115,26 +116,29 @@ TEST_P(TypedRhythm, ReachesTheWindowWithTheChosenHoldTimesAndGaps) {
   }
   ASSERT_EQ(pressed, typed.word);
   ASSERT_EQ(releases.size(), presses.size()) << "a key was not released";
-  std::string seen;
+  Rhythm seen;
   for (size_t i = 0; i < presses.size(); ++i) {
-    const long long hold = releases[i] - presses[i];
-    EXPECT_LE(std::llabs(hold - typed.rhythm.holdsMs[i]), kToleranceMs)
-        << "key " << i << " held " << hold << " ms instead of " << typed.rhythm.holdsMs[i];
-    seen += " hold " + std::to_string(hold);
-    if (i == 0) continue;
-    const long long gap = presses[i] - releases[i - 1];
-    EXPECT_LE(std::llabs(gap - typed.rhythm.gapsMs[i - 1]), kToleranceMs)
-        << "gap before key " << i << " was " << gap << " ms instead of " << typed.rhythm.gapsMs[i - 1];
-    seen += " gap " + std::to_string(gap);
+    seen.holdsMs.push_back(int(releases[i] - presses[i]));
+    if (i > 0) seen.gapsMs.push_back(int(presses[i] - releases[i - 1]));
   }
-  RecordProperty("seen", seen);
-  RecordProperty("latest_send_us", std::to_string(report.latest.count()));
+
+  // The window saw exactly what the server stamped, and that is the chosen rhythm.
+  EXPECT_EQ(seen.holdsMs, report.stamped.holdsMs);
+  EXPECT_EQ(seen.gapsMs, report.stamped.gapsMs);
+  const int difference = LargestDifferenceMs(seen, typed.rhythm);
+  EXPECT_GE(difference, 0);
+  EXPECT_LE(difference, kStampToleranceMs) << "holds " << ::testing::PrintToString(seen.holdsMs) << " gaps "
+                                           << ::testing::PrintToString(seen.gapsMs);
+  RecordProperty("largest_difference_ms", difference);
+  RecordProperty("latest_send_us", std::to_string(report.latestSend.count()));
 }
+
+void PrintTo(const RhythmCase& typed, std::ostream* out) { *out << typed.name << " " << typed.word; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rhythms, TypedRhythm,
     ::testing::Values(
-        RhythmCase{"Even", "pinecrest", EvenRhythm(9, 90, 110)},
+        RhythmCase{"Even", "pinecrest", EvenRhythm(9, 80, 160)},
         RhythmCase{"Varied", "riverbend",
                    {{83, 120, 64, 97, 141, 72, 105, 58, 130}, {150, 95, 210, 60, 180, 125, 240, 75}}},
         // Rolled keys: the next key goes down before the previous one comes up.

@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace e2e {
@@ -15,6 +16,14 @@ using std::chrono::milliseconds;
 
 Rhythm EvenRhythm(size_t length, int holdMs, int gapMs) {
   return Rhythm{std::vector<int>(length, holdMs), std::vector<int>(length > 0 ? length - 1 : 0, gapMs)};
+}
+
+int LargestDifferenceMs(const Rhythm& a, const Rhythm& b) {
+  if (a.holdsMs.size() != b.holdsMs.size() || a.gapsMs.size() != b.gapsMs.size()) return -1;
+  int largest = 0;
+  for (size_t i = 0; i < a.holdsMs.size(); ++i) largest = std::max(largest, std::abs(a.holdsMs[i] - b.holdsMs[i]));
+  for (size_t i = 0; i < a.gapsMs.size(); ++i) largest = std::max(largest, std::abs(a.gapsMs[i] - b.gapsMs[i]));
+  return largest;
 }
 
 KeyTypist::KeyTypist(XDisplay& display) : display_(display) {
@@ -65,7 +74,63 @@ platform::status_t KeyTypist::Type(std::string_view text, const Rhythm& rhythm, 
     events.push_back({release, keys[i].keycode, false});
     if (keys[i].shifted) events.push_back({release + milliseconds(1), shiftKeycode_, false});
   }
-  return Send(std::move(events), report);
+
+  // Watch the focus window's key events (several clients may select them on one window), so
+  // as to read the server's stamps of the events sent.
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_.Raw(), &focus, &revert);
+  const bool watch = report != nullptr && focus != None && focus != PointerRoot;
+  if (watch) XSelectInput(display_.Raw(), focus, KeyPressMask | KeyReleaseMask);
+  platform::status_t status = Send(std::move(events), report);
+  if (watch) {
+    std::vector<unsigned int> keycodes;
+    for (const Key& key : keys) keycodes.push_back(key.keycode);
+    if (status == platform::B_OK) status = CollectStamps(focus, keycodes, &report->stamped);
+    XSelectInput(display_.Raw(), focus, NoEventMask);
+    XSync(display_.Raw(), False);
+  }
+  return status;
+}
+
+platform::status_t KeyTypist::CollectStamps(WindowId watched, const std::vector<unsigned int>& keycodes,
+                                            Rhythm* stamped) {
+  // Each press belongs to the first key of its keycode not yet pressed, each release to the
+  // first key of its keycode pressed and not yet released: this follows repeated letters and
+  // keys pressed before the previous one is released.
+  const size_t count = keycodes.size();
+  std::vector<long long> presses(count, -1), releases(count, -1);
+  size_t seen = 0;
+  const bool complete = WaitUntil(
+      [&] {
+        XEvent event;
+        while (XCheckWindowEvent(display_.Raw(), watched, KeyPressMask | KeyReleaseMask, &event)) {
+          const bool press = event.type == KeyPress;
+          for (size_t i = 0; i < count; ++i) {
+            if (keycodes[i] != event.xkey.keycode) continue;
+            if (press && presses[i] < 0) {
+              presses[i] = static_cast<long long>(event.xkey.time);
+              ++seen;
+              break;
+            }
+            if (!press && presses[i] >= 0 && releases[i] < 0) {
+              releases[i] = static_cast<long long>(event.xkey.time);
+              ++seen;
+              break;
+            }
+          }
+        }
+        return seen == 2 * count;
+      },
+      std::chrono::milliseconds(10000));
+  if (!complete) return platform::B_TIMED_OUT;
+  stamped->holdsMs.clear();
+  stamped->gapsMs.clear();
+  for (size_t i = 0; i < count; ++i) {
+    stamped->holdsMs.push_back(int(releases[i] - presses[i]));
+    if (i > 0) stamped->gapsMs.push_back(int(presses[i] - releases[i - 1]));
+  }
+  return platform::B_OK;
 }
 
 platform::status_t KeyTypist::Type(std::string_view text, int holdMs, int gapMs) {
@@ -95,7 +160,7 @@ platform::status_t KeyTypist::Send(std::vector<Event> events, TypingReport* repo
     latest = std::max(latest, std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - event.at));
   }
   XSync(display_.Raw(), False);
-  if (report != nullptr) report->latest = latest;
+  if (report != nullptr) report->latestSend = latest;
   return platform::B_OK;
 }
 
