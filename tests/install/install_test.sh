@@ -44,13 +44,20 @@ done
 version=$("$prefix/bin/cogitron" --version) || fail "cogitron --version failed"
 [ "$version" = "cogitron $server_version" ] || fail "cogitron --version says '$version'"
 
-# The service file starts the installed server.
+# The service files start the installed programs: cogitron, and with the window programs
+# clavito, which the editor starts by name.
 services="$prefix/share/dbus-1/services"
-service_files=("$services"/*.service)
-[ -f "${service_files[0]}" ] || { fail "no service file in share/dbus-1/services"; exit 1; }
-grep -qx "Exec=$prefix/bin/cogitron" "${service_files[0]}" ||
-  fail "the service file does not start $prefix/bin/cogitron: $(cat "${service_files[0]}")"
-bus_name=$(sed -n 's/^Name=//p' "${service_files[0]}")
+expected_services=(cogitron)
+if [ "$gui" = ON ]; then expected_services+=(clavito); fi
+bus_name=""
+for program in "${expected_services[@]}"; do
+  service_file=$(grep -lx "Exec=$prefix/bin/$program" "$services"/*.service 2>/dev/null | head -n 1 || true)
+  if [ -z "$service_file" ]; then fail "no service file in share/dbus-1/services starts $prefix/bin/$program"; continue; fi
+  name=$(sed -n 's/^Name=//p' "$service_file")
+  [ "$(basename "$service_file")" = "$name.service" ] || fail "$service_file is not named after its bus name $name"
+  if [ "$program" = cogitron ]; then bus_name=$name; fi
+done
+[ -n "$bus_name" ] || { echo "$failures check(s) failed" >&2; exit 1; }
 
 # A bus that knows only the installed services, and a store of its own.
 cat >"$scratch/session.conf" <<CONF
