@@ -70,17 +70,23 @@ std::vector<Alert> AlertLog::All() {
   return alerts_;
 }
 
-platform::status_t Answer(XDisplay& display, const Alert& alert, const std::string& label,
-                          std::chrono::milliseconds timeout) {
+platform::status_t ClickButton(XDisplay& display, const Alert& alert, const std::string& label,
+                               std::chrono::milliseconds timeout) {
   const AlertButton* button = alert.Button(label);
   if (button == nullptr) return platform::B_NAME_NOT_FOUND;
-  const WindowId window = alert.window;
-  if (!display.WaitUntilViewable(window, timeout)) return platform::B_TIMED_OUT;
-  const std::optional<ScreenRect> frame = display.Geometry(window);
+  if (!display.WaitUntilViewable(alert.window, timeout)) return platform::B_TIMED_OUT;
+  const std::optional<ScreenRect> frame = display.Geometry(alert.window);
   if (!frame) return platform::B_TIMED_OUT;
   display.Click(frame->x + button->rect.x + button->rect.width / 2,
                 frame->y + button->rect.y + button->rect.height / 2);
-  return display.WaitUntilGone(window, timeout) ? platform::B_OK : platform::B_TIMED_OUT;
+  return platform::B_OK;
+}
+
+platform::status_t Answer(XDisplay& display, const Alert& alert, const std::string& label,
+                          std::chrono::milliseconds timeout) {
+  const platform::status_t clicked = ClickButton(display, alert, label, timeout);
+  if (clicked != platform::B_OK) return clicked;
+  return display.WaitUntilGone(alert.window, timeout) ? platform::B_OK : platform::B_TIMED_OUT;
 }
 
 }  // namespace e2e

@@ -58,6 +58,11 @@ class AlertLog {
   size_t returned_ = 0;
 };
 
+// Clicks the button `label` of a logged window once the window is on screen. B_NAME_NOT_FOUND
+// when it has no such button, B_TIMED_OUT when the window did not show.
+platform::status_t ClickButton(XDisplay& display, const Alert& alert, const std::string& label,
+                               std::chrono::milliseconds timeout = kWait);
+
 // Clicks the alert's button `label` once the alert window is on screen and waits until the
 // window has gone. B_NAME_NOT_FOUND when it has no such button, B_TIMED_OUT when the window did
 // not show or did not go.
