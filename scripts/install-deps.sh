@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev libgmock-dev libbenchmark-dev libfann-dev
   dbus dbus-daemon dbus-x11 xvfb xauth attr
+  librsvg2-bin desktop-file-utils libx11-dev libxtst-dev
 )
 
 missing=()

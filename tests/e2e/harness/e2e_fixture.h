@@ -1,0 +1,25 @@
+#pragma once
+// The GoogleTest fixture of the end-to-end tests: a fresh Session per test, screenshots in
+// the build tree under tests/e2e/screenshots/<Suite>.<Test>/, and one of the whole screen
+// when the test fails.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "session.h"
+
+namespace e2e {
+
+class E2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Takes a screenshot called `name` and adds its path to the test's output.
+  void Shot(const std::string& name, std::optional<WindowId> window = std::nullopt);
+
+  std::unique_ptr<Session> session_;
+};
+
+}  // namespace e2e

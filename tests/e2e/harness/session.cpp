@@ -1,0 +1,189 @@
+#include "session.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <csignal>
+#include <fstream>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+// Reads one line of a starting process's standard output, waiting for it; "" when the
+// process ended or said nothing in time.
+QString ReadFirstLine(QProcess& process, std::chrono::milliseconds timeout) {
+  QByteArray line;
+  WaitUntil(
+      [&] {
+        process.waitForReadyRead(0);
+        if (process.canReadLine()) {
+          line = process.readLine().trimmed();
+          return true;
+        }
+        return process.state() == QProcess::NotRunning;
+      },
+      timeout);
+  return QString::fromUtf8(line);
+}
+
+// A process that has ended, or whose end only waits for its parent to collect it.
+bool ProcessGone(qint64 pid) {
+  if (::kill(pid_t(pid), 0) != 0) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pidField, name, state;
+  stat >> pidField >> name >> state;
+  return state == "Z";
+}
+
+void EndProcess(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(10000)) {
+    process.kill();
+    process.waitForFinished(10000);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Session> Session::Start(const SessionSetup& setup, std::string* error) {
+  std::unique_ptr<Session> session(new Session());
+  session->setup_ = setup;
+  if (!session->scratch_.isValid()) {
+    *error = "cannot make a temporary folder";
+    return nullptr;
+  }
+  QDir scratch(session->scratch_.path());
+  for (const char* folder : {"home", "data", "config", "cache", "runtime"}) scratch.mkpath(folder);
+  QFile::setPermissions(session->Path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QProcessEnvironment& environment = session->environment_;
+  environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"WAYLAND_DISPLAY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS"}) {
+    environment.remove(name);
+  }
+  environment.insert("HOME", session->Path("home"));
+  environment.insert("XDG_DATA_HOME", session->Path("data"));
+  environment.insert("XDG_CONFIG_HOME", session->Path("config"));
+  environment.insert("XDG_CACHE_HOME", session->Path("cache"));
+  environment.insert("XDG_RUNTIME_DIR", session->Path("runtime"));
+  environment.insert("COGITRON_ALERT_LOG", session->Path("alerts.log"));
+  environment.insert("QT_QPA_PLATFORM", "xcb");
+  session->alerts_ = AlertLog(session->Path("alerts.log").toStdString());
+
+  if (!session->StartXServer(error) || !session->StartBus(error)) return nullptr;
+  return session;
+}
+
+bool Session::StartXServer(std::string* error) {
+  // -displayfd: the server takes the first free display and writes its number once it
+  // accepts connections.
+  xServer_.setProgram(setup_.xvfb);
+  xServer_.setArguments({"-displayfd", "1", "-screen", "0",
+                         QString("%1x%2x24").arg(setup_.screen.width()).arg(setup_.screen.height()),
+                         "-nolisten", "tcp", "-noreset"});
+  xServer_.setProcessChannelMode(QProcess::SeparateChannels);
+  xServer_.start();
+  const QString number = xServer_.waitForStarted(int(kWait.count())) ? ReadFirstLine(xServer_, kWait) : "";
+  bool isNumber = false;
+  number.toInt(&isNumber);
+  if (!isNumber) {
+    *error = "Xvfb did not start: " + xServer_.readAllStandardError().toStdString();
+    return false;
+  }
+  environment_.insert("DISPLAY", ":" + number);
+  display_ = XDisplay::Open((":" + number).toStdString());
+  if (!display_) {
+    *error = "cannot connect to Xvfb on :" + number.toStdString();
+    return false;
+  }
+  typist_ = std::make_unique<KeyTypist>(*display_);
+  return true;
+}
+
+bool Session::StartBus(std::string* error) {
+  // The bus starts programs by name with its own environment: the session's.
+  bus_.setProgram(setup_.dbusDaemon);
+  bus_.setArguments({"--config-file=" + setup_.busConfig, "--nofork", "--print-address=1"});
+  bus_.setProcessEnvironment(environment_);
+  bus_.setProcessChannelMode(QProcess::SeparateChannels);
+  bus_.setStandardErrorFile(QProcess::nullDevice());
+  bus_.start();
+  const QString address = bus_.waitForStarted(int(kWait.count())) ? ReadFirstLine(bus_, kWait) : "";
+  if (address.isEmpty()) {
+    *error = "dbus-daemon did not start with " + setup_.busConfig.toStdString();
+    return false;
+  }
+  environment_.insert("DBUS_SESSION_BUS_ADDRESS", address);
+  busConnectionName_ = "e2e-session-" + address;
+  if (!QDBusConnection::connectToBus(address, busConnectionName_).isConnected()) {
+    *error = "cannot connect to the session's bus " + address.toStdString();
+    return false;
+  }
+  return true;
+}
+
+Session::~Session() {
+  // The test's programs first, newest first; then whatever the bus started: those end when
+  // their bus goes away, and are made to when they do not.
+  while (!programs_.empty()) programs_.pop_back();
+  std::vector<qint64> started;
+  if (!busConnectionName_.isEmpty()) {
+    started = BusPeerPids();
+    QDBusConnection::disconnectFromBus(busConnectionName_);
+  }
+  EndProcess(bus_);
+  for (qint64 pid : started) {
+    if (WaitUntil([&] { return ProcessGone(pid); }, std::chrono::milliseconds(10000))) continue;
+    ::kill(pid_t(pid), SIGTERM);
+    if (WaitUntil([&] { return ProcessGone(pid); }, std::chrono::milliseconds(10000))) continue;
+    ::kill(pid_t(pid), SIGKILL);
+  }
+  typist_.reset();
+  display_.reset();
+  EndProcess(xServer_);
+}
+
+Program* Session::Launch(const QString& executable, const QStringList& arguments) {
+  auto program = std::make_unique<Program>(executable, arguments, environment_);
+  if (!program->Started()) return nullptr;
+  programs_.push_back(std::move(program));
+  return programs_.back().get();
+}
+
+std::vector<qint64> Session::BusPeerPids() {
+  std::vector<qint64> pids;
+  QDBusConnectionInterface* bus = QDBusConnection(busConnectionName_).interface();
+  if (bus == nullptr) return pids;
+  const QStringList names = bus->registeredServiceNames().value();
+  for (const QString& name : names) {
+    if (!name.startsWith(':')) continue;
+    const qint64 pid = bus->servicePid(name).value();
+    if (pid > 0 && pid != ::getpid() && std::find(pids.begin(), pids.end(), pid) == pids.end()) {
+      pids.push_back(pid);
+    }
+  }
+  return pids;
+}
+
+bool Session::BusNameOwned(const QString& busName) {
+  QDBusConnectionInterface* bus = QDBusConnection(busConnectionName_).interface();
+  return bus != nullptr && bus->isServiceRegistered(busName).value();
+}
+
+bool Session::WaitForBusName(const QString& busName, std::chrono::milliseconds timeout) {
+  return WaitUntil([&] { return BusNameOwned(busName); }, timeout);
+}
+
+std::string Session::Screenshot(const std::string& name, std::optional<WindowId> window) {
+  const QImage image = window ? display_->Capture(*window) : display_->Capture();
+  if (image.isNull() || !QDir().mkpath(setup_.screenshotDir)) return "";
+  const QString path = QDir(setup_.screenshotDir).filePath(QString::fromStdString(name) + ".png");
+  return image.save(path, "PNG") ? path.toStdString() : "";
+}
+
+}  // namespace e2e
