@@ -1,6 +1,7 @@
 #include "platform/bus_transport.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
@@ -128,8 +129,14 @@ status_t SendAsync(const QString& destination, const Message& message, bigtime_t
   if (!call) return B_MESSAGE_TOO_BIG;
   const int timeoutMs = CallTimeoutMs(timeout);
   const Clock::time_point started = Clock::now();
-  // The watcher lives in this thread and reports even a call that failed at once.
-  auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(*call, timeoutMs));
+  // The watcher lives in this thread and reports even a call that failed at once. In the main
+  // thread the application object owns it, so that a call still pending when the program
+  // ends is released with the application instead of outliving it.
+  QCoreApplication* application = QCoreApplication::instance();
+  QObject* owner =
+      application != nullptr && application->thread() == QThread::currentThread() ? application
+                                                                                  : nullptr;
+  auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(*call, timeoutMs), owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                    [started, timeoutMs, done = std::move(done)](QDBusPendingCallWatcher* finished) {
                      Message answer;

@@ -1,6 +1,7 @@
 #include "platform/messenger.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -119,7 +120,14 @@ static status_t SendLocallyAsync(LooperQueue& queue, uint64_t target, const Mess
   if (const status_t posted = queue.Post(std::move(copy), target); posted != B_OK) return posted;
   if (timeout != B_INFINITE_TIMEOUT) {
     const bigtime_t ms = std::clamp<bigtime_t>((timeout + 999) / 1000, 0, INT_MAX);
-    QTimer::singleShot(int(ms), [outcome] { outcome->Deliver(B_TIMED_OUT, nullptr); });
+    auto timedOut = [outcome] { outcome->Deliver(B_TIMED_OUT, nullptr); };
+    // In the main thread the application object owns the timer, so that one still running
+    // when the program ends is released with it.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && application->thread() == QThread::currentThread())
+      QTimer::singleShot(int(ms), application, timedOut);
+    else
+      QTimer::singleShot(int(ms), timedOut);
   }
   return B_OK;
 }
