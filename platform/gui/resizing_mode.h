@@ -31,6 +31,7 @@ inline constexpr uint32_t B_FOLLOW_NONE = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 struct ParentSize {
   float width = 0;
   float height = 0;
+  bool operator==(const ParentSize&) const = default;
 };
 
 // The frame of a view with `mode` after its parent went from `before` to `after`. The result

@@ -98,8 +98,7 @@ void View::FollowParent(ParentSize before, ParentSize after) {
 void View::FollowOwnSize() {
   const Rect frame = ExactFrame();
   const ParentSize now{frame.Width(), frame.Height()};
-  if (now.width == children_follow_from_.width && now.height == children_follow_from_.height)
-    return;
+  if (now == children_follow_from_) return;
   for (const auto& child : children_) child->FollowParent(children_follow_from_, now);
   children_follow_from_ = now;
 }

@@ -144,7 +144,7 @@ void Window::ResizeTo(float width, float height) {
 
 void Window::ContentResized() {
   const ParentSize now{float(widget_->width()), float(widget_->height())};
-  if (now.width != views_follow_from_.width || now.height != views_follow_from_.height) {
+  if (now != views_follow_from_) {
     for (const auto& view : views_) view->FollowParent(views_follow_from_, now);
     views_follow_from_ = now;
     NoteLayoutChange();
