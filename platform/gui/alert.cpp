@@ -1,11 +1,10 @@
 #include "platform/gui/alert.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+
+#include "platform/gui/alert_log.h"
 
 namespace platform::gui {
 namespace {
@@ -16,27 +15,6 @@ constexpr int kFixedButtonWidth = 100;
 Alert::Responder& CurrentResponder() {
   static Alert::Responder* const responder = new Alert::Responder;
   return *responder;
-}
-
-std::string Escaped(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '\\') escaped += "\\\\";
-    else if (c == '\n') escaped += "\\n";
-    else if (c == '\t') escaped += "\\t";
-    else escaped += c;
-  }
-  return escaped;
-}
-
-void AppendToLog(const AlertContent& content) {
-  const char* path = std::getenv("COGITRON_ALERT_LOG");
-  if (path == nullptr || *path == '\0') return;
-  std::FILE* log = std::fopen(path, "a");
-  if (log == nullptr) return;  // a log that cannot be written never keeps an alert away
-  const std::string line = AlertLogLine(content) + "\n";
-  std::fwrite(line.data(), 1, line.size(), log);
-  std::fclose(log);
 }
 
 QMessageBox::Icon IconOf(alert_type type) {
@@ -52,9 +30,8 @@ QMessageBox::Icon IconOf(alert_type type) {
 
 int32_t Show(const AlertContent& content) {
   QMessageBox box;
-  const QString title = content.title.empty() ? QGuiApplication::applicationDisplayName()
-                                              : QString::fromStdString(content.title);
-  box.setWindowTitle(title);
+  // The title names the window, so that a test driving real windows finds it.
+  box.setWindowTitle(AlertWindowTitle(content));
   box.setTextFormat(Qt::PlainText);
   box.setText(QString::fromStdString(content.text));
   box.setIcon(IconOf(content.type));
@@ -68,18 +45,13 @@ int32_t Show(const AlertContent& content) {
     if (content.width == B_WIDTH_FROM_WIDEST) button->setMinimumWidth(widest);
     if (content.width == B_WIDTH_FIXED) button->setMinimumWidth(kFixedButtonWidth);
   }
+  LogAlertWhenShown(box);
   box.exec();
   const auto pressed = std::find(buttons.begin(), buttons.end(), box.clickedButton());
   return pressed == buttons.end() ? 0 : int32_t(pressed - buttons.begin());
 }
 
 }  // namespace
-
-std::string AlertLogLine(const AlertContent& content) {
-  std::string line = Escaped(content.title) + "\t" + Escaped(content.text);
-  for (const std::string& button : content.buttons) line += "\t" + Escaped(button);
-  return line;
-}
 
 Alert::Alert(const std::string& title, const std::string& text, const char* button0,
              const char* button1, const char* button2, button_width width, alert_type type) {
@@ -94,9 +66,11 @@ Alert::Alert(const std::string& title, const std::string& text, const char* butt
 }
 
 int32_t Alert::Go() {
-  AppendToLog(content_);
   // A copy: the responder may replace itself while it answers.
-  if (const Responder responder = CurrentResponder()) return responder(content_);
+  if (const Responder responder = CurrentResponder()) {
+    AppendAnsweredAlertToLog(content_);
+    return responder(content_);
+  }
   return Show(content_);
 }
 

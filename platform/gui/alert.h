@@ -10,8 +10,8 @@
 //
 // Test seams: a responder installed with SetResponder answers every alert instead of showing
 // it. When the environment variable COGITRON_ALERT_LOG names a file, every alert appends one
-// line there before it is shown: title, text and buttons separated by tabs, with backslash,
-// tab and line break written as \\, \t and \n.
+// JSON line there once it is on screen, with its window and the places of its buttons
+// (alert_log.h).
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -52,7 +52,8 @@ class Alert {
   AlertContent content_;
 };
 
-// The line COGITRON_ALERT_LOG gets for `content` (without the line break).
+// The line COGITRON_ALERT_LOG gets for `content` when a responder answers it (without the
+// line break): not shown, so with window 0 and no places for its buttons (alert_log.h).
 std::string AlertLogLine(const AlertContent& content);
 
 }  // namespace platform::gui

@@ -4,8 +4,8 @@
 
 namespace platform::gui {
 
-Box::Box(Rect frame, std::string name, border_style border)
-    : View(frame, std::move(name), std::make_unique<QGroupBox>()), border_(border) {
+Box::Box(Rect frame, std::string name, border_style border, uint32_t resizingMode)
+    : View(frame, std::move(name), std::make_unique<QGroupBox>(), resizingMode), border_(border) {
   auto* group = static_cast<QGroupBox*>(Widget());
   group->setFlat(border != B_FANCY_BORDER);
   if (border == B_NO_BORDER) group->setStyleSheet(QStringLiteral("QGroupBox { border: none; }"));

@@ -10,7 +10,8 @@ enum border_style { B_FANCY_BORDER, B_PLAIN_BORDER, B_NO_BORDER };
 
 class Box : public View {
  public:
-  Box(Rect frame, std::string name, border_style border = B_FANCY_BORDER);
+  Box(Rect frame, std::string name, border_style border = B_FANCY_BORDER,
+      uint32_t resizingMode = B_FOLLOW_NONE);
 
   void SetLabel(const std::string& label);
   std::string Label() const;

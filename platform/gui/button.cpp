@@ -7,8 +7,9 @@
 namespace platform::gui {
 
 Button::Button(Rect frame, std::string name, const std::string& label,
-               std::optional<platform::Message> message)
-    : Control(frame, std::move(name), std::make_unique<QPushButton>(QString::fromStdString(label))) {
+               std::optional<platform::Message> message, uint32_t resizingMode)
+    : Control(frame, std::move(name), std::make_unique<QPushButton>(QString::fromStdString(label)),
+              resizingMode) {
   SetMessage(std::move(message));
   Push()->setAutoDefault(false);
   QObject::connect(Push(), &QPushButton::clicked, Push(), [this] { Invoke(); });

@@ -13,7 +13,7 @@ namespace platform::gui {
 class Button : public Control {
  public:
   Button(Rect frame, std::string name, const std::string& label,
-         std::optional<platform::Message> message);
+         std::optional<platform::Message> message, uint32_t resizingMode = B_FOLLOW_NONE);
 
   void SetLabel(const std::string& label);
   std::string Label() const;

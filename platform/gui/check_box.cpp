@@ -5,8 +5,9 @@
 namespace platform::gui {
 
 CheckBox::CheckBox(Rect frame, std::string name, const std::string& label,
-                   std::optional<platform::Message> message)
-    : Control(frame, std::move(name), std::make_unique<QCheckBox>(QString::fromStdString(label))) {
+                   std::optional<platform::Message> message, uint32_t resizingMode)
+    : Control(frame, std::move(name), std::make_unique<QCheckBox>(QString::fromStdString(label)),
+              resizingMode) {
   SetMessage(std::move(message));
   // `clicked` comes from the user only, after the toggle.
   QObject::connect(Box(), &QCheckBox::clicked, Box(), [this] { Invoke(); });

@@ -13,7 +13,7 @@ namespace platform::gui {
 class CheckBox : public Control {
  public:
   CheckBox(Rect frame, std::string name, const std::string& label,
-           std::optional<platform::Message> message);
+           std::optional<platform::Message> message, uint32_t resizingMode = B_FOLLOW_NONE);
 
   int32_t Value() const;
   void SetValue(int32_t value);

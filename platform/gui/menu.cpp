@@ -71,8 +71,8 @@ MenuItem* Menu::FindItem(const std::string& label) const {
 
 std::string Menu::Title() const { return menu_->title().toStdString(); }
 
-MenuBar::MenuBar(Rect frame, std::string name)
-    : View(frame, std::move(name), std::make_unique<QMenuBar>()) {
+MenuBar::MenuBar(Rect frame, std::string name, uint32_t resizingMode)
+    : View(frame, std::move(name), std::make_unique<QMenuBar>(), resizingMode) {
   // On every platform the bar stays inside its window, where the layout puts it.
   static_cast<QMenuBar*>(Widget())->setNativeMenuBar(false);
 }

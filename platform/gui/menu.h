@@ -70,7 +70,7 @@ class Menu {
 
 class MenuBar : public View {
  public:
-  MenuBar(Rect frame, std::string name);
+  MenuBar(Rect frame, std::string name, uint32_t resizingMode = B_FOLLOW_NONE);
   ~MenuBar() override;
 
   // The bar owns its menus. Gives the menu.

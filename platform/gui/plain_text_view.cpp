@@ -1,19 +1,16 @@
 #include "platform/gui/plain_text_view.h"
 
-#include <QPlainTextEdit>
-
 #include "platform/gui/gui_codes.h"
+#include "platform/gui/text_rect_edit.h"
 
 namespace platform::gui {
 
-PlainTextView::PlainTextView(Rect frame, std::string name, Rect textRect)
-    : View(frame, std::move(name), std::make_unique<QPlainTextEdit>()) {
-  Edit()->setFrameShape(QFrame::NoFrame);
-  Edit()->document()->setDocumentMargin(0);
+PlainTextView::PlainTextView(Rect frame, std::string name, Rect textRect, uint32_t resizingMode)
+    : View(frame, std::move(name), std::make_unique<TextRectEdit>(), resizingMode) {
   SetTextRect(textRect);
 }
 
-QPlainTextEdit* PlainTextView::Edit() const { return static_cast<QPlainTextEdit*>(Widget()); }
+TextRectEdit* PlainTextView::Edit() const { return static_cast<TextRectEdit*>(Widget()); }
 
 void PlainTextView::SetText(const std::string& text) {
   Edit()->setPlainText(QString::fromUtf8(text.data(), qsizetype(text.size())));
@@ -33,7 +30,13 @@ void PlainTextView::Paste() { Edit()->paste(); }
 void PlainTextView::SelectAll() { Edit()->selectAll(); }
 
 void PlainTextView::SetTextRect(Rect textRect) {
-  text_rect_ = textRect;
+  Edit()->SetTextRect(QRectF(QPointF(textRect.left, textRect.top),
+                             QPointF(textRect.right, textRect.bottom)));
+}
+
+Rect PlainTextView::TextRect() const {
+  const QRectF rect = Edit()->TextRect();
+  return Rect{float(rect.left()), float(rect.top()), float(rect.right()), float(rect.bottom())};
 }
 
 bool PlainTextView::IsModified() const { return Edit()->document()->isModified(); }

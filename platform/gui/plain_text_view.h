@@ -2,17 +2,23 @@
 // PlainTextView: the editing area of a document: plain text with its own undo, and the
 // editing commands B_UNDO, B_CUT, B_COPY, B_PASTE and B_SELECT_ALL as messages. Text is UTF-8;
 // bytes that are not valid UTF-8 are shown as replacement characters.
+//
+// The text rectangle (in the view's coordinates) is where the text is laid out: it starts at
+// the rectangle's left and top and wraps at its width, whatever the view's width, as far as
+// the view (less its scroll bar) has room. It does not change when the view is resized.
+// The view has no scroll bar of its own; a ScrollView gives it one.
 #include <string>
 
 #include "platform/gui/view.h"
 
-class QPlainTextEdit;
-
 namespace platform::gui {
+
+class TextRectEdit;
 
 class PlainTextView : public View {
  public:
-  PlainTextView(Rect frame, std::string name, Rect textRect);
+  PlainTextView(Rect frame, std::string name, Rect textRect,
+                uint32_t resizingMode = B_FOLLOW_NONE);
 
   void SetText(const std::string& text);
   std::string Text() const;
@@ -23,9 +29,8 @@ class PlainTextView : public View {
   void Copy();
   void Paste();
   void SelectAll();
-  // Kept and given back; the text wraps at the view's width.
   void SetTextRect(Rect textRect);
-  Rect TextRect() const { return text_rect_; }
+  Rect TextRect() const;
   // Whether the text changed since the last SetText or MarkSaved.
   bool IsModified() const;
   void MarkSaved();
@@ -33,8 +38,7 @@ class PlainTextView : public View {
   void MessageReceived(Message& message) override;
 
  private:
-  QPlainTextEdit* Edit() const;
-  Rect text_rect_;
+  TextRectEdit* Edit() const;
 };
 
 }  // namespace platform::gui

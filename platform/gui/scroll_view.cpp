@@ -12,15 +12,16 @@ Rect Widened(Rect frame, bool vertical) {
 
 }  // namespace
 
-ScrollView::ScrollView(std::string name, std::unique_ptr<View> target, bool vertical)
-    : View(Widened(target->Frame(), vertical), std::move(name)) {
+ScrollView::ScrollView(std::string name, std::unique_ptr<View> target, bool vertical,
+                       uint32_t resizingMode)
+    : View(Widened(target->Frame(), vertical), std::move(name), resizingMode) {
   target_ = AddChild(std::move(target));
-  target_->MoveTo(0, 0);
-  target_->ResizeTo(Bounds().Width(), Bounds().Height());
+  // The scroll bar first: a text area works out the room for its text when it is resized.
   if (auto* area = qobject_cast<QAbstractScrollArea*>(target_->Widget()))
     area->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  // The target fills the scroll view when the window resizes it.
-  target_->Widget()->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  target_->MoveTo(0, 0);
+  target_->ResizeTo(Bounds().Width(), Bounds().Height());
+  target_->SetResizingMode(B_FOLLOW_ALL);
 }
 
 }  // namespace platform::gui

@@ -14,7 +14,9 @@ inline constexpr float kScrollBarWidth = 14;
 
 class ScrollView : public View {
  public:
-  ScrollView(std::string name, std::unique_ptr<View> target, bool vertical = true);
+  // The target always fills the scroll view: it is given B_FOLLOW_ALL.
+  ScrollView(std::string name, std::unique_ptr<View> target, bool vertical = true,
+             uint32_t resizingMode = B_FOLLOW_NONE);
   View* Target() const { return target_; }
 
  private:

@@ -22,8 +22,9 @@ class LineView : public View {
 }  // namespace
 
 TextControl::TextControl(Rect frame, std::string name, const std::string& label,
-                         const std::string& text, std::optional<platform::Message> message)
-    : Control(frame, std::move(name)) {
+                         const std::string& text, std::optional<platform::Message> message,
+                         uint32_t resizingMode)
+    : Control(frame, std::move(name), resizingMode) {
   SetMessage(std::move(message));
   label_ = new QLabel(QString::fromStdString(label), Widget());  // a Qt child of the control
   line_ = AddChild(std::make_unique<LineView>(Rect{}, text));

@@ -18,7 +18,7 @@ namespace platform::gui {
 class TextControl : public Control {
  public:
   TextControl(Rect frame, std::string name, const std::string& label, const std::string& text,
-              std::optional<platform::Message> message);
+              std::optional<platform::Message> message, uint32_t resizingMode = B_FOLLOW_NONE);
 
   std::string Text() const;
   void SetText(const std::string& text);

@@ -5,8 +5,8 @@
 
 namespace platform::gui {
 
-TextView::TextView(Rect frame, std::string name, Rect textRect)
-    : View(frame, std::move(name), std::make_unique<QTextEdit>()) {
+TextView::TextView(Rect frame, std::string name, Rect textRect, uint32_t resizingMode)
+    : View(frame, std::move(name), std::make_unique<QTextEdit>(), resizingMode) {
   Edit()->setAcceptRichText(false);
   Edit()->setFrameShape(QFrame::NoFrame);
   Edit()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

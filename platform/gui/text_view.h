@@ -16,7 +16,7 @@ enum alignment { B_ALIGN_LEFT, B_ALIGN_CENTER, B_ALIGN_RIGHT };
 
 class TextView : public View {
  public:
-  TextView(Rect frame, std::string name, Rect textRect);
+  TextView(Rect frame, std::string name, Rect textRect, uint32_t resizingMode = B_FOLLOW_NONE);
 
   void SetText(const std::string& text);
   std::string Text() const;

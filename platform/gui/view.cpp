@@ -9,13 +9,18 @@
 
 namespace platform::gui {
 
-View::View(Rect frame, std::string name) : View(frame, std::move(name), std::make_unique<QWidget>()) {}
+View::View(Rect frame, std::string name, uint32_t resizingMode)
+    : View(frame, std::move(name), std::make_unique<QWidget>(), resizingMode) {}
 
-View::View(Rect frame, std::string name, std::unique_ptr<QWidget> widget)
-    : name_(std::move(name)), widget_(std::move(widget)), key_router_(std::make_unique<KeyRouter>(this)) {
+View::View(Rect frame, std::string name, std::unique_ptr<QWidget> widget, uint32_t resizingMode)
+    : name_(std::move(name)),
+      widget_(std::move(widget)),
+      key_router_(std::make_unique<KeyRouter>(this)),
+      resizing_mode_(resizingMode) {
   widget_->setObjectName(QString::fromStdString(name_));
   widget_->setGeometry(ToWidgetGeometry(frame));
   widget_->installEventFilter(key_router_.get());
+  children_follow_from_ = {float(widget_->width()), float(widget_->height())};
 }
 
 View::~View() {
@@ -39,6 +44,8 @@ View* View::FindView(const std::string& name) {
 
 void View::AddChildView(std::unique_ptr<View> child) {
   if (child == nullptr) return;
+  // The new child is placed for this view's present size: the others first catch up with it.
+  FollowOwnSize();
   View* added = child.get();
   added->parent_ = this;
   added->PlaceWidgetIn(widget_.get());
@@ -47,6 +54,7 @@ void View::AddChildView(std::unique_ptr<View> child) {
     added->AttachTo(window_);
     added->CallAllAttached();
   }
+  NoteLayoutChange();
 }
 
 void View::PlaceWidgetIn(QWidget* parent) {
@@ -74,7 +82,35 @@ Rect View::Bounds() const {
   return Rect{0, 0, float(widget_->width()), float(widget_->height())};
 }
 
-void View::MoveTo(float x, float y) { widget_->move(int(std::lround(x)), int(std::lround(y))); }
+Rect View::ExactFrame() const {
+  if (followed_ && widget_->geometry() == follow_geometry_) return follow_frame_;
+  return Frame();
+}
+
+void View::FollowParent(ParentSize before, ParentSize after) {
+  follow_frame_ = gui::FollowParent(ExactFrame(), resizing_mode_, before, after);
+  follow_geometry_ = ToWidgetGeometry(follow_frame_);
+  followed_ = true;
+  widget_->setGeometry(follow_geometry_);
+  FollowOwnSize();
+}
+
+void View::FollowOwnSize() {
+  const Rect frame = ExactFrame();
+  const ParentSize now{frame.Width(), frame.Height()};
+  if (now == children_follow_from_) return;
+  for (const auto& child : children_) child->FollowParent(children_follow_from_, now);
+  children_follow_from_ = now;
+}
+
+void View::NoteLayoutChange() {
+  if (window_ != nullptr) window_->NoteLayoutChange();
+}
+
+void View::MoveTo(float x, float y) {
+  widget_->move(int(std::lround(x)), int(std::lround(y)));
+  NoteLayoutChange();
+}
 
 void View::MoveBy(float dx, float dy) {
   const Rect frame = Frame();
@@ -83,6 +119,8 @@ void View::MoveBy(float dx, float dy) {
 
 void View::ResizeTo(float width, float height) {
   widget_->resize(std::max(0, int(std::lround(width))), std::max(0, int(std::lround(height))));
+  FollowOwnSize();
+  NoteLayoutChange();
 }
 
 void View::ResizeBy(float dWidth, float dHeight) {
@@ -126,18 +164,23 @@ void View::MakeFocus(bool focus) {
 
 bool View::IsFocus() const { return FocusWidget()->hasFocus(); }
 
-void View::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+void View::SetEnabled(bool enabled) {
+  widget_->setEnabled(enabled);
+  NoteLayoutChange();
+}
 
 bool View::IsEnabled() const { return widget_->isEnabled(); }
 
 void View::Show() {
   hidden_ = false;
   widget_->show();
+  NoteLayoutChange();
 }
 
 void View::Hide() {
   hidden_ = true;
   widget_->hide();
+  NoteLayoutChange();
 }
 
 bool View::IsHidden() const { return hidden_; }

@@ -4,6 +4,10 @@
 // its message filters; it belongs to the window it is added to (directly or through its
 // parent), and is a handler of that window's looper from then on.
 //
+// Resizing: when the parent changes size, the view follows by its resizing mode
+// (resizing_mode.h; B_FOLLOW_NONE, that is left and top, unless told otherwise), and its own
+// children then follow it.
+//
 // Key messages: every key press and release that reaches the view's own widget becomes a
 // B_KEY_DOWN / B_KEY_UP message ("key" raw code, "when" the event's time in microseconds,
 // "bytes" the text, "modifiers"), run through the view's filters, then dispatched by the
@@ -15,6 +19,7 @@
 
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
+#include "platform/gui/resizing_mode.h"
 #include "platform/handler.h"
 #include "platform/rect.h"
 
@@ -28,7 +33,7 @@ class KeyRouter;
 class View : public Handler {
  public:
   // A plain view (an empty widget).
-  View(Rect frame, std::string name);
+  View(Rect frame, std::string name, uint32_t resizingMode = B_FOLLOW_NONE);
   ~View() override;
 
   const std::string& Name() const { return name_; }
@@ -57,6 +62,9 @@ class View : public Handler {
   // The widget's size hint.
   virtual void GetPreferredSize(float* width, float* height) const;
   virtual void ResizeToPreferred();
+  // How the view follows its parent's resizes (B_FOLLOW_… combined with `|`).
+  void SetResizingMode(uint32_t mode) { resizing_mode_ = mode; }
+  uint32_t ResizingMode() const { return resizing_mode_; }
 
   void SetViewColor(rgb_color color);
   rgb_color ViewColor() const { return view_color_; }
@@ -81,7 +89,8 @@ class View : public Handler {
   QWidget* Widget() const { return widget_.get(); }
 
  protected:
-  View(Rect frame, std::string name, std::unique_ptr<QWidget> widget);
+  View(Rect frame, std::string name, std::unique_ptr<QWidget> widget,
+       uint32_t resizingMode = B_FOLLOW_NONE);
   // The widget that takes focus and key events for this view (the widget itself by default).
   virtual QWidget* FocusWidget() const { return widget_.get(); }
 
@@ -92,6 +101,15 @@ class View : public Handler {
   void AttachTo(gui::Window* window);
   void CallAllAttached();
   void PlaceWidgetIn(QWidget* parent);
+  // The frame as the last follow left it (which may be narrower than nothing), or the
+  // widget's geometry when that has been changed since.
+  Rect ExactFrame() const;
+  // Follows the parent's resize from `before` to `after`, then lets the children follow.
+  void FollowParent(ParentSize before, ParentSize after);
+  // Lets the children follow this view's size when it changed since they last did.
+  void FollowOwnSize();
+  // Tells the window that a control may have moved, changed size or enabling.
+  void NoteLayoutChange();
   // Hands the key event being filtered to the widget (once); false when there is none.
   bool DeliverPendingKey();
 
@@ -103,6 +121,11 @@ class View : public Handler {
   gui::Window* window_ = nullptr;
   rgb_color view_color_{};
   bool hidden_ = false;
+  uint32_t resizing_mode_;
+  bool followed_ = false;  // whether follow_frame_ holds the frame of the last follow
+  Rect follow_frame_;
+  QRect follow_geometry_;  // the widget geometry that follow_frame_ gave
+  ParentSize children_follow_from_;  // the size the children were last placed for
   QKeyEvent* pending_key_ = nullptr;  // the key event being filtered
   bool pending_key_delivered_ = false;  // whether the widget has had it
 };

@@ -2,14 +2,17 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QResizeEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 
 #include "platform/gui/button.h"
+#include "platform/gui/control_log.h"
 #include "platform/gui/geometry.h"
 #include "platform/gui/gui_codes.h"
+#include "platform/gui/log_file.h"
 
 namespace platform::gui {
 namespace {
@@ -42,10 +45,7 @@ class WindowWidget : public QWidget {
   }
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
-    Message resized(B_WINDOW_RESIZED);
-    resized.AddFloat("width", float(event->size().width()));
-    resized.AddFloat("height", float(event->size().height()));
-    window_->PostMessage(std::move(resized));
+    window_->ContentResized();
   }
 
  private:
@@ -65,6 +65,8 @@ Window::Window(Rect frame, std::string title, window_type type, uint32_t flags)
   widget_->setGeometry(ToWidgetGeometry(frame));
   if (flags & B_NOT_RESIZABLE) widget_->setFixedSize(widget_->size());
   SetTitle(title);
+  views_follow_from_ = {float(widget_->width()), float(widget_->height())};
+  reported_size_ = widget_->size();
   LiveWindows().push_back(this);
 }
 
@@ -83,10 +85,15 @@ Window::~Window() {
 QWidget* Window::Widget() const { return widget_.get(); }
 
 void Window::Show() {
-  if (!quitting_) widget_->show();
+  if (quitting_) return;
+  widget_->show();
+  NoteLayoutChange();
 }
 
-void Window::Hide() { widget_->hide(); }
+void Window::Hide() {
+  widget_->hide();
+  control_log_last_.clear();  // shown again, the window logs its controls again
+}
 
 bool Window::IsHidden() const { return !widget_->isVisible(); }
 
@@ -112,6 +119,7 @@ bool Window::AskToQuit() {
 
 void Window::SetTitle(const std::string& title) {
   widget_->setWindowTitle(QString::fromStdString(title));
+  NoteLayoutChange();
 }
 
 std::string Window::Title() const { return widget_->windowTitle().toStdString(); }
@@ -130,6 +138,40 @@ void Window::ResizeTo(float width, float height) {
     widget_->setFixedSize(size);
   else
     widget_->resize(size);
+  // A hidden window gets its resize event only when it is shown: follow now.
+  ContentResized();
+}
+
+void Window::ContentResized() {
+  const ParentSize now{float(widget_->width()), float(widget_->height())};
+  if (now != views_follow_from_) {
+    for (const auto& view : views_) view->FollowParent(views_follow_from_, now);
+    views_follow_from_ = now;
+    NoteLayoutChange();
+  }
+  if (widget_->size() == reported_size_) return;
+  reported_size_ = widget_->size();
+  Message resized(B_WINDOW_RESIZED);
+  resized.AddFloat("width", now.width);
+  resized.AddFloat("height", now.height);
+  PostMessage(std::move(resized));
+}
+
+void Window::NoteLayoutChange() {
+  if (control_log_pending_ || quitting_ || !LogIsOn(kControlLogVariable)) return;
+  if (!widget_->isVisible()) return;
+  control_log_pending_ = true;
+  // The widget as context: a window destroyed meanwhile writes nothing.
+  QMetaObject::invokeMethod(widget_.get(), [this] { WriteControlLog(); }, Qt::QueuedConnection);
+}
+
+void Window::WriteControlLog() {
+  control_log_pending_ = false;
+  if (quitting_ || !widget_->isVisible()) return;
+  const QByteArray line = ControlLogLine(*this);
+  if (line == control_log_last_) return;
+  control_log_last_ = line;
+  AppendLogLine(kControlLogVariable, line);
 }
 
 void Window::Minimize(bool minimize) {
@@ -142,12 +184,15 @@ bool Window::IsMinimized() const { return widget_->windowState().testFlag(Qt::Wi
 
 void Window::AddChildView(std::unique_ptr<View> view) {
   if (view == nullptr) return;
+  // The new view is placed for the present size: the others first catch up with it.
+  ContentResized();
   View* added = view.get();
   added->parent_ = nullptr;
   added->PlaceWidgetIn(widget_.get());
   views_.push_back(std::move(view));
   added->AttachTo(this);
   added->CallAllAttached();
+  NoteLayoutChange();
 }
 
 View* Window::ChildAt(int32_t index) const {

@@ -6,6 +6,8 @@
 // A window is made with `new`, created hidden, and destroyed by Quit (or, for the windows
 // still open when the program ends, by WindowApplication). The close box posts
 // B_QUIT_REQUESTED to the window: QuitRequested decides, and the window quits when it agrees.
+#include <QByteArray>
+#include <QSize>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,7 +78,8 @@ class Window : public Looper {
   // key to the view's widget (once); messages to the window itself handle B_QUIT_REQUESTED
   // and B_WINDOW_RESIZED; other targets get MessageReceived.
   void DispatchMessage(Message& message, Handler* target) override;
-  // The content area changed size.
+  // The content area changed size (by the user or by ResizeTo), after the views followed it by
+  // their resizing modes; called through the window's queue, once per new size.
   virtual void FrameResized(float /*width*/, float /*height*/) {}
 
   // Windows of this program that are open (not quitting), in the order they were made.
@@ -89,7 +92,13 @@ class Window : public Looper {
  private:
   friend class KeyRouter;
   friend class View;
+  friend class WindowWidget;
   void AddChildView(std::unique_ptr<View> view);
+  // The views follow the content's size, and FrameResized is posted for a new size.
+  void ContentResized();
+  // Writes the control log line after this turn of the event loop (control_log.h).
+  void NoteLayoutChange();
+  void WriteControlLog();
   bool BeginKeyDispatch() { return BeginDirectDispatch(); }
   void EndKeyDispatch() { EndDirectDispatch(); }
 
@@ -98,6 +107,10 @@ class Window : public Looper {
   std::vector<std::unique_ptr<View>> views_;
   Button* default_button_ = nullptr;
   bool quitting_ = false;
+  ParentSize views_follow_from_;  // the content size the views were last placed for
+  QSize reported_size_;  // the size of the last B_WINDOW_RESIZED (at first, the frame's)
+  bool control_log_pending_ = false;
+  QByteArray control_log_last_;  // the last line written to the control log
 };
 
 }  // namespace platform::gui

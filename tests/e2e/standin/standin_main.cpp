@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "alert_log_writer.h"
+#include "platform/gui/alert_log.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ class KeyTimingWindow : public QWidget {
     QPushButton* again = box.addButton("Again", QMessageBox::RejectRole);
     QPushButton* good = box.addButton("Good !", QMessageBox::AcceptRole);
     box.setDefaultButton(good);
-    e2e_standin::LogWhenShown(box);
+    platform::gui::LogAlertWhenShown(box);
     Log("alert " + field_.text());
     box.exec();
     const QAbstractButton* clicked = box.clickedButton();
