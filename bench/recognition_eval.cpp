@@ -1,6 +1,8 @@
 // recognition_eval: measures how well a recogniser tells a user from others on real typing.
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
-//                    [--threads N]
+//                    [--threads N] [--admission-distance X]
+// --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
+// default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
 // the same run. Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
@@ -25,7 +27,7 @@ using namespace recognition_eval;
 
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
-    "[--attack] [--threads N]\n";
+    "[--attack] [--threads N] [--admission-distance X]\n";
 
 struct Options {
   std::string data;
@@ -33,6 +35,7 @@ struct Options {
   int splits = 1;
   bool attack = false;
   int threads = 0;
+  double admission_distance = recognition::kAdmissionDistance;
 };
 
 bool ParseCount(const char* text, int low, int high, int* value) {
@@ -75,6 +78,11 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--threads" && has_value) {
       if (!ParseCount(argv[++i], 1, 1024, &options->threads))
         return "--threads takes a number from 1 to 1024";
+    } else if (arg == "--admission-distance" && has_value) {
+      char* end = nullptr;
+      options->admission_distance = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !(options->admission_distance > 0.0))
+        return "--admission-distance takes a positive number";
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
@@ -120,7 +128,8 @@ int main(int argc, char** argv) {
   std::atomic<std::size_t> done{0};
   const auto work = [&] {
     for (std::size_t j; (j = next++) < jobs;) {
-      results[j] = Run(cases[j % cases.size()], options.recognisers[j / cases.size()]);
+      results[j] = Run(cases[j % cases.size()], options.recognisers[j / cases.size()],
+                       options.admission_distance);
       const std::size_t finished = ++done;
       std::fprintf(stderr, "\rrecognition_eval: %zu of %zu runs", finished, jobs);
     }

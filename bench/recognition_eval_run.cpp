@@ -43,8 +43,11 @@ class SpecifiedRecognition final : public Recognition {
 class AdaptiveRecognition final : public Recognition {
  public:
   AdaptiveRecognition(const EvalCase& eval_case, recognition::RecognitionProfile profile,
-                      std::unique_ptr<Cogitron_Network> network)
-      : case_(eval_case), profile_(std::move(profile)), network_(std::move(network)) {}
+                      std::unique_ptr<Cogitron_Network> network, double admission_distance)
+      : case_(eval_case),
+        profile_(std::move(profile)),
+        network_(std::move(network)),
+        admission_distance_(admission_distance) {}
   double Score(const recognition::TypingRow& row) override {
     const double output = Think(*network_, recognition::AdaptiveInputs(row, profile_.figures));
     return recognition::ScoreTyping(profile_, row, output);
@@ -53,7 +56,7 @@ class AdaptiveRecognition final : public Recognition {
     return recognition::Accepts(score, profile_.threshold);
   }
   bool Admit(const recognition::TypingRow& row, double score) override {
-    const bool admitted = recognition::AdmitIfDeserved(profile_, row, score);
+    const bool admitted = recognition::AdmitIfDeserved(profile_, row, score, admission_distance_);
     changed_ = changed_ || admitted;
     return admitted;
   }
@@ -78,13 +81,14 @@ class AdaptiveRecognition final : public Recognition {
   const EvalCase& case_;
   recognition::RecognitionProfile profile_;
   std::unique_ptr<Cogitron_Network> network_;
+  double admission_distance_;
   bool changed_ = false;
 };
 
 // Enrols the case's user; the network is kept even when training hit the pass bound, so that
 // such an enrolment is measured too (it is counted as not converged).
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
-                                   RunResult& result) {
+                                   double admission_distance, RunResult& result) {
   const unsigned seed = TrainingSeed(eval_case, 1);
   if (recogniser == Recogniser::kSpecified) {
     TrainedNetwork trained = TrainAsServer(recognition::SpecifiedLearningInputs(eval_case.enrolment),
@@ -104,7 +108,7 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
   if (!trained.error.empty()) return nullptr;
   return std::make_unique<AdaptiveRecognition>(
       eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment"),
-      std::move(trained.network));
+      std::move(trained.network), admission_distance);
 }
 
 }  // namespace
@@ -118,9 +122,10 @@ unsigned TrainingSeed(const EvalCase& eval_case, int session) {
          unsigned(session) * 31u;
 }
 
-RunResult Run(const EvalCase& eval_case, Recogniser recogniser) {
+RunResult Run(const EvalCase& eval_case, Recogniser recogniser, double admission_distance) {
   RunResult result;
-  std::unique_ptr<Recognition> recognition = Enrol(eval_case, recogniser, result);
+  std::unique_ptr<Recognition> recognition =
+      Enrol(eval_case, recogniser, admission_distance, result);
   if (!recognition) return result;
   for (int s = 0; s < kTestSessions; ++s) {
     for (const recognition::TypingRow& row : eval_case.user_sessions[s]) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/recognition_eval_protocol.h"
+#include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition_eval {
 
@@ -33,7 +34,10 @@ struct RunResult {
   std::string error;  // the run could not be made
 };
 
-RunResult Run(const EvalCase& eval_case, Recogniser recogniser);
+// `admission_distance`: the adaptive recogniser's admission share of d95 (its default unless
+// the parameter is being chosen).
+RunResult Run(const EvalCase& eval_case, Recogniser recogniser,
+              double admission_distance = recognition::kAdmissionDistance);
 
 // The seed of the initial weights of the network learned after `session` (1: enrolment).
 unsigned TrainingSeed(const EvalCase& eval_case, int session);

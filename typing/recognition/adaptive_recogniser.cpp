@@ -1,5 +1,6 @@
 #include "typing/recognition/adaptive_recogniser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -27,11 +28,15 @@ double Similarity(const TypingRow& row, const TypingFigures& figures) {
 }
 
 double Score(const TypingRow& row, const TypingFigures& figures, double network_output) {
-  return (network_output + Similarity(row, figures)) / 2.0;
+  return std::sqrt(std::max(network_output, 0.0) * Similarity(row, figures));
 }
 
 double AcceptanceThreshold(const TypingFigures& figures) {
-  return (kNetworkThreshold + std::exp(-figures.d95 / figures.d_med)) / 2.0;
+  return std::sqrt(kNetworkThreshold * std::exp(-figures.d95 / figures.d_med));
+}
+
+bool CloseEnoughToAdmit(const TypingRow& row, const TypingFigures& figures, double share) {
+  return ScaledManhattan(row, figures) <= share * figures.d95;
 }
 
 void AddUserRow(EnrolmentBook& book, const TypingRow& row) {
@@ -41,8 +46,11 @@ void AddUserRow(EnrolmentBook& book, const TypingRow& row) {
                          book.user_rows.end() - std::ptrdiff_t(kKeptUserRows));
 }
 
-bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score) {
-  if (!Admits(score, profile.threshold)) return false;
+bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score,
+                     double distance_share) {
+  if (!Admits(score, profile.threshold) ||
+      !CloseEnoughToAdmit(row, profile.figures, distance_share))
+    return false;
   AddUserRow(profile.book, row);
   return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The adaptive recogniser: an 18-8-1 network on z-scored timing values fused with a
-// scaled-Manhattan similarity to the user's own rows, a threshold fixed at enrolment, and an
-// admission rule by which accepted typings join the user's rows so that the profile follows
-// the user's typing as it drifts from day to day.
+// The adaptive recogniser: an 18-8-1 network on z-scored log-time features fused (geometric
+// mean) with a scaled-Manhattan similarity to the user's own rows, a threshold fixed at
+// enrolment, and an admission rule by which accepted typings join the user's rows so that the
+// profile follows the user's typing as it drifts from day to day.
 //
 // Use, by trainer and editor alike:
 //   enrolment  PrepareLearning(book) → send its inputs to the server (layers 18, 8, 1) →
@@ -22,8 +22,12 @@ namespace recognition {
 inline constexpr int kAdaptiveInputCount = kTimingCount + 1;
 // The network output's share of the acceptance threshold.
 inline constexpr double kNetworkThreshold = 0.9;
-// An accepted typing joins the user's rows only with a score this far above the threshold.
+// An accepted typing joins the user's rows only with a score this far above the threshold...
 inline constexpr double kAdmissionMargin = 0.05;
+// ...and only when it lies within this share of the user's own 95th-percentile distance d95
+// (of the current figures) from the user's rows: a typing that passes only thanks to a network
+// sure of it stays out, so one lucky impostor cannot teach the network to accept it.
+inline constexpr double kAdmissionDistance = 0.8;
 // The user's rows keep the newest this many typings.
 inline constexpr std::size_t kKeptUserRows = 50;
 
@@ -50,28 +54,34 @@ platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* 
 // exp(−d / d_med) for the typing's scaled-Manhattan distance d to the user's rows.
 double Similarity(const TypingRow& row, const TypingFigures& figures);
 
-// The score of a typing: the mean of the network's output and the similarity.
+// The score of a typing: the geometric mean √(output · similarity), high only when both are.
 double Score(const TypingRow& row, const TypingFigures& figures, double network_output);
 inline double ScoreTyping(const RecognitionProfile& profile, const TypingRow& row,
                           double network_output) {
   return Score(row, profile.figures, network_output);
 }
 
-// (0.9 + exp(−d95 / d_med)) / 2: where a typing as far out as the user's 95th percentile
-// would stand with a network sure of it.
+// √(0.9 · exp(−d95 / d_med)): where a typing as far out as the user's 95th percentile would
+// stand with a network output of 0.9.
 double AcceptanceThreshold(const TypingFigures& figures);
 
 inline bool Accepts(double score, double threshold) { return score >= threshold; }
 inline bool Admits(double score, double threshold) {
   return score >= threshold + kAdmissionMargin;
 }
+// Whether the typing lies close enough to the user's rows to join them: distance at most
+// `share` × d95 of the figures.
+bool CloseEnoughToAdmit(const TypingRow& row, const TypingFigures& figures,
+                        double share = kAdmissionDistance);
 
 // Appends the typing to the user's rows, dropping the oldest beyond kKeptUserRows.
 void AddUserRow(EnrolmentBook& book, const TypingRow& row);
 
-// After an accepted login: adds the typing to the profile's user rows when Admits holds.
-// True when the book changed (then the network should be learned again).
-bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score);
+// After an accepted login: adds the typing to the profile's user rows when Admits and
+// CloseEnoughToAdmit (with `distance_share`) hold. True when the book changed (then the
+// network should be learned again).
+bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score,
+                     double distance_share = kAdmissionDistance);
 
 // The profile of a freshly enrolled user.
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,

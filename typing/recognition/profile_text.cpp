@@ -9,7 +9,7 @@
 namespace recognition {
 namespace {
 
-constexpr const char* kHeader = "clavito-recognition-profile 1";
+constexpr const char* kHeader = "clavito-recognition-profile 2";
 
 std::string Number(double v) {
   char text[40];

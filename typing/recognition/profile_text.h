@@ -1,10 +1,10 @@
 #pragma once
 // The text form of a recognition profile: one item per line, a key and its values; doubles in
 // a form that reads back to the same bits.
-//   clavito-recognition-profile 1
+//   clavito-recognition-profile 2     (2: figures of log-time features)
 //   network <identity of the stored network, the rest of the line>
 //   threshold <t>
-//   mean|sd|spread <17 values>
+//   mean|sd|spread <17 values>          (of the features, see typing_figures.h)
 //   d_med <v>
 //   d95 <v>
 //   user_row <17 timing values, µs>        (one line per row, oldest first)

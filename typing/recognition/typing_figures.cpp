@@ -6,9 +6,25 @@
 namespace recognition {
 namespace {
 
+using FeatureRows = std::vector<TimingFigures>;
+
+// Holds are the values at 0 and at odd places; the gap before key k (1 to 8) is at 2k, and
+// the hold of the key before it at 0 for k = 1, else at 2k − 3.
+bool IsGap(int k) { return k >= 2 && k % 2 == 0; }
+int PreviousHold(int gap) { return gap == 2 ? 0 : gap - 3; }
+
+double LogSeconds(double micros) { return std::log(std::max(micros, kShortestTimeMicros) / 1e6); }
+
+FeatureRows AllFeatures(const std::vector<TypingRow>& rows) {
+  FeatureRows features;
+  features.reserve(rows.size());
+  for (const TypingRow& row : rows) features.push_back(TimingFeatures(row));
+  return features;
+}
+
 // Mean and mean absolute deviation of the rows other than `left_out` (none when it is past
 // the end), with the spread floor applied.
-void MeanAndSpread(const std::vector<TypingRow>& rows, std::size_t left_out, TimingFigures* mean,
+void MeanAndSpread(const FeatureRows& rows, std::size_t left_out, TimingFigures* mean,
                    TimingFigures* spread) {
   const double n = double(rows.size() - (left_out < rows.size() ? 1 : 0));
   for (int k = 0; k < kTimingCount; ++k) {
@@ -20,11 +36,11 @@ void MeanAndSpread(const std::vector<TypingRow>& rows, std::size_t left_out, Tim
     for (std::size_t r = 0; r < rows.size(); ++r)
       if (r != left_out) deviation += std::fabs(rows[r][k] - m);
     (*mean)[k] = m;
-    (*spread)[k] = std::max(deviation / n, kSpreadFloorMicros);
+    (*spread)[k] = std::max(deviation / n, kSpreadFloor);
   }
 }
 
-double Distance(const TypingRow& row, const TimingFigures& mean, const TimingFigures& spread) {
+double Distance(const TimingFigures& row, const TimingFigures& mean, const TimingFigures& spread) {
   double d = 0.0;
   for (int k = 0; k < kTimingCount; ++k) d += std::fabs(row[k] - mean[k]) / spread[k];
   return d;
@@ -43,6 +59,13 @@ double Percentile95(const std::vector<double>& sorted) {
 
 }  // namespace
 
+TimingFigures TimingFeatures(const TypingRow& row) {
+  TimingFigures features;
+  for (int k = 0; k < kTimingCount; ++k)
+    features[k] = LogSeconds(IsGap(k) ? double(row[k]) + double(row[PreviousHold(k)]) : double(row[k]));
+  return features;
+}
+
 platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
                                   std::string* error) {
   if (user_rows.size() < kMinUserRows) {
@@ -51,22 +74,23 @@ platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, Typin
                std::to_string(user_rows.size()) + " were given.";
     return platform::B_BAD_VALUE;
   }
+  const FeatureRows rows = AllFeatures(user_rows);
   TypingFigures result;
-  MeanAndSpread(user_rows, user_rows.size(), &result.mean, &result.spread);
-  const double n = double(user_rows.size());
+  MeanAndSpread(rows, rows.size(), &result.mean, &result.spread);
+  const double n = double(rows.size());
   for (int k = 0; k < kTimingCount; ++k) {
     double squares = 0.0;
-    for (const TypingRow& row : user_rows) squares += (row[k] - result.mean[k]) * (row[k] - result.mean[k]);
-    result.sd[k] = std::max(std::sqrt(squares / n), kSpreadFloorMicros);
+    for (const TimingFigures& row : rows) squares += (row[k] - result.mean[k]) * (row[k] - result.mean[k]);
+    result.sd[k] = std::max(std::sqrt(squares / n), kSpreadFloor);
   }
 
   std::vector<double> distances;
-  distances.reserve(user_rows.size());
-  for (std::size_t j = 0; j < user_rows.size(); ++j) {
+  distances.reserve(rows.size());
+  for (std::size_t j = 0; j < rows.size(); ++j) {
     TimingFigures mean;
     TimingFigures spread;
-    MeanAndSpread(user_rows, j, &mean, &spread);
-    distances.push_back(Distance(user_rows[j], mean, spread));
+    MeanAndSpread(rows, j, &mean, &spread);
+    distances.push_back(Distance(rows[j], mean, spread));
   }
   std::sort(distances.begin(), distances.end());
   result.d_med = Median(distances);
@@ -80,13 +104,14 @@ platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, Typin
 }
 
 double ScaledManhattan(const TypingRow& row, const TypingFigures& figures) {
-  return Distance(row, figures.mean, figures.spread);
+  return Distance(TimingFeatures(row), figures.mean, figures.spread);
 }
 
 std::vector<double> AdaptiveInputs(const TypingRow& row, const TypingFigures& figures) {
+  const TimingFigures features = TimingFeatures(row);
   std::vector<double> inputs(kTimingCount + 1);
   for (int k = 0; k < kTimingCount; ++k)
-    inputs[k] = std::clamp((row[k] - figures.mean[k]) / figures.sd[k], -kZClip, kZClip);
+    inputs[k] = std::clamp((features[k] - figures.mean[k]) / figures.sd[k], -kZClip, kZClip);
   inputs[kTimingCount] = 1.0;
   return inputs;
 }
