@@ -15,12 +15,18 @@
 
 namespace {
 
-// One scratch file for the whole run, removed at exit.
+// One scratch file for the whole run, removed at exit. It lives in memory when it can: a
+// file truncated and written again on a disk is flushed at every close.
+std::string ScratchFolder() {
+  if (const char* tmp = std::getenv("FUZZ_SCRATCH"); tmp != nullptr && tmp[0] != '\0') return tmp;
+  if (::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp";
+}
+
 const std::string& ScratchPath() {
   static const std::string path = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") +
-                          "/cogitron-network-fuzz.XXXXXX";
+    std::string pattern = ScratchFolder() + "/cogitron-network-fuzz.XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) std::abort();
     ::close(fd);
