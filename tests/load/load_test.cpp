@@ -38,8 +38,8 @@ using server_test::ThinkRequest;
 using server_test::Vector;
 
 constexpr int kOwners = 4;
-constexpr int kClients = 40;
-constexpr int kThinksPerClient = 25;
+constexpr int kClients = 48;
+constexpr int kThinksPerClient = 150;
 constexpr int kVectorsPerThink = 3;
 constexpr int kVectorLength = 24;  // longer than every input layer: cut to the network's
 constexpr int kStoredGenerations = 5;
@@ -264,7 +264,7 @@ TEST_F(ServerLoadTest, EveryRequestIsAnsweredAndEveryOwnerKeepsItsFiveNewest) {
       learnedInStorm[j].insert(learns_of_[j]);
       if (n % 4 == 1) {
         // Cannot converge: trains until the job's bound.
-        owner.Expect(LearnRequest(signature, {17, 8, 1}, ContradictoryPatterns(17, 10)),
+        owner.Expect(LearnRequest(signature, {17, 8, 1}, ContradictoryPatterns(17, 50)),
                      std::string("boko: ") + protocol::ERR_NOT_CONVERGED);
       }
     }
