@@ -233,6 +233,8 @@ class LoadBenchApp : public platform::Application {
     // The load: trainer-sized learns that cannot converge, sent again as each ends, and
     // garbage messages, while the same thinking runs again.
     std::atomic<bool> loading{true};
+    std::atomic<int> garbage_sent{0};
+    const int learned_before = arrivals.LearnedCount();
     std::thread load([&] {
       int sent = 0;
       const Message garbage(platform::FourCC("junk"));
@@ -243,11 +245,15 @@ class LoadBenchApp : public platform::Application {
         }
         Message reply;
         server.SendMessage(garbage, &reply);
+        ++garbage_sent;
       }
     });
     Report("with learning and garbage", ThinkPhase(threads_, thinks_, per_phase));
     loading = false;
     load.join();
+    std::printf("meanwhile: %d learning jobs training throughout (%d ended at their bound and "
+                "were sent again), %d garbage messages\n",
+                kLearningLoad, arrivals.LearnedCount() - learned_before, garbage_sent.load());
   }
 
   int threads_;
