@@ -8,3 +8,12 @@ if(TARGET cogitron)
   target_compile_definitions(server_bench PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
   add_dependencies(server_bench cogitron)
 endif()
+
+# Thinking throughput and latency percentiles while the server trains and receives garbage
+# (a plain report; needs a session bus of its own, like server_bench).
+if(TARGET cogitron)
+  add_executable(server_load_bench ${CMAKE_CURRENT_SOURCE_DIR}/server_load_bench.cpp)
+  target_link_libraries(server_load_bench PRIVATE platform protocol_codec Qt6::Core)
+  target_compile_definitions(server_load_bench PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
+  add_dependencies(server_load_bench cogitron)
+endif()

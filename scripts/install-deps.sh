@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfann-dev
   dbus dbus-daemon dbus-x11 xvfb xauth attr
   librsvg2-bin desktop-file-utils libx11-dev libxtst-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
