@@ -39,11 +39,17 @@ int32_t Show(const AlertContent& content) {
   for (const std::string& label : content.buttons)
     buttons.push_back(box.addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
   if (buttons.size() == 1) box.setEscapeButton(buttons.front());
+  // Sizes are those of the polished buttons (the style's font and margins), so that a
+  // minimum width never cuts a label.
   int widest = 0;
-  for (QPushButton* button : buttons) widest = std::max(widest, button->sizeHint().width());
   for (QPushButton* button : buttons) {
+    button->ensurePolished();
+    widest = std::max(widest, button->sizeHint().width());
+  }
+  for (QPushButton* button : buttons) {
+    const int own = button->sizeHint().width();
     if (content.width == B_WIDTH_FROM_WIDEST) button->setMinimumWidth(widest);
-    if (content.width == B_WIDTH_FIXED) button->setMinimumWidth(kFixedButtonWidth);
+    if (content.width == B_WIDTH_FIXED) button->setMinimumWidth(std::max(kFixedButtonWidth, own));
   }
   LogAlertWhenShown(box);
   box.exec();
