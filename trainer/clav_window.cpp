@@ -22,18 +22,25 @@ using platform::gui::TextView;
 constexpr uint32_t kStepFontCode = 0x00040000;
 
 struct StepLayout {
-  Rect number;
   const char* numberText;
-  Rect text;
   const char* stepText;
 };
 
 const std::array<StepLayout, 4> kSteps = {{
-    {{3, 15, 16, 35}, "1-", {8, 15, 200, 35}, "Type the word : 'pinecrest'"},
-    {{3, 25, 16, 55}, "2-", {8, 25, 200, 55}, "Type the word : 'riverbend'"},
-    {{3, 35, 16, 75}, "3-", {8, 35, 200, 75}, "Type the word : 'tangerine'"},
-    {{3, 40, 16, 95}, "4-", {8, 40, 200, 150}, Step4},
+    {"1-", "Type the word : 'pinecrest'"},
+    {"2-", "Type the word : 'riverbend'"},
+    {"3-", "Type the word : 'tangerine'"},
+    {"4-", Step4},
 }};
+
+// The steps panel is laid out from the step font's line height so that no step covers
+// another: one line for each of steps 1 to 3, the rest of the panel for step 4.
+constexpr float kStepsTop = 4;          // below the menu bar
+constexpr float kStepsLabelHeight = 18;  // the panel's "Steps" label
+constexpr float kNumberLeft = 4, kNumberRight = 20;
+constexpr float kTextLeft = 22;
+// Lines the view is moved down by, beyond the menu bar, to make room for step 4.
+constexpr float kExtraStepLines = 2;
 
 // The rectangle of a view's own bounds for a frame.
 Rect TextRectOf(const Rect& frame) { return Rect{0, 0, frame.Width(), frame.Height()}; }
@@ -54,7 +61,9 @@ ClavWindow::ClavWindow()
   menu_bar_->ResizeToPreferred();
 
   view_ = AddChild(std::make_unique<ClavView>(0));
-  view_->MoveBy(0, menu_bar_->Frame().Height() + 1);
+  // Below the menu bar, and low enough that the steps panel above the word field holds the
+  // whole text of step 4 in this platform's fonts.
+  view_->MoveBy(0, menu_bar_->Frame().Height() + 1 + kExtraStepLines * StepFont(Font()).Height());
 
   const Rect v = view_->Frame();
   const float lineHeight = Font().Height();
@@ -69,20 +78,27 @@ ClavWindow::ClavWindow()
   ResizeTo(v.right, statusBox->Frame().bottom - 4);
   menu_bar_->ResizeTo(v.right, menu_bar_->Frame().Height());
 
-  auto* steps = AddChild(std::make_unique<Box>(Rect{6, 20, 230, 180}, ""));
+  // Over the view's empty upper part, down to just above the word field.
+  const float stepsTop = menu_bar_->Frame().bottom + kStepsTop;
+  const float stepsBottom = v.top + view_->WordField()->Frame().top - 8;
+  auto* steps = AddChild(std::make_unique<Box>(Rect{6, stepsTop, v.right - 6, stepsBottom}, ""));
   steps->SetLabel("Steps");
-  Font stepFont;
+  const Font stepFont = StepFont(Font());
+  const float row = stepFont.Height() + 1;
+  const float textRight = steps->Bounds().right - 4;
   for (size_t i = 0; i < kSteps.size(); ++i) {
     const StepLayout& step = kSteps[i];
+    const float top = kStepsLabelHeight + float(i) * row;
+    const float bottom = i == 3 ? steps->Bounds().bottom - 4 : top + row;
     for (bool isNumber : {true, false}) {
-      const Rect frame = isNumber ? step.number : step.text;
+      const Rect frame = isNumber ? Rect{kNumberLeft, top, kNumberRight, top + row}
+                                  : Rect{kTextLeft, top, textRight, bottom};
       auto* text = steps->AddChild(std::make_unique<TextView>(frame, "Step 1", TextRectOf(frame)));
       text->SetViewColor(BKG_GREY);
       text->SetText(isNumber ? step.numberText : step.stepText);
       text->MakeEditable(false);
       text->SetAlignment(i == 3 && !isNumber ? platform::gui::B_ALIGN_LEFT
                                              : platform::gui::B_ALIGN_CENTER);
-      if (i == 0 && isNumber) stepFont = StepFont(text->GetFont());
       text->SetFont(stepFont);
       text->SetFontAndColor(stepFont, i == 0 ? color : color2);
       (isNumber ? numbers_ : texts_)[i] = text;

@@ -33,6 +33,7 @@ TempWindow::TempWindow(const std::string& /*name*/)
       textFrame, "QueryText", Rect{0, 0, textFrame.Width(), textFrame.Height()}));
   text_->SetViewColor({0, 0, 0, 255});
   text_->MakeEditable(false);
+  text_->MakeSelectable(false);  // no caret in a text that only informs
   text_->SetAlignment(platform::gui::B_ALIGN_CENTER);
   platform::gui::Font font = text_->GetFont();
   font.SetFamilyAndStyle(platform::gui::kFixedFamilyAndStyle);
