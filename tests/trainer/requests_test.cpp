@@ -84,6 +84,25 @@ TEST_F(RequestsTest, AStoppedServerGivesTheInvalidReplyAndNothingChanges) {
   });
 }
 
+TEST_F(RequestsTest, ASecondLaunchWhileTheFirstIsPendingIsNotSent) {
+  RunTrainer([&] {
+    std::vector<platform::Message> working;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
+    AddRound();
+    // Both clicks are handled before the acknowledgement of the first can come back.
+    View().LaunchButton()->Click();
+    View().LaunchButton()->Click();
+    Settle();
+    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+    Settle();
+    EXPECT_EQ(working.size(), 1u);
+    EXPECT_EQ(std::count(alerts_.begin(), alerts_.end(),
+                         platform::gui::AlertContent{trainer::kAlertTitle, trainer::LearningOK,
+                                                     {"Good !"}}),
+              1);
+  });
+}
+
 TEST_F(RequestsTest, TheTestSlotIsZeroedAfterATestRequestAcknowledgedOrNot) {
   for (bool serverRuns : {true, false}) {
     SCOPED_TRACE(serverRuns ? "acknowledged" : "server stopped");
