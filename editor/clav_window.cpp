@@ -19,6 +19,7 @@ namespace {
 
 constexpr rgb_color BKG_GREY{216, 216, 216, 0};
 constexpr rgb_color color{178, 0, 0, 0};
+constexpr float kBoxFontSize = 8;
 
 // One line of the practice words box: frame, text, alignment. The three rows are stacked
 // one under the other (number label beside its word line), the instruction below them.
@@ -31,13 +32,13 @@ struct BoxLine {
 std::array<BoxLine, 7> BoxLines() {
   auto word = [](const char* w) { return std::string("Type the word : '") + w + "'"; };
   return {{
-      {{3, 8, 16, 24}, "1-", B_ALIGN_CENTER},
-      {{18, 8, 190, 24}, word(typing::word1), B_ALIGN_CENTER},
-      {{3, 26, 16, 42}, "2-", B_ALIGN_CENTER},
-      {{18, 26, 190, 42}, word(typing::word2), B_ALIGN_CENTER},
-      {{3, 44, 16, 60}, "3-", B_ALIGN_CENTER},
-      {{18, 44, 190, 60}, word(typing::word3), B_ALIGN_CENTER},
-      {{8, 63, 190, 97}, STR_INSTRUCTION, B_ALIGN_LEFT},
+      {{3, 8, 19, 24}, "1-", B_ALIGN_CENTER},
+      {{19, 8, 196, 24}, word(typing::word1), B_ALIGN_CENTER},
+      {{3, 26, 19, 42}, "2-", B_ALIGN_CENTER},
+      {{19, 26, 196, 42}, word(typing::word2), B_ALIGN_CENTER},
+      {{3, 44, 19, 60}, "3-", B_ALIGN_CENTER},
+      {{19, 44, 196, 60}, word(typing::word3), B_ALIGN_CENTER},
+      {{8, 64, 196, 97}, STR_INSTRUCTION, B_ALIGN_LEFT},
   }};
 }
 
@@ -59,6 +60,8 @@ ClavWindow::ClavWindow(const std::string& title)
       // One font serves all seven: the first view's own, in its bold style.
       font = text->GetFont();
       font.SetFamilyAndStyle(0x00040000);
+      // Small enough for a word line to fit the box's width on one line.
+      font.SetSize(kBoxFontSize);
       first = false;
     }
     text->SetText(line.text);

@@ -15,26 +15,9 @@
 #include "editor/text_window.h"
 #include "platform/gui/alert.h"
 #include "server_harness.h"
+#include "synthetic_typist.h"
 
 namespace editor_test {
-
-// A way of typing one nine-letter word: hold time of each key and the gap from each
-// release to the next press, in milliseconds.
-struct Rhythm {
-  std::array<int, 9> hold;
-  std::array<int, 8> gap;
-};
-
-// The user's rhythm the network learns to accept, and an impostor's it learns to refuse.
-Rhythm UserRhythm();
-Rhythm ImpostorRhythm();
-
-// When each key of a word typed in `rhythm` goes down and comes up (ms), from `start`.
-struct KeyTimes {
-  std::array<quint64, 9> down;
-  std::array<quint64, 9> up;
-};
-KeyTimes TimesOf(const Rhythm& rhythm, quint64 start);
 
 // Alerts the test has seen, and how they are answered (button 0 unless told otherwise).
 struct AlertBook {
