@@ -1,5 +1,7 @@
 #include "trainer/clav_app.h"
 
+#include <cstdio>
+
 #include "platform/gui/alert.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -25,6 +27,13 @@ ClavApp::ClavApp() : WindowApplication(protocol::CLAVITO_SIG) {}
 ClavApp::~ClavApp() = default;
 
 void ClavApp::ReadyToRun() {
+  // One trainer per session: a second one would not be reachable by its signature, and the
+  // server's answers would go to the first.
+  if (AnotherInstanceRuns()) {
+    std::fprintf(stderr, "clavito: another Clavito runs already in this session\n");
+    Quit();
+    return;
+  }
   progress_ = new TempWindow("bonjour");
   main_ = new ClavWindow();
   main_->Show();

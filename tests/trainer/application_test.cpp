@@ -116,3 +116,19 @@ TEST_F(ApplicationTest, AServerThatLeavesWhileTheProgressWindowWaitsIsReported) 
 
 }  // namespace
 }  // namespace trainer_test
+
+namespace trainer_test {
+namespace {
+
+TEST_F(ApplicationTest, ASecondTrainerOpensNothingAndEnds) {
+  server_test::Peer first(protocol::CLAVITO_SIG);
+  ASSERT_TRUE(first.Start());
+  trainer::ClavApp second;
+  EXPECT_EQ(second.Run(), 0);
+  EXPECT_EQ(second.MainWindow(), nullptr);
+  EXPECT_TRUE(platform::gui::Window::OpenWindows().empty());
+  EXPECT_TRUE(alerts_.empty());
+}
+
+}  // namespace
+}  // namespace trainer_test
