@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/gui/test_keys.h"
+#include "protocol/codec.h"
+#include "trainer/requests.h"
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
@@ -60,6 +62,14 @@ TEST_F(AddingTest, TheWorkedExampleGivesTheFirstFeatures) {
     const auto& row = Book().LearningRow(0);
     EXPECT_EQ(std::vector<int32_t>(row.begin(), row.begin() + 5),
               (std::vector<int32_t>{80000, 90000, 70000, 70000, -10000}));
+    // The network receives them divided by 100 000.
+    protocol::LearnRequest request;
+    int32_t patterns = 0;
+    const platform::Message less = trainer::BuildLearnRequest(Book(), 17);
+    ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
+    ASSERT_EQ(protocol::DecodeLearnPatterns(less, patterns, &request), nullptr);
+    EXPECT_EQ(std::vector<double>(request.inputs[0].begin(), request.inputs[0].begin() + 5),
+              (std::vector<double>{0.8, 0.9, 0.7, 0.7, -0.1}));
   });
 }
 

@@ -42,10 +42,13 @@ TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm
     int32_t items = 0;
     ASSERT_EQ(less.GetInfo(protocol::FIELD_INPUT_VALUES, &type, &items), platform::B_OK);
     EXPECT_EQ(type, platform::B_DOUBLE_TYPE);
-    std::span<const std::byte> first;
-    ASSERT_EQ(less.FindData(protocol::FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, 0, &first),
-              platform::B_OK);
-    EXPECT_EQ(first.size(), 17 * sizeof(double));
+    EXPECT_EQ(items, 5);
+    for (int32_t k = 0; k < items; ++k) {
+      std::span<const std::byte> item;
+      ASSERT_EQ(less.FindData(protocol::FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, k, &item),
+                platform::B_OK);
+      EXPECT_EQ(item.size(), 17 * sizeof(double)) << "item " << k;
+    }
     std::vector<double> outputs;
     for (const auto& output : request.outputs) outputs.push_back(output.at(0));
     EXPECT_EQ(outputs, (std::vector<double>{1.0, 1.0, 1.0, 0.0, 0.0}));
