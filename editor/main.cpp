@@ -1,12 +1,39 @@
 // scribio, the plain-text editor behind a typing-rhythm login.
 #include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
 
-#include "platform/application.h"
-#include "protocol/protocol.h"
+#include "editor/command_line.h"
+#include "editor/text_app.h"
+#include "platform/type_codes.h"
+#include "protocol/programs.h"
 
 int main(int argc, char** argv) {
+  // Read before the window system is reached, so that --help works without a display.
+  const editor::CommandLine line = editor::ParseCommandLine({argv + 1, argv + argc});
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "scribio: %s\n%s", line.error.c_str(), editor::UsageText().c_str());
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(editor::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("scribio %s\n", SCRIBIO_VERSION);
+    return 0;
+  }
+
   QApplication qt(argc, argv);
-  platform::Application app(protocol::SCRIBIO_SIG);
-  app.PostMessage(platform::B_QUIT_REQUESTED);
+  protocol::RegisterPrograms();
+  editor::TextApp app;
+  // Files named on the command line arrive as documents handed to the program do.
+  if (!line.files.empty()) {
+    platform::Message refs(platform::B_REFS_RECEIVED);
+    for (const std::string& file : line.files)
+      refs.AddRef("refs", platform::EntryRef::FromPath(
+                              QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()));
+    app.PostMessage(std::move(refs));
+  }
   return app.Run();
 }

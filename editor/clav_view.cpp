@@ -1,0 +1,208 @@
+#include "editor/clav_view.h"
+
+#include <QTimer>
+
+#include "editor/editor_texts.h"
+#include "editor/login_request.h"
+#include "platform/application.h"
+#include "platform/gui/alert.h"
+#include "platform/gui/window.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "typing/features.h"
+#include "typing/ierror.h"
+#include "typing/post_dispatch_invoker.h"
+#include "typing/practice_words.h"
+#include "typing/record_key_event.h"
+
+namespace editor {
+
+using platform::Message;
+using namespace platform::gui;
+
+namespace {
+
+void Inform(const char* text) { Alert(STR_ALERT_TITLE, text, "OK").Go(); }
+
+}  // namespace
+
+ClavView::ClavView(platform::Rect frame, std::string name) : View(frame, std::move(name)) {
+  SetViewColor(rgb_color{216, 216, 216, 0});
+  field_ = AddChild(std::make_unique<TextControl>(platform::Rect{5, 10, 150, 35}, "Pattern", "", "",
+                                                  std::nullopt));
+  login_button_ = AddChild(std::make_unique<Button>(platform::Rect{5, 45, 95, 75}, "Add Pattern",
+                                                    STR_ADD_MENU, Message(protocol::MSG_ADD_PATTERN)));
+  close_button_ = AddChild(std::make_unique<Button>(platform::Rect{110, 45, 205, 75},
+                                                    "Launch Process", STR_ADD_ITEM,
+                                                    Message(platform::B_QUIT_REQUESTED)));
+}
+
+ClavView::~ClavView() = default;
+
+bool ClavView::Valid() const {
+  if (field_ == nullptr) {
+    typing::ierror("Couldn't find the label edit field.");
+    return false;
+  }
+  if (login_button_ == nullptr) {
+    typing::ierror("Couldn't find the add menu button.");
+    return false;
+  }
+  if (close_button_ == nullptr) {
+    typing::ierror("Couldn't find the add menu item button.");
+    return false;
+  }
+  return true;
+}
+
+void ClavView::AllAttached() {
+  if (!Valid()) return;
+  login_button_->SetTarget(this);
+  login_button_->MakeDefault(true);
+  close_button_->SetTarget(
+      platform::Messenger(static_cast<platform::Looper*>(platform::Application::Current())));
+  SetButtonState();
+  field_->MakeFocus(true);
+  typing::InstallKeyFilters(*field_, this);
+  Window()->PostMessage(protocol::MSG_TEST_PHASE);
+}
+
+void ClavView::MessageReceived(Message& message) {
+  switch (message.what) {
+    case protocol::MSG_KEY_PRESSED:
+      if (!Valid()) return;
+      typing::RecordKeyEvent(capture_, message, *field_);
+      SetButtonState();
+      return;
+    case protocol::MSG_KEY_RELEASED:
+      if (!Valid()) return;
+      typing::RecordKeyEvent(capture_, message, *field_);
+      return;
+    case protocol::MSG_ADD_PATTERN:
+      AddPattern();
+      return;
+    case MSG_THINK_SENT:
+      Acknowledged(message);
+      return;
+    case MSG_SERVER_OWNER:
+      ServerOwnerChanged(message);
+      return;
+    case MSG_LOGIN_TIMEOUT:
+      TimedOut(message);
+      return;
+    default:
+      View::MessageReceived(message);
+  }
+}
+
+void ClavView::SetButtonState() {
+  if (!Valid()) return;
+  const bool hasText = !field_->Text().empty();
+  login_button_->SetEnabled(hasText);
+  if (hasText) login_button_->MakeDefault(true);
+}
+
+void ClavView::CheckPassed() {
+  if (state_ == LoginState::kChecking) state_ = LoginState::kReady;
+}
+
+void ClavView::Refuse(const char* text) {
+  Inform(text);
+  capture_.Empty();
+  field_->SetText("");
+  SetButtonState();
+}
+
+void ClavView::AddPattern() {
+  if (!Valid() || state_ == LoginState::kSending || state_ == LoginState::kWaiting) return;
+  if (!typing::IsPracticeWord(field_->Text())) return Refuse(STR_WRONG_WORD);
+  if (capture_.a != typing::kWordPresses) return Refuse(STR_FORBIDDEN);
+  const std::vector<int32_t> features = typing::ComputeFeatures(capture_);
+  capture_.Empty();
+  field_->SetText("");
+  LaunchProcess(features);
+}
+
+void ClavView::SetControls(bool fieldAndClose) {
+  field_->SetEnabled(fieldAndClose);
+  close_button_->SetEnabled(fieldAndClose);
+  SetButtonState();
+}
+
+void ClavView::LaunchProcess(std::span<const int32_t> features) {
+  if (!Valid()) return;
+  Message thin;
+  platform::status_t sent = EncodeLoginRequest(features, &thin);
+  if (sent == platform::B_OK) {
+    // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
+    sent = platform::Messenger(protocol::COGITRON_SIG)
+               .SendMessageAsync(thin, platform::Messenger(this), MSG_THINK_SENT);
+  }
+  if (sent != platform::B_OK) {
+    Inform(STR_INVALID_REPLY);
+    state_ = LoginState::kReady;
+    SetControls(true);
+    return;
+  }
+  state_ = LoginState::kSending;
+  SetControls(false);
+}
+
+void ClavView::Acknowledged(const Message& outcome) {
+  if (state_ != LoginState::kSending) return;
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  if (status == platform::B_OK && protocol::IsAcknowledged(outcome)) {
+    StartWaiting();
+    return;
+  }
+  Inform(STR_INVALID_REPLY);
+  state_ = LoginState::kReady;
+  SetControls(true);
+}
+
+void ClavView::StartWaiting() {
+  state_ = LoginState::kWaiting;
+  const int32_t attempt = ++attempt_;
+  // Watch first, then read the owner: every change after that answer is posted.
+  server_watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
+                                              MSG_SERVER_OWNER);
+  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
+  server_team_ = owners.empty() ? platform::team_id() : owners.front();
+  QTimer::singleShot(kAnswerTimeoutMs, [target = platform::Messenger(this), attempt] {
+    Message timeout(MSG_LOGIN_TIMEOUT);
+    timeout.AddInt32("attempt", attempt);
+    target.SendMessage(timeout);
+  });
+  if (server_team_.empty()) GiveUpWaiting(STR_SERVER_LEFT);
+}
+
+void ClavView::ServerOwnerChanged(const Message& change) {
+  std::string team;
+  change.FindString(platform::roster::kWatchTeamField, &team);
+  if (state_ == LoginState::kWaiting && team != server_team_) GiveUpWaiting(STR_SERVER_LEFT);
+}
+
+void ClavView::TimedOut(const Message& timeout) {
+  int32_t attempt = 0;
+  timeout.FindInt32("attempt", &attempt);
+  if (state_ == LoginState::kWaiting && attempt == attempt_) GiveUpWaiting(STR_NO_ANSWER);
+}
+
+void ClavView::GiveUpWaiting(const char* text) {
+  Reset();
+  Inform(text);
+}
+
+void ClavView::Reset() {
+  if (!Valid()) return;
+  server_watch_.reset();
+  ++attempt_;
+  state_ = LoginState::kReady;
+  capture_.Empty();
+  field_->SetText("");
+  SetControls(true);
+  field_->MakeFocus(true);
+}
+
+}  // namespace editor

@@ -1,0 +1,76 @@
+#pragma once
+// ClavView: the login's panel: the word field, "Login" and "Close". It times the typed word
+// (the trainer's capture), checks it, and asks the server to run the trainer's network on
+// it. The window never waits on the bus: the request's acknowledgement comes back as a
+// message, and while the answer is awaited the view watches the server's name and a 30 s
+// bound, either of which returns it to Ready with an alert.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "platform/gui/button.h"
+#include "platform/gui/text_control.h"
+#include "platform/gui/view.h"
+#include "platform/roster.h"
+#include "typing/key_capture.h"
+
+namespace editor {
+
+// How long the login waits for the server's answer after the acknowledgement.
+inline constexpr int kAnswerTimeoutMs = 30000;
+
+enum class LoginState {
+  kChecking,  // the presence check has not run yet
+  kReady,     // the user may type
+  kSending,   // the request is on its way, its acknowledgement awaited
+  kWaiting,   // acknowledged: the answer comes to the application
+};
+
+class ClavView : public platform::gui::View {
+ public:
+  ClavView(platform::Rect frame, std::string name);
+  ~ClavView() override;
+
+  void MessageReceived(platform::Message& message) override;
+  // Targets, focus, key filters; then asks the window for the presence check.
+  void AllAttached() override;
+
+  // "Login" is enabled exactly when the field holds text (and is then the default button).
+  void SetButtonState();
+  // Checks the typed word and, when it passes, sends it (LaunchProcess).
+  void AddPattern();
+  void LaunchProcess(std::span<const int32_t> features);
+  // Field, "Login" and "Close" exist; otherwise the internal-error alert, and false.
+  bool Valid() const;
+  // The presence check passed.
+  void CheckPassed();
+  // Ready for a new attempt: field emptied and enabled, "Login" off, "Close" on.
+  void Reset();
+
+  LoginState State() const { return state_; }
+  platform::gui::TextControl* WordField() const { return field_; }
+  platform::gui::Button* LoginButton() const { return login_button_; }
+  platform::gui::Button* CloseButton() const { return close_button_; }
+  const typing::KeyCapture& Capture() const { return capture_; }
+
+ private:
+  void Refuse(const char* text);
+  void Acknowledged(const platform::Message& outcome);
+  void StartWaiting();
+  void ServerOwnerChanged(const platform::Message& change);
+  void TimedOut(const platform::Message& timeout);
+  void GiveUpWaiting(const char* text);
+  void SetControls(bool fieldAndClose);
+
+  platform::gui::Button* close_button_ = nullptr;
+  platform::gui::Button* login_button_ = nullptr;
+  platform::gui::TextControl* field_ = nullptr;
+  typing::KeyCapture capture_;
+  LoginState state_ = LoginState::kChecking;
+  int32_t attempt_ = 0;  // names the current wait; a timeout of an older one is ignored
+  std::unique_ptr<platform::roster::NameWatch> server_watch_;
+  platform::team_id server_team_;  // the server that acknowledged the request
+};
+
+}  // namespace editor

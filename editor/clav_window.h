@@ -1,0 +1,35 @@
+#pragma once
+// ClavWindow: the login window the editor opens first: the login view and a box that shows
+// the three practice words. It runs the presence check of a trained network once its view
+// is attached, and closing it quits the editor.
+#include <array>
+#include <string>
+
+#include "editor/clav_view.h"
+#include "platform/gui/text_view.h"
+#include "platform/gui/window.h"
+
+namespace editor {
+
+class ClavWindow : public platform::gui::Window {
+ public:
+  explicit ClavWindow(const std::string& title);
+  ~ClavWindow() override;
+
+  // 'kTHO': the presence check; 'kSTP': ready for a new attempt.
+  void MessageReceived(platform::Message& message) override;
+  // Asks the application to quit, and agrees.
+  bool QuitRequested() override;
+
+  ClavView* View() const { return view_; }
+
+ private:
+  void CheckNetwork();
+  void TrainerLaunched(const platform::Message& outcome);
+  void QuitApplication();
+
+  std::array<platform::gui::TextView*, 7> texts_{};  // number labels, word lines, instruction
+  ClavView* view_ = nullptr;
+};
+
+}  // namespace editor

@@ -1,0 +1,65 @@
+#include "editor/document_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace editor {
+namespace {
+
+QString Local(const std::string& path) { return QString::fromStdString(path); }
+
+// The status that stands for a Qt file error.
+platform::status_t StatusOf(QFileDevice::FileError error) {
+  switch (error) {
+    case QFileDevice::NoError: return platform::B_OK;
+    case QFileDevice::PermissionsError: return platform::B_NOT_ALLOWED;
+    case QFileDevice::OpenError: return platform::B_ENTRY_NOT_FOUND;
+    default: return platform::B_ERROR;
+  }
+}
+
+}  // namespace
+
+std::string ResolveDocumentPath(const std::string& path) {
+  return QFileInfo(Local(path)).canonicalFilePath().toStdString();
+}
+
+platform::status_t ReadDocument(const std::string& path, std::string* bytes) {
+  QFile file(Local(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    const platform::status_t status = StatusOf(file.error());
+    return status == platform::B_OK ? platform::B_ERROR : status;
+  }
+  const QByteArray content = file.readAll();
+  if (file.error() != QFileDevice::NoError) return platform::B_ERROR;
+  bytes->assign(content.constData(), size_t(content.size()));
+  return platform::B_OK;
+}
+
+SaveResult WriteDocument(const std::string& path, const std::string& bytes) {
+  const QFileInfo target(Local(path));
+  if (!target.dir().exists())
+    return {platform::B_ENTRY_NOT_FOUND, "The folder " + target.path().toStdString() +
+                                             " does not exist."};
+  // QSaveFile writes a temporary file in the target's folder and renames it over the target
+  // on commit; the new file takes the old one's permission bits.
+  QSaveFile file(Local(path));
+  if (!file.open(QIODevice::WriteOnly))
+    return {StatusOf(file.error()) == platform::B_OK ? platform::B_ERROR : StatusOf(file.error()),
+            file.errorString().toStdString()};
+  const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
+  if (written != qint64(bytes.size())) {
+    SaveResult failed{platform::B_ERROR, file.errorString().toStdString()};
+    file.cancelWriting();
+    return failed;
+  }
+  if (!file.commit()) {
+    const platform::status_t status = StatusOf(file.error());
+    return {status == platform::B_OK ? platform::B_ERROR : status, file.errorString().toStdString()};
+  }
+  return {};
+}
+
+}  // namespace editor

@@ -1,0 +1,29 @@
+#pragma once
+// Reading a document whole and writing it back whole, without ever losing the old file: a
+// save writes a temporary file in the document's folder, checks every write, and renames it
+// over the target only when all of it is on disk; the target keeps its permission bits.
+#include <string>
+
+#include "platform/status.h"
+
+namespace editor {
+
+// The document a path names: a symbolic link is followed to its target, whose path this is.
+// Empty when the path cannot be resolved (it does not exist).
+std::string ResolveDocumentPath(const std::string& path);
+
+// The whole content of a file, bytes as they are. An error status when it cannot be opened
+// or read; `*bytes` is then untouched.
+platform::status_t ReadDocument(const std::string& path, std::string* bytes);
+
+// What a save did.
+struct SaveResult {
+  platform::status_t status = platform::B_OK;  // B_OK, or why it failed
+  std::string reason;                          // the system's words for the failure
+  bool ok() const { return status == platform::B_OK; }
+};
+
+// Replaces the file at `path` by `bytes`, or leaves it as it was when anything fails.
+SaveResult WriteDocument(const std::string& path, const std::string& bytes);
+
+}  // namespace editor

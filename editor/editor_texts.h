@@ -1,0 +1,47 @@
+#pragma once
+// The texts the editor shows, and the message codes that stay inside it.
+#include <cstdint>
+
+#include "platform/type_codes.h"
+
+namespace editor {
+
+using platform::FourCC;
+
+// ---- Alerts -------------------------------------------------------------------------------
+inline constexpr const char* STR_ALERT_TITLE = "Add menu alert";
+inline constexpr const char* LaunchKO =
+    "WARN ! I can't launch Cogitron.\n(Note : For the first utilisation, double click\non Cogitron)";
+inline constexpr const char* STR_ACCESS_DENIED = "ACCES DENIED";
+inline constexpr const char* STR_ALREADY_RUNNING =
+    "Scribio is already running.\nUse the editor that is open already.";
+
+// ---- Login window -------------------------------------------------------------------------
+inline constexpr const char* STR_LOGIN_TITLE = "toto";
+inline constexpr const char* STR_ADD_MENU = "Login";
+inline constexpr const char* STR_ADD_ITEM = "Close";
+inline constexpr const char* STR_TEST_PATTERN_FALSE =
+    "No logging file detected !\nYou have to use Clavito before\n\nLaunch Clavito ?";
+inline constexpr const char* CantLaunch =
+    "WARN ! I can't launch Clavito.\nVerify that Clavito is on your disk.\n";
+inline constexpr const char* STR_WRONG_WORD = "Please type a correct word";
+inline constexpr const char* STR_FORBIDDEN = "Forbiden !!";
+inline constexpr const char* STR_INVALID_REPLY = "[ERROR] Invalid reply from the server";
+inline constexpr const char* STR_INSTRUCTION = "  TYPE ONE OF THESE WORDS\n     AND EXECUTE 'Login'";
+inline constexpr const char* STR_NO_ANSWER =
+    "Cogitron did not answer within 30 seconds.\nPlease try again.";
+inline constexpr const char* STR_SERVER_LEFT =
+    "Cogitron stopped before it answered.\nPlease try again.";
+
+// ---- Document windows ---------------------------------------------------------------------
+inline constexpr const char* STR_UNTITLED = "Untitled ";
+inline constexpr const char* STR_UNTITLED_NUMBER = "Untitled %ld";
+
+// ---- Codes inside the editor --------------------------------------------------------------
+inline constexpr uint32_t MSG_SERVER_LAUNCHED = FourCC("kLNC");   // the server's launch outcome
+inline constexpr uint32_t MSG_TRAINER_LAUNCHED = FourCC("kLCL");  // the trainer's launch outcome
+inline constexpr uint32_t MSG_THINK_SENT = FourCC("kACK");        // the 'thin' send's outcome
+inline constexpr uint32_t MSG_LOGIN_TIMEOUT = FourCC("kTMO");     // int32 "attempt"
+inline constexpr uint32_t MSG_SERVER_OWNER = FourCC("kSRV");      // the server's name changed
+
+}  // namespace editor

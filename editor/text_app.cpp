@@ -1,0 +1,124 @@
+#include "editor/text_app.h"
+
+#include <algorithm>
+
+#include "editor/clav_window.h"
+#include "editor/editor_texts.h"
+#include "editor/login_decision.h"
+#include "editor/text_window.h"
+#include "platform/gui/alert.h"
+#include "platform/roster.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "typing/lancement_app.h"
+
+namespace editor {
+
+using platform::Message;
+using namespace platform::gui;
+
+TextApp::TextApp() : WindowApplication(protocol::SCRIBIO_SIG) {}
+
+TextApp::~TextApp() = default;
+
+void TextApp::ReadyToRun() {
+  if (AnotherInstanceRuns()) {
+    // The server answers the editor by its signature, which the first instance owns: this
+    // one could never hear the answer to its login.
+    Alert(STR_ALERT_TITLE, STR_ALREADY_RUNNING, "OK").Go();
+    Quit();
+    return;
+  }
+  open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
+  login_window_ = new ClavWindow(STR_LOGIN_TITLE);
+  login_window_->Show();
+  if (typing::LancementApp(platform::Messenger(this), MSG_SERVER_LAUNCHED) != platform::B_OK)
+    Alert(STR_ALERT_TITLE, LaunchKO, "Ok").Go();
+}
+
+ClavWindow* TextApp::LoginWindow() const {
+  if (login_window_ == nullptr) return nullptr;
+  const auto open = Window::OpenWindows();
+  return std::find(open.begin(), open.end(), login_window_) != open.end() ? login_window_ : nullptr;
+}
+
+void TextApp::MessageReceived(Message& message) {
+  switch (message.what) {
+    case protocol::WINDOW_ADD:
+      Register(message);
+      return;
+    case protocol::WINDOW_SUBTRACT:
+      Unregister();
+      return;
+    case protocol::MENU_OPEN:
+      if (open_panel_) open_panel_->Show();
+      return;
+    case protocol::MSG_THINK_OK:
+      DecideLogin(message);
+      return;
+    case protocol::MSG_ERROR:
+      ServerError(message);
+      return;
+    case MSG_SERVER_LAUNCHED:
+      ServerLaunched(message);
+      return;
+    default:
+      WindowApplication::MessageReceived(message);
+  }
+}
+
+void TextApp::Register(Message& request) {
+  bool needId = false;
+  const Placement placement = registry_.Register(
+      request.FindBool("need_id", &needId) == platform::B_OK ? std::optional<bool>(needId)
+                                                             : std::nullopt);
+  Message reply(protocol::WINDOW_ADDED);
+  if (placement.number) reply.AddInt32("new_window_number", *placement.number);
+  reply.AddRect("rect", placement.rect);
+  request.SendReply(reply);
+}
+
+void TextApp::Unregister() {
+  if (registry_.Unregister()) Quit();
+}
+
+void TextApp::RefsReceived(Message& message) {
+  // No document opens before a granted login.
+  if (!access_granted_) return;
+  platform::EntryRef ref;
+  for (int32_t index = 0; message.FindRef("refs", index, &ref) == platform::B_OK; ++index)
+    new TextWindow(registry_.windowRect(), ref);
+}
+
+bool TextApp::FromRunningServer(const Message& message) {
+  return !message.ReturnAddress().empty() &&
+         platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
+}
+
+void TextApp::DecideLogin(const Message& answer) {
+  ClavWindow* login = LoginWindow();
+  if (login == nullptr || !FromRunningServer(answer)) return;
+  if (editor::DecideLogin(answer) == LoginVerdict::kGranted) {
+    login->Quit();
+    login_window_ = nullptr;
+    access_granted_ = true;
+    new TextWindow(registry_.windowRect());
+    return;
+  }
+  Alert(STR_ALERT_TITLE, STR_ACCESS_DENIED, "OK !").Go();
+  if (ClavWindow* still = LoginWindow()) still->PostMessage(protocol::MSG_SET_STEPS);
+}
+
+void TextApp::ServerError(const Message& error) {
+  // A job of the server failed while the login waited for it: say why, and let the user
+  // try again.
+  if (LoginWindow() == nullptr || !FromRunningServer(error)) return;
+  Alert(STR_ALERT_TITLE, protocol::ErrorText(error), "OK !").Go();
+  if (ClavWindow* still = LoginWindow()) still->PostMessage(protocol::MSG_SET_STEPS);
+}
+
+void TextApp::ServerLaunched(const Message& outcome) {
+  if (!typing::LaunchSucceeded(outcome)) Alert(STR_ALERT_TITLE, LaunchKO, "Ok").Go();
+}
+
+}  // namespace editor

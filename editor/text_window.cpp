@@ -1,0 +1,220 @@
+#include "editor/text_window.h"
+
+#include <cstdio>
+
+#include "editor/document_file.h"
+#include "editor/editor_texts.h"
+#include "platform/application.h"
+#include "platform/gui/alert.h"
+#include "platform/gui/gui_codes.h"
+#include "protocol/protocol.h"
+
+namespace editor {
+
+using platform::Message;
+using platform::Rect;
+using namespace platform::gui;
+
+namespace {
+
+// This program's own application object: the registry lives there, never in another
+// running instance of the editor.
+platform::Messenger OwnApplication() {
+  return platform::Messenger(static_cast<platform::Looper*>(platform::Application::Current()));
+}
+
+std::unique_ptr<MenuItem> Item(const char* label, uint32_t what, char shortcut = 0) {
+  return std::make_unique<MenuItem>(label, Message(what), shortcut);
+}
+
+}  // namespace
+
+TextWindow::TextWindow(Rect frame) : Window(frame, STR_UNTITLED, B_DOCUMENT_WINDOW) {
+  InitWindow();
+}
+
+TextWindow::TextWindow(Rect frame, const platform::EntryRef& ref)
+    : Window(frame, STR_UNTITLED, B_DOCUMENT_WINDOW) {
+  InitWindow();
+  LoadDocument(ref);
+}
+
+TextWindow::~TextWindow() { Unregister(); }
+
+void TextWindow::InitWindow() {
+  menu_bar_ = AddChild(std::make_unique<MenuBar>(Bounds(), "menu_bar"));
+  BuildFileMenu();
+  menu_bar_->ResizeToPreferred();
+
+  Rect textFrame = Bounds();
+  textFrame.top = menu_bar_->Frame().bottom + 1;
+  textFrame.right -= kScrollBarWidth;
+  const Rect textRect{0, 0, textFrame.Width(), textFrame.Height()};
+  auto text = std::make_unique<PlainTextView>(textFrame, "text_view", textRect);
+  text_view_ = text.get();
+  scroll_view_ = AddChild(std::make_unique<ScrollView>("scroll_view", std::move(text)));
+  text_view_->SetDoesUndo(true);
+  text_view_->MakeFocus(true);
+  text_view_->MarkSaved();  // an empty new document has nothing to lose
+
+  BuildEditMenu();
+  save_panel_ = std::make_unique<FilePanel>(B_SAVE_PANEL, platform::Messenger(this), false);
+  Register(true);
+}
+
+void TextWindow::BuildFileMenu() {
+  auto file = std::make_unique<Menu>("File");
+  file->AddItem(Item("New", protocol::MENU_NEW, 'N'));
+  MenuItem* open = file->AddItem(Item("Open\u2026", protocol::MENU_OPEN, 'O'));
+  open->SetTarget(OwnApplication());
+  file->AddItem(Item("Close", protocol::MENU_CLOSE, 'W'));
+  file->AddSeparatorItem();
+  save_item_ = file->AddItem(Item("Save", protocol::MENU_SAVE, 'S'));
+  save_item_->SetEnabled(false);
+  file->AddItem(Item("Save as\u2026", protocol::MENU_SAVE_AS));
+  file->AddSeparatorItem();
+  file->AddItem(Item("Page Setup\u2026", protocol::MENU_PAGE_SETUP))->SetEnabled(false);
+  file->AddItem(Item("Print\u2026", protocol::MENU_PRINT, 'P'))->SetEnabled(false);
+  file->AddSeparatorItem();
+  file->AddItem(Item("Quit", protocol::MENU_QUIT, 'Q'));
+  menu_bar_->AddItem(std::move(file));
+}
+
+void TextWindow::BuildEditMenu() {
+  auto edit = std::make_unique<Menu>("Edit");
+  edit->AddItem(Item("Undo", B_UNDO, 'Z'))->SetTarget(text_view_);
+  edit->AddSeparatorItem();
+  edit->AddItem(Item("Cut", B_CUT, 'X'))->SetTarget(text_view_);
+  edit->AddItem(Item("Copy", B_COPY, 'C'))->SetTarget(text_view_);
+  edit->AddItem(Item("Paste", B_PASTE, 'V'))->SetTarget(text_view_);
+  edit->AddSeparatorItem();
+  edit->AddItem(Item("Select All", B_SELECT_ALL, 'A'))->SetTarget(text_view_);
+  menu_bar_->AddItem(std::move(edit));
+}
+
+void TextWindow::LoadDocument(const platform::EntryRef& ref) {
+  const std::string path = ResolveDocumentPath(ref.Path());
+  std::string bytes;
+  // A document that cannot be read leaves the window empty and untitled, without a message.
+  if (path.empty() || ReadDocument(path, &bytes) != platform::B_OK) return;
+  const platform::EntryRef target = platform::EntryRef::FromPath(path);
+  Message place(platform::B_SAVE_REQUESTED);
+  place.AddRef("directory", platform::EntryRef::FromPath(target.directory));
+  place.AddString("name", target.name);
+  save_message_ = std::move(place);
+  text_view_->SetText(bytes);
+  SetTitle(target.name);
+}
+
+void TextWindow::Register(bool needId) {
+  Message add(protocol::WINDOW_ADD);
+  add.AddBool("need_id", needId);
+  // The answer comes back to this window as 'WRdd' once the application has handled it.
+  if (OwnApplication().SendMessageAsync(add, platform::Messenger(this), protocol::WINDOW_ADDED) !=
+      platform::B_OK) {
+    Show();  // no registry to place it: show it where it was made
+  }
+}
+
+void TextWindow::Unregister() { OwnApplication().SendMessage(protocol::WINDOW_SUBTRACT); }
+
+void TextWindow::Placed(const Message& answer) {
+  int32_t number = 0;
+  if (answer.FindInt32("new_window_number", &number) == platform::B_OK) {
+    window_number_ = number;
+    if (!save_message_) {
+      char title[64];
+      std::snprintf(title, sizeof title, STR_UNTITLED_NUMBER, long(number));
+      SetTitle(title);
+    }
+  }
+  Rect rect;
+  if (answer.FindRect("rect", &rect) == platform::B_OK) {
+    MoveTo(rect.left, rect.top);
+    ResizeTo(rect.Width(), rect.Height());
+  }
+  placed_ = true;
+  Show();
+}
+
+void TextWindow::MessageReceived(Message& message) {
+  switch (message.what) {
+    case protocol::MENU_SAVE_AS:
+      close_after_save_ = false;
+      save_panel_->Show();
+      return;
+    case protocol::MENU_NEW:
+      new TextWindow(Frame());
+      return;
+    case protocol::MENU_CLOSE:
+      if (QuitRequested()) Quit();
+      return;
+    case protocol::MENU_QUIT:
+      OwnApplication().SendMessage(platform::B_QUIT_REQUESTED);
+      return;
+    case protocol::MENU_SAVE:
+      Save(nullptr);
+      return;
+    case platform::B_SAVE_REQUESTED:
+      if (Save(&message) >= 0 && close_after_save_) Quit();
+      close_after_save_ = false;
+      return;
+    case protocol::WINDOW_ADDED:
+      Placed(message);
+      return;
+    default:
+      Window::MessageReceived(message);
+  }
+}
+
+bool TextWindow::QuitRequested() {
+  if (!text_view_->IsModified()) return true;
+  Alert ask(STR_ALERT_TITLE, "Save the changes to \"" + Title() + "\" before closing?", "Cancel",
+            "Don't Save", "Save", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  switch (ask.Go()) {
+    case 1:
+      return true;
+    case 2:
+      if (save_message_) return Save(nullptr) >= 0;
+      // No place yet: the window closes once the save panel's choice has been saved.
+      close_after_save_ = true;
+      save_panel_->Show();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void TextWindow::FrameResized(float width, float /*height*/) {
+  Rect textRect = text_view_->TextRect();
+  textRect.right = textRect.left + width - kTextRectInset;
+  text_view_->SetTextRect(textRect);
+}
+
+platform::status_t TextWindow::Save(const Message* where) {
+  const Message* place = where != nullptr ? where : (save_message_ ? &*save_message_ : nullptr);
+  if (place == nullptr) return platform::B_ERROR;
+  platform::EntryRef directory;
+  std::string name;
+  if (platform::status_t status = place->FindRef("directory", &directory); status != platform::B_OK)
+    return status;
+  if (platform::status_t status = place->FindString("name", &name); status != platform::B_OK)
+    return status;
+
+  const std::string text = text_view_->Text();
+  const SaveResult saved = WriteDocument(directory.Path() + "/" + name, text);
+  if (!saved.ok()) {
+    Alert(STR_ALERT_TITLE,
+          "Could not save \"" + name + "\":\n" + saved.reason + "\nThe file on disk is unchanged.",
+          "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT)
+        .Go();
+    return saved.status;
+  }
+  SetTitle(name);
+  save_item_->SetEnabled(true);
+  if (!save_message_ || place != &*save_message_) save_message_ = *place;
+  text_view_->MarkSaved();
+  return platform::status_t(text.size());
+}
+
+}  // namespace editor

@@ -1,0 +1,69 @@
+#pragma once
+// TextWindow: a document window of the editor: a plain-text editing area with a vertical
+// scroll bar under a menu bar with a File and an Edit menu. It reads its document whole,
+// writes it back whole (never losing the old file), numbers itself through the
+// application's window registry and takes the frame the registry gives it. A window with
+// unsaved changes asks before it closes.
+#include <memory>
+#include <optional>
+
+#include "platform/entry_ref.h"
+#include "platform/gui/file_panel.h"
+#include "platform/gui/menu.h"
+#include "platform/gui/plain_text_view.h"
+#include "platform/gui/scroll_view.h"
+#include "platform/gui/window.h"
+
+namespace editor {
+
+// Width the text rectangle gives up to the scroll bar (14) and a margin (3).
+inline constexpr float kTextRectInset = 17;
+
+class TextWindow : public platform::gui::Window {
+ public:
+  // An empty window; it shows itself once the registry has placed it.
+  explicit TextWindow(platform::Rect frame);
+  // A window for the document `ref` names (a symbolic link is followed). A document that
+  // cannot be read gives an empty untitled window.
+  TextWindow(platform::Rect frame, const platform::EntryRef& ref);
+  ~TextWindow() override;
+
+  void MessageReceived(platform::Message& message) override;
+  // True at once without unsaved changes; otherwise asks the user to save, discard or stay.
+  bool QuitRequested() override;
+  void FrameResized(float width, float height) override;
+
+  // Writes the text to the place `where` names ("directory", "name"), or to the window's own
+  // place when nullptr. The byte count on success; a negative status otherwise, and then
+  // the old file, the title, the Save item and the saved state are as they were, and the
+  // user was told why (unless there was no place at all).
+  platform::status_t Save(const platform::Message* where);
+
+  int32_t WindowNumber() const { return window_number_; }
+  platform::gui::PlainTextView* TextView() const { return text_view_; }
+  platform::gui::MenuBar* Bar() const { return menu_bar_; }
+  bool SaveEnabled() const { return save_item_->IsEnabled(); }
+  bool HasPlace() const { return save_message_.has_value(); }
+  bool IsPlaced() const { return placed_; }
+
+ private:
+  void InitWindow();
+  void BuildFileMenu();
+  void BuildEditMenu();
+  void Register(bool needId);
+  void Unregister();
+  void Placed(const platform::Message& answer);
+  void LoadDocument(const platform::EntryRef& ref);
+
+  platform::gui::MenuBar* menu_bar_ = nullptr;
+  platform::gui::PlainTextView* text_view_ = nullptr;
+  platform::gui::ScrollView* scroll_view_ = nullptr;
+  platform::gui::MenuItem* save_item_ = nullptr;
+  std::optional<platform::Message> save_message_;  // where the document lives; none: untitled
+  int32_t window_number_ = 0;
+  std::unique_ptr<platform::gui::FilePanel> save_panel_;
+  bool placed_ = false;
+  bool close_after_save_ = false;  // "Save" chosen when asked before closing an untitled one
+};
+
+}  // namespace editor

@@ -1,0 +1,78 @@
+// The application's decision on the server's answers: only the running server's answer to
+// an open login counts, and an error report returns the login to Ready.
+#include <QProcess>
+#include <filesystem>
+
+#include "editor/clav_window.h"
+#include "editor/editor_texts.h"
+#include "editor/login_request.h"
+#include "editor_fixture.h"
+#include "protocol/protocol.h"
+
+namespace editor_test {
+namespace {
+
+namespace fs = std::filesystem;
+using DecisionTest = EditorOnBus;
+
+TEST_F(DecisionTest, AnAnswerFromAnotherProgramChangesNothing) {
+  RunApp([this] {
+    ASSERT_TRUE(LoginReady());
+    QProcess sender;
+    sender.start(ANSWER_SENDER_EXE, {});
+    ASSERT_TRUE(sender.waitForFinished(20000));
+    EXPECT_EQ(sender.readAllStandardOutput().trimmed(), "sent 0");
+    ASSERT_TRUE(Until([this] { return !Answers().empty(); }));
+    Drain();
+    EXPECT_FALSE(app_->AccessGranted());
+    EXPECT_NE(app_->LoginWindow(), nullptr);
+    EXPECT_TRUE(DocumentWindows().empty());
+    EXPECT_TRUE(alerts_.seen.empty());
+  });
+}
+
+TEST_F(DecisionTest, ASecondAnswerAfterAGrantedLoginChangesNothing) {
+  RunApp([this] {
+    ASSERT_TRUE(LogIn());
+    // The running server answers this program once more.
+    std::vector<int32_t> features(17, 9000);
+    platform::Message thin;
+    ASSERT_EQ(editor::EncodeLoginRequest(features, &thin), platform::B_OK);
+    ASSERT_EQ(platform::Messenger(protocol::COGITRON_SIG)
+                  .SendMessageAsync(thin, platform::Messenger(static_cast<platform::Looper*>(app_.get())), platform::FourCC("tACK")),
+              platform::B_OK);
+    ASSERT_TRUE(Until([this] { return Answers().size() == 2; }));
+    Drain();
+    EXPECT_EQ(DocumentWindows().size(), 1u);
+    EXPECT_EQ(app_->Registry().OpenWindows(), 1);
+    EXPECT_TRUE(alerts_.seen.empty());
+  });
+}
+
+TEST_F(DecisionTest, AnErrorReportDuringTheLoginIsShownAndTheLoginIsReadyAgain) {
+  // Without the network's file the server's thinking job fails and reports why.
+  const fs::path store = StoreDirectory();
+  const fs::path aside = store.string() + ".aside";
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    fs::rename(store, aside);
+    fs::create_directory(store);
+    TypeWord("riverbend", UserRhythm());
+    PressLogin();
+    ASSERT_TRUE(Until([this] { return !alerts_.seen.empty(); }));
+    EXPECT_EQ(alerts_.seen.front().buttons, std::vector<std::string>{"OK !"});
+    EXPECT_NE(alerts_.seen.front().text, editor::STR_ACCESS_DENIED);
+    EXPECT_NE(alerts_.seen.front().text, editor::STR_INVALID_REPLY);
+    editor::ClavWindow* login = app_->LoginWindow();
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(Until([login] { return login->View()->State() == editor::LoginState::kReady; }));
+    EXPECT_TRUE(login->View()->WordField()->IsEnabled());
+    EXPECT_TRUE(login->View()->CloseButton()->IsEnabled());
+    EXPECT_FALSE(app_->AccessGranted());
+  });
+  fs::remove_all(store);
+  fs::rename(aside, store);
+}
+
+}  // namespace
+}  // namespace editor_test

@@ -1,0 +1,134 @@
+// The application's handling of the server's late answers: the acceptance threshold, the
+// server's error text, the trainer's own learning text, answers from anyone but the server's
+// bus owner, and a server that leaves while the progress window waits.
+#include <cmath>
+
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "trainer/clav_texts.h"
+#include "trainer_fixture.h"
+
+namespace trainer_test {
+namespace {
+
+class ApplicationTest : public TrainerTest {
+ protected:
+  // Delivers `message` to the application as if `sender` had sent it over the bus.
+  void Deliver(platform::Message message, const std::string& sender) {
+    message.SetDelivery(sender, nullptr);
+    App().PostMessage(std::move(message));
+    Settle();
+  }
+  platform::Message Thought(std::optional<double> first) {
+    platform::Message thok(protocol::MSG_THINK_OK);
+    if (first) thok.AddDouble(protocol::FIELD_I_THINK, *first);
+    return thok;
+  }
+  // Shows the progress window as an acknowledged test request does.
+  void StartTestWait() {
+    App().PostMessage(protocol::MSG_TESTING);
+    Settle();
+    ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+  }
+};
+
+TEST_F(ApplicationTest, OnlyAFirstOutputAboveTheThresholdGrantsAccess) {
+  struct Case {
+    const char* name;
+    std::optional<double> first;
+    const char* text;
+    const char* button;
+  };
+  const Case cases[] = {
+      {"0.9 exactly", 0.9, trainer::kDenied, trainer::kDeniedButton},
+      {"the next double above", std::nextafter(0.9, 1.0), trainer::kGranted, trainer::kGrantedButton},
+      {"no number", std::nullopt, trainer::kDenied, trainer::kDeniedButton},
+  };
+  RunTrainer([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      alerts_.clear();
+      StartTestWait();
+      Deliver(Thought(c.first), ServerTeam());
+      ASSERT_NE(LastAlert(), nullptr);
+      EXPECT_EQ(LastAlert()->title, trainer::kAlertTitle);
+      EXPECT_EQ(LastAlert()->text, c.text);
+      EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{c.button});
+      EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    }
+  });
+}
+
+TEST_F(ApplicationTest, AnErrorShowsTheServersTextAndHidesTheProgressWindow) {
+  RunTrainer([&] {
+    StartTestWait();
+    alerts_.clear();
+    Deliver(protocol::EncodeError(protocol::ERR_NETWORK_FILE_NOT_FOUND), ServerTeam());
+    ASSERT_NE(LastAlert(), nullptr);
+    EXPECT_EQ(LastAlert()->text, protocol::ERR_NETWORK_FILE_NOT_FOUND);
+    EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"OK !"});
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+  });
+}
+
+TEST_F(ApplicationTest, LearnedShowsTheTrainersOwnText) {
+  RunTrainer([&] {
+    App().PostMessage(protocol::MSG_WORKING);
+    Settle();
+    EXPECT_EQ(App().ProgressWindow()->ProgressText()->Text(), trainer::Waiting_State);
+    platform::Message leok = protocol::EncodeLearned();
+    leok.ReplaceString(protocol::FIELD_LEARNING_RESULT, "something else");
+    alerts_.clear();
+    Deliver(std::move(leok), ServerTeam());
+    ASSERT_NE(LastAlert(), nullptr);
+    EXPECT_EQ(LastAlert()->text, trainer::LearningOK);
+    EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"Good !"});
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+  });
+}
+
+TEST_F(ApplicationTest, AnAnswerFromAnyoneButTheServersOwnerChangesNothing) {
+  RunTrainer([&] {
+    StartTestWait();
+    alerts_.clear();
+    for (uint32_t what : {protocol::MSG_THINK_OK, protocol::MSG_LEARN_OK, protocol::MSG_ERROR}) {
+      platform::Message answer(what);
+      answer.AddDouble(protocol::FIELD_I_THINK, 1.0);
+      Deliver(std::move(answer), ":1.99999");
+      Deliver(platform::Message(what), "");  // made in this program: no sender at all
+    }
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_FALSE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().WaitingForAnswer());
+  });
+}
+
+TEST_F(ApplicationTest, AServerThatLeavesWhileTheProgressWindowWaitsIsReported) {
+  RunTrainer([&] {
+    StartTestWait();
+    alerts_.clear();
+    server_.Kill();
+    ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kServerLeft});
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+  });
+}
+
+}  // namespace
+}  // namespace trainer_test
+
+namespace trainer_test {
+namespace {
+
+TEST_F(ApplicationTest, ASecondTrainerOpensNothingAndEnds) {
+  server_test::Peer first(protocol::CLAVITO_SIG);
+  ASSERT_TRUE(first.Start());
+  trainer::ClavApp second;
+  EXPECT_EQ(second.Run(), 0);
+  EXPECT_EQ(second.MainWindow(), nullptr);
+  EXPECT_TRUE(platform::gui::Window::OpenWindows().empty());
+  EXPECT_TRUE(alerts_.empty());
+}
+
+}  // namespace
+}  // namespace trainer_test

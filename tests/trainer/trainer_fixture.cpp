@@ -1,0 +1,133 @@
+#include "trainer_fixture.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "platform/gui/test_keys.h"
+#include "platform/gui/window.h"
+#include "platform/query.h"
+#include "platform/roster.h"
+#include "protocol/protocol.h"
+#include "trainer/clav_texts.h"
+#include "typing/practice_words.h"
+
+namespace trainer_test {
+
+void TrainerTest::SetUp() {
+  ASSERT_TRUE(server_.Start());
+  // The trainer's presence check looks where this server stores its networks.
+  platform::SetQueryDirectory(server_.StoreDirectory());
+  previous_ = platform::gui::Alert::SetResponder([this](const platform::gui::AlertContent& alert) {
+    alerts_.push_back(alert);
+    if (alert.text == trainer::kStartQuestion) return start_choice_;
+    if (alert.text == trainer::kClearQuestion) return clear_choice_;
+    return int32_t(0);
+  });
+}
+
+void TrainerTest::TearDown() {
+  platform::gui::Alert::SetResponder(previous_);
+  platform::SetQueryDirectory("");
+  server_.Stop();
+}
+
+void TrainerTest::RunTrainer(const std::function<void()>& body) {
+  trainer::ClavApp app;
+  app_ = &app;
+  QTimer::singleShot(0, [&] {
+    if (WaitFor([&] { return app.LaunchDone(); })) body();
+    else ADD_FAILURE() << "the server's launch gave no result";
+    app.Quit();
+  });
+  EXPECT_EQ(app.Run(), 0);
+  app_ = nullptr;
+}
+
+void TrainerTest::Settle() {
+  for (int i = 0; i < 30; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool TrainerTest::WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer guard;
+  guard.start();
+  while (!done()) {
+    if (guard.elapsed() > 60000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+quint64 TrainerTest::Type(const std::string& word, quint64 startMs, Rhythm rhythm) {
+  quint64 t = startMs;
+  for (char letter : word) {
+    platform::gui::test::TypeKey(View().WordField(), QChar(letter), t, t + rhythm.holdMs);
+    t += rhythm.holdMs + rhythm.gapMs;
+  }
+  Settle();
+  return t;
+}
+
+void TrainerTest::PressEnter(quint64 atMs) {
+  platform::gui::test::SendKeyDown(View().WordField(), Qt::Key_Return, "\r", atMs);
+  platform::gui::test::SendKeyUp(View().WordField(), Qt::Key_Return, "\r", atMs + 50);
+  Settle();
+}
+
+void TrainerTest::AddWord(const std::string& word, Rhythm rhythm) {
+  clock_ms_ = Type(word, clock_ms_, rhythm);
+  PressEnter(clock_ms_);
+  clock_ms_ += 1000;
+}
+
+void TrainerTest::AddRound(Rhythm rhythm) {
+  for (const char* word : typing::kPracticeWords) AddWord(word, rhythm);
+}
+
+void TrainerTest::Click(platform::gui::CheckBox* box) {
+  // As the user's click: Qt toggles it, then the control invokes its message.
+  static_cast<QAbstractButton*>(box->Widget())->click();
+  Settle();
+}
+
+void TrainerTest::ClickImpostor() { Click(View().ImpostorCheckBox()); }
+
+void TrainerTest::Launch() {
+  View().LaunchButton()->Click();
+  Settle();
+  WaitFor([&] { return !View().RequestPending(); });
+  Settle();
+}
+
+bool TrainerTest::LearnSmallBook() {
+  AddRound(kUser);
+  ClickImpostor();
+  AddWord(typing::word1, kImpostor);
+  AddWord(typing::word2, kImpostor);
+  Launch();
+  return WaitFor([&] { return SawAlert(trainer::LearningOK); });
+}
+
+std::vector<std::string> TrainerTest::AlertTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& alert : alerts_) texts.push_back(alert.text);
+  return texts;
+}
+
+bool TrainerTest::SawAlert(const std::string& text) const {
+  for (const auto& alert : alerts_)
+    if (alert.text == text) return true;
+  return false;
+}
+
+const platform::gui::AlertContent* TrainerTest::LastAlert() const {
+  return alerts_.empty() ? nullptr : &alerts_.back();
+}
+
+std::string TrainerTest::ServerTeam() {
+  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
+  return owners.empty() ? std::string() : owners.front();
+}
+
+}  // namespace trainer_test

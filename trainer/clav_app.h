@@ -1,0 +1,56 @@
+#pragma once
+// ClavApp: the trainer's application. Opens the progress and main windows, starts the server
+// without waiting for it, shows the progress window while the server works ('kWRK',
+// 'kTST'), and turns the server's late answers ('leok', 'thok', 'boko') into alerts. Only
+// answers sent by the server's current bus owner count. When the server leaves the bus
+// while the progress window waits for its answer, the window is hidden and the user told.
+#include <memory>
+#include <string>
+
+#include "platform/gui/window_application.h"
+#include "platform/roster.h"
+#include "trainer/clav_window.h"
+#include "trainer/temp_window.h"
+
+namespace trainer {
+
+// Above this first output the typist is taken for the user.
+inline constexpr double kAcceptance = 0.9;
+
+class ClavApp : public platform::gui::WindowApplication {
+ public:
+  ClavApp();
+  ~ClavApp() override;
+
+  void MessageReceived(platform::Message& message) override;
+  void ReadyToRun() override;
+  void AboutRequested() override;
+
+  void Postage(const std::string& text);
+
+  ClavWindow* MainWindow() const { return main_; }
+  TempWindow* ProgressWindow() const { return progress_; }
+  // The server's launch at start-up has given its result.
+  bool LaunchDone() const { return launch_done_; }
+  // The progress window waits for the server's answer.
+  bool WaitingForAnswer() const { return waiting_; }
+
+ private:
+  void StartWaiting(const char* text);
+  void HideProgress();
+  bool FromServer(const platform::Message& message) const;
+  void Answered(const platform::Message& message);
+  void ServerOwnerChanged(const platform::Message& message);
+
+  TempWindow* progress_ = nullptr;
+  ClavWindow* main_ = nullptr;
+  std::unique_ptr<platform::roster::NameWatch> watch_;
+  bool launch_done_ = false;
+  bool waiting_ = false;
+  std::string waited_server_;  // the server's bus owner when the wait began
+  // Answers that came before the progress window that waits for them (a fast server can
+  // answer before its acknowledgement has gone through the main window's queue).
+  int early_answers_ = 0;
+};
+
+}  // namespace trainer

@@ -1,0 +1,98 @@
+#pragma once
+// The trainer's own texts, labels and internal message codes (the codes between the
+// programs and inside the windows are in protocol/protocol.h).
+#include <cstdint>
+
+#include "platform/gui/color.h"
+#include "platform/type_codes.h"
+
+namespace trainer {
+
+inline constexpr const char* STR_APP_NAME = "Clavito 1.0b1";
+inline constexpr const char* kVersion = "1.0b1";
+
+// Alerts.
+inline constexpr const char* kAlertTitle = "Add menu alert";
+inline constexpr const char* kStartQuestion = "What do you want to do ?";
+inline constexpr const char* kStartTest = "Test typing style";
+inline constexpr const char* kStartRecord = "Record typing styles";
+inline constexpr const char* kBookFull = "You have entered 100 patterns. Press Execute of Clear Entry";
+inline constexpr const char* kWrongWord = "Please type a correct word";
+inline constexpr const char* kForbidden = "Forbidden !!";
+inline constexpr const char* kClearQuestion = "Are you sure you want erase all words you typed ?";
+inline constexpr const char* kClearNo = "NO !";
+inline constexpr const char* kClearYes = "Yes";
+inline constexpr const char* kInvalidLearnReply = "[ERROR] Invalid reply from Cogitron";
+inline constexpr const char* kInvalidTestReply = "[ERROR] Invalid reply from the server";
+inline constexpr const char* STR_TEST_PATTERN_FALSE =
+    "You can't choose testing pattern yet\nYou have to train Clav before...";
+inline constexpr const char* CantLaunch =
+    "WARN ! I can't launch Cogitron.\nVerify that Cogitron is on your disk.\nClavito can't work "
+    "if Cogitron is not launched.\n\n(Note : For the first utilisation, double click\non Cogitron)";
+inline constexpr const char* LearningOK = "Learning phase finished !\nNow, you can test the result.";
+inline constexpr const char* kGranted = "Hello Master !";
+inline constexpr const char* kGrantedButton = "Good Boy !";
+inline constexpr const char* kDenied = "ACCES DENIED";
+inline constexpr const char* kDeniedButton = "OK !";
+inline constexpr const char* kLearnedButton = "Good !";
+inline constexpr const char* kErrorButton = "OK !";
+// Our own text: the server left the bus while the progress window waited for its answer.
+inline constexpr const char* kServerLeft =
+    "Cogitron stopped before it answered.\nNothing was learned or tested: launch it again.";
+
+// The about box.
+inline constexpr const char* kAboutTitle = "About Menuplex";
+inline constexpr const char* kAboutButton = "BigTime!";
+inline constexpr const char* STR_ABOUT_DESC =
+    "Clavito V1.0b1\n\nMade by the Cogitron typing-rhythm workshop\n\n"
+    "Mail : the project's issue tracker\nWeb : the project's README\n"
+    "Thanks to everyone who typed impostor words for us.";
+
+// Progress texts.
+inline constexpr const char* Waiting_State = "\n Learning in progress...\n\nplease wait.";
+inline constexpr const char* Waiting_State2 = "\n Testing in progress...\n\nplease wait.";
+
+// Controls (view names and labels).
+inline constexpr const char* kTestName = "Test Pattern";
+inline constexpr const char* STR_HIDE_USER_MENUS = "Test phase";
+inline constexpr const char* kImpostorName = "Record Impostor";
+inline constexpr const char* STR_LARGE_TEST_ICONS = "Impostors";
+inline constexpr const char* kAddName = "Add Pattern";
+inline constexpr const char* STR_ADD_MENU = "Add Word";
+inline constexpr const char* kLaunchName = "Launch Process";
+inline constexpr const char* STR_ADD_ITEM = "Launch Learning";
+inline constexpr const char* kLaunchTestLabel = "Launch Test";
+inline constexpr const char* kClearName = "Clear Pattern";
+inline constexpr const char* STR_DELETE_MENU = "Clear all";
+inline constexpr const char* kToLearnLabel = "To learn phase";
+inline constexpr const char* kWordName = "Pattern";
+inline constexpr const char* STR_LABEL_CTRL = "Word :";
+
+// Menu.
+inline constexpr const char* STR_MNU_FILE = "Window";
+inline constexpr const char* STR_MNU_FILE_ABOUT = "About...";
+inline constexpr const char* STR_MNU_FILE_CLOSE = "Close";
+inline constexpr char CMD_FILE_CLOSE = 'W';
+
+// Steps panel.
+inline constexpr const char* kStatusPrefix = "# of words : You = ";
+inline constexpr const char* kStatusImpostors = " Impostors = ";
+inline constexpr const char* Step4 =
+    "   For an efficient result : \n[A]-Repeat the previous steps\n[B]-Check 'Impostors' and "
+    "ask\nanother people to follow steps 1,2,3\nThen Execute 'Launch Learning'";
+inline constexpr const char* kTestStep4 =
+    "  FOR TESTING TYPE ONE \nOF THESE WORDS AND EXECUTE\n 'Launch Test'";
+
+// Colours.
+inline constexpr platform::gui::rgb_color BKG_GREY{216, 216, 216, 0};
+inline constexpr platform::gui::rgb_color color{178, 0, 0, 0};   // the current step
+inline constexpr platform::gui::rgb_color color2{152, 152, 152, 0};  // the other steps
+
+// Messages inside the trainer of this implementation: the outcome of a request's send, the
+// outcome of the server's launch, and a change of the server's bus owner.
+inline constexpr uint32_t kLearnSent = platform::FourCC("kLSN");
+inline constexpr uint32_t kTestSent = platform::FourCC("kTSN");
+inline constexpr uint32_t kServerLaunched = platform::FourCC("kLCH");
+inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
+
+}  // namespace trainer

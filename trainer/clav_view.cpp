@@ -1,0 +1,338 @@
+#include "trainer/clav_view.h"
+
+#include "platform/gui/alert.h"
+#include "platform/gui/window.h"
+#include "platform/messenger.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "trainer/clav_texts.h"
+#include "trainer/requests.h"
+#include "typing/features.h"
+#include "typing/gestion_vues.h"
+#include "typing/ierror.h"
+#include "typing/post_dispatch_invoker.h"
+#include "typing/practice_words.h"
+#include "typing/record_key_event.h"
+
+namespace trainer {
+namespace {
+
+using platform::Message;
+using platform::gui::Alert;
+using typing::GestionVues;
+
+void Inform(const char* text) {
+  Alert(kAlertTitle, text, "OK", nullptr, nullptr, platform::gui::B_WIDTH_AS_USUAL,
+        platform::gui::B_INFO_ALERT)
+      .Go();
+}
+
+// Whether the outcome of a send carries the server's acknowledgement.
+bool Acknowledged(const Message& outcome) {
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  return status == platform::B_OK && protocol::IsAcknowledged(outcome);
+}
+
+}  // namespace
+
+ClavView::ClavView(uint32_t /*resizingMode*/) : View(platform::Rect{0, 0, 0, 0}, "Menu View") {
+  SetViewColor(BKG_GREY);
+  const GestionVues layout;
+  test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, protocol::MSG_TEST_PHASE,
+                                       {20, 210}, GestionVues::TopLeftCorner));
+  test_->SetValue(0);
+  impostor_ = AddChild(layout.MakeCheckBox(kImpostorName, STR_LARGE_TEST_ICONS,
+                                           protocol::MSG_IMPOSTOR_TOGGLED,
+                                           {20, test_->Frame().bottom + 10},
+                                           GestionVues::TopLeftCorner));
+  impostor_->SetValue(0);
+
+  const typing::Point buttonsAt{test_->Frame().right + 15, test_->Frame().top};
+  add_ = AddChild(layout.MakeButton(kAddName, STR_ADD_MENU, protocol::MSG_ADD_PATTERN, buttonsAt,
+                                    GestionVues::TopLeftCorner));
+  launch_ = AddChild(layout.MakeButton(kLaunchName, STR_ADD_ITEM, protocol::MSG_LAUNCH_PROCESS,
+                                       buttonsAt, GestionVues::TopLeftCorner));
+  launch_->SetEnabled(false);
+  clear_ = AddChild(layout.MakeButton(kClearName, STR_DELETE_MENU, protocol::MSG_CLEAR_PATTERN,
+                                      buttonsAt, GestionVues::TopLeftCorner));
+  clear_->SetEnabled(true);
+  const GestionVues::ViewList buttons{add_, launch_, clear_};
+  layout.ResizeToListMax(buttons, GestionVues::DimWidth);
+  layout.Align(buttons, GestionVues::SideLeft, launch_->Frame().Height() + 15);
+
+  field_ = AddChild(layout.MakeTextControl(kWordName, STR_LABEL_CTRL, "",
+                                           {20, test_->Frame().top - 20},
+                                           launch_->Frame().right - 20,
+                                           GestionVues::BottomLeftCorner));
+  state_.book.UnPattern = false;
+  state_.LearnOK = false;
+}
+
+bool ClavView::Valid() {
+  const char* missing = nullptr;
+  if (field_ == nullptr)
+    missing = "Couldn't find the label edit field.";
+  else if (test_ == nullptr)
+    missing = "Couldn't find the hide user menus check box.";
+  else if (impostor_ == nullptr)
+    missing = "Couldn't find the large test icons check box.";
+  else if (add_ == nullptr)
+    missing = "Couldn't find the add menu button.";
+  else if (launch_ == nullptr)
+    missing = "Couldn't find the add menu item button.";
+  else if (clear_ == nullptr)
+    missing = "Couldn't find the delete button.";
+  if (missing == nullptr) return true;
+  typing::ierror(missing);
+  return false;
+}
+
+void ClavView::AllAttached() {
+  if (!Valid()) return;
+  add_->SetTarget(this);
+  clear_->SetTarget(this);
+  launch_->SetTarget(this);
+  impostor_->SetTarget(this);
+  // Made default here: a button has a window to be the default of only once attached.
+  add_->MakeDefault(true);
+  SetButtonState();
+  typing::InstallKeyFilters(*field_, this);
+  GestionVues().ResizeAroundChildren(*this, {20, 20});
+  field_->MakeFocus(true);
+
+  Alert question("", kStartQuestion, kStartTest, kStartRecord, nullptr,
+                 platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
+  if (question.Go() == 0) PostToWindow(Message(protocol::MSG_TEST_PHASE));
+  impostor_->SetEnabled(false);
+  for (const char* word : typing::kPracticeWords) elements_liste_.emplace_back(word);
+}
+
+void ClavView::MessageReceived(Message& message) {
+  switch (message.what) {
+    case protocol::MSG_KEY_PRESSED:
+      RecordKeyEvent(message);
+      SetButtonState();
+      break;
+    case protocol::MSG_KEY_RELEASED:
+      RecordKeyEvent(message);
+      break;
+    case protocol::MSG_ADD_PATTERN:
+      AddPattern(&message);
+      SetButtonState();
+      break;
+    case protocol::MSG_CLEAR_PATTERN:
+      ClearPattern(&message);
+      SetButtonState();
+      break;
+    case protocol::MSG_LAUNCH_PROCESS:
+      LaunchProcess(&message);
+      SetButtonState();
+      break;
+    case protocol::MSG_IMPOSTOR_TOGGLED:
+      state_.word_number = 0;
+      PostToWindow(Message(protocol::MSG_IMPOSTOR_STEPS));
+      break;
+    case kLearnSent:
+      OnLearnSent(message);
+      SetButtonState();
+      break;
+    case kTestSent:
+      OnTestSent(message);
+      SetButtonState();
+      break;
+    default:
+      View::MessageReceived(message);
+  }
+}
+
+void ClavView::RecordKeyEvent(const Message& message) {
+  if (!Valid()) return;
+  typing::RecordKeyEvent(state_.capture, message, *field_);
+}
+
+void ClavView::Refuse(const char* text) {
+  Inform(text);
+  state_.capture.Empty();
+  field_->SetText("");
+  SetButtonState();
+}
+
+void ClavView::AddPattern(const Message* /*message*/) {
+  if (!Valid()) return;
+  test_->SetEnabled(false);
+  const bool impostor = impostor_->Value() != 0;
+  const bool test = test_->Value() != 0;
+  if (test) {
+    field_->SetEnabled(false);
+    test_->SetEnabled(false);
+    impostor_->SetEnabled(false);
+  }
+  if (state_.book.Scheme() > typing::kBookRows - 1) {
+    Inform(kBookFull);
+    field_->SetText("");
+    field_->SetEnabled(false);
+  }
+
+  const std::string text = field_->Text();
+  const int32_t expected = state_.word_number;
+  bool accepted = false;
+  if (test) {
+    for (const std::string& word : elements_liste_) accepted = accepted || text == word;
+  } else if (size_t(expected) < elements_liste_.size()) {
+    accepted = text == elements_liste_[size_t(expected)];
+    if (accepted) state_.word_number = (expected + 1) % int32_t(elements_liste_.size());
+  }
+  if (!accepted) {
+    Refuse(kWrongWord);
+    return;
+  }
+  if (state_.capture.a != typing::kWordPresses) {
+    state_.word_number = expected;
+    Refuse(kForbidden);
+    return;
+  }
+
+  state_.nombre_neurones_entree = 2 * state_.capture.a - 1;
+  const std::vector<int32_t> features = typing::ComputeFeatures(state_.capture);
+  if (test)
+    state_.book.StoreTest(features);
+  else
+    state_.book.StoreLearning(features, impostor);
+  state_.capture.Empty();
+  if (!test) {
+    Message counts(protocol::MSG_STATUS_BAR);
+    counts.AddInt32("word_number", state_.word_number);
+    counts.AddInt32("Scheme", state_.book.Scheme());
+    counts.AddInt32("Impostors", state_.book.Impostors());
+    PostToWindow(std::move(counts));
+  }
+  field_->SetText("");
+}
+
+void ClavView::ClearPattern(const Message* /*message*/) {
+  if (!Valid()) return;
+  if (test_->Value() != 0) {
+    Message steps(protocol::MSG_SET_STEPS);
+    steps.AddInt32("Flag", 0);
+    PostToWindow(std::move(steps));
+    clear_->SetLabel(STR_DELETE_MENU);
+  } else {
+    Alert question("", kClearQuestion, kClearNo, kClearYes, nullptr,
+                   platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
+    if (question.Go() == 1) {
+      state_.book.ClearLearning();
+      state_.nombre_neurones_entree = 0;
+      impostor_->SetValue(0);
+    }
+  }
+  state_.capture.Empty();
+  state_.word_number = 0;
+  field_->SetText("");
+  if (state_.book.Scheme() == 0) state_.book.UnPattern = false;
+  field_->SetEnabled(true);
+  impostor_->SetEnabled(true);
+  test_->SetEnabled(true);
+  test_->SetValue(0);
+  launch_->SetLabel(STR_ADD_ITEM);
+  Message counts(protocol::MSG_STATUS_BAR);
+  counts.AddInt32("Scheme", state_.book.Scheme());
+  counts.AddInt32("Impostors", state_.book.Impostors());
+  PostToWindow(std::move(counts));
+}
+
+void ClavView::LaunchProcess(const Message* /*message*/) {
+  if (!Valid()) return;
+  // One request at a time: a second launch waits for the first one's acknowledgement.
+  if (request_pending_) return;
+  const bool test = test_->Value() != 0;
+  const int32_t n = state_.nombre_neurones_entree;
+  const Message request = test ? BuildTestRequest(state_.book, n) : BuildLearnRequest(state_.book, n);
+  const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
+  const platform::status_t sent = platform::Messenger(protocol::COGITRON_SIG)
+                                      .SendMessageAsync(request, platform::Messenger(this),
+                                                        outcomeCode);
+  if (sent == platform::B_OK) {
+    request_pending_ = true;
+    return;
+  }
+  // Nothing could be sent: the same as a missing acknowledgement, at once.
+  Message failed(outcomeCode);
+  failed.AddInt32(platform::kOutcomeStatusField, sent);
+  if (test)
+    OnTestSent(failed);
+  else
+    OnLearnSent(failed);
+}
+
+void ClavView::OnLearnSent(const Message& outcome) {
+  request_pending_ = false;
+  if (!Valid()) return;
+  if (!Acknowledged(outcome)) {
+    Inform(kInvalidLearnReply);
+    return;
+  }
+  EnterTestPhase();
+}
+
+void ClavView::EnterTestPhase() {
+  state_.book.UnPattern = false;
+  test_->SetValue(1);
+  test_->SetEnabled(false);
+  impostor_->SetValue(0);
+  impostor_->SetEnabled(false);
+  launch_->SetLabel(kLaunchTestLabel);
+  clear_->SetLabel(kToLearnLabel);
+  platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_WORKING);
+  Message steps(protocol::MSG_SET_STEPS);
+  steps.AddInt32("Flag", 1);
+  PostToWindow(std::move(steps));
+  state_.capture.Empty();
+  field_->SetText("");
+}
+
+void ClavView::OnTestSent(const Message& outcome) {
+  request_pending_ = false;
+  if (!Valid()) return;
+  state_.LearnOK = true;
+  if (!Acknowledged(outcome))
+    Inform(kInvalidTestReply);
+  else
+    platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_TESTING);
+  state_.book.ClearTest();
+  state_.book.UnPattern = false;
+  state_.book.z = 0;
+}
+
+void ClavView::PostToWindow(Message message) {
+  if (Window() != nullptr) Window()->PostMessage(std::move(message));
+}
+
+void ClavView::SetButtonState() {
+  if (!Valid()) return;
+  const bool test = test_->Value() != 0;
+  const bool hasText = !field_->Text().empty();
+  const bool pending = state_.book.UnPattern;
+  add_->SetEnabled(hasText);
+  if (pending) {
+    launch_->MakeDefault(true);
+    clear_->SetEnabled(true);
+  } else {
+    launch_->SetEnabled(false);
+    clear_->SetEnabled(false);
+  }
+  if (test) {
+    if (pending) {
+      launch_->SetEnabled(true);
+      field_->SetEnabled(false);
+    }
+    if (state_.LearnOK) {
+      field_->SetEnabled(true);
+      if (pending) field_->SetEnabled(false);
+    }
+  }
+  if (hasText) add_->MakeDefault(true);
+  if (test) clear_->SetEnabled(true);
+}
+
+}  // namespace trainer

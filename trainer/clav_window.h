@@ -1,0 +1,48 @@
+#pragma once
+// ClavWindow: the trainer's main window: the "Window" menu, the trainer's view, a status line
+// with the pattern counts and the "Steps" panel that tells the user what to type next. It
+// turns the view's notifications ('kBAR', 'kSTP', 'kNOT') into the status line and step
+// colours, switches to the test phase on 'kTHO' once a trained network is stored, and ends
+// the program when closed.
+#include <array>
+#include <memory>
+
+#include "platform/gui/menu.h"
+#include "platform/gui/text_view.h"
+#include "platform/gui/window.h"
+#include "trainer/clav_view.h"
+
+namespace trainer {
+
+class ClavWindow : public platform::gui::Window {
+ public:
+  ClavWindow();
+
+  void MessageReceived(platform::Message& message) override;
+  bool QuitRequested() override;
+
+  void MajStatusBar(const platform::Message& counts);
+  std::unique_ptr<platform::gui::Menu> BuildFileMenu() const;
+  // 0: the learning-phase steps; any other value: the test-phase steps.
+  void Set_Steps(int flag);
+  bool Valid() const;
+
+  ClavView* View() const { return view_; }
+  platform::gui::TextView* StatusLine() const { return status_; }
+  // Step i (0..3): its number label and its text.
+  platform::gui::TextView* StepNumber(int i) const { return numbers_[size_t(i)]; }
+  platform::gui::TextView* StepText(int i) const { return texts_[size_t(i)]; }
+
+ private:
+  void TestPhaseRequested();
+  void Highlight(int step, bool on);
+  static void Paint(platform::gui::TextView* view, bool highlighted);
+
+  platform::gui::MenuBar* menu_bar_ = nullptr;
+  ClavView* view_ = nullptr;
+  platform::gui::TextView* status_ = nullptr;
+  std::array<platform::gui::TextView*, 4> numbers_{};
+  std::array<platform::gui::TextView*, 4> texts_{};
+};
+
+}  // namespace trainer

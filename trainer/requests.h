@@ -1,0 +1,21 @@
+#pragma once
+// The trainer's requests to the server, built from the pattern book with the protocol codec:
+// the learning request of the whole book and the thinking request of the test slot. Values
+// are sent in the network's input form (microseconds / 100000.0).
+#include <cstdint>
+
+#include "platform/message.h"
+#include "typing/pattern_book.h"
+
+namespace trainer {
+
+inline constexpr double kLearningRate = 0.45;
+inline constexpr double kMomentumTerm = 0.9;
+inline constexpr double kTolerance = 0.01;
+
+// 'less': layers n, n / 2, 1; rows 0 .. Scheme() - 1, each its first n values and its flag.
+platform::Message BuildLearnRequest(const typing::PatternBook& book, int32_t inputs);
+// 'thin': generation 0, one vector: the first n values of the test slot.
+platform::Message BuildTestRequest(const typing::PatternBook& book, int32_t inputs);
+
+}  // namespace trainer

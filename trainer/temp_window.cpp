@@ -1,0 +1,97 @@
+#include "trainer/temp_window.h"
+
+#include <cstdio>
+
+#include "platform/application.h"
+#include "platform/gui/box.h"
+#include "protocol/protocol.h"
+#include "trainer/clav_texts.h"
+
+namespace trainer {
+namespace {
+
+using platform::Rect;
+using platform::gui::TextView;
+
+constexpr uint32_t kTick = platform::FourCC("kTIK");
+// The strip below the progress text that holds the busy indicator and the elapsed time.
+constexpr float kStripHeight = 40;
+constexpr platform::gui::rgb_color kTextGreen{0, 178, 0, 0};
+
+}  // namespace
+
+TempWindow::TempWindow(const std::string& /*name*/)
+    : Window(Rect{60, 60, 300, 150 + kStripHeight}, "", platform::gui::B_MODAL_WINDOW,
+             platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE) {
+  const Rect bounds = Bounds();
+  auto* background = AddChild(
+      std::make_unique<platform::gui::Box>(bounds, "top", platform::gui::B_NO_BORDER));
+  background->SetViewColor({0, 30, 0, 255});
+
+  const Rect textFrame{0, 0, bounds.right, bounds.bottom - kStripHeight};
+  text_ = background->AddChild(std::make_unique<TextView>(
+      textFrame, "QueryText", Rect{0, 0, textFrame.Width(), textFrame.Height()}));
+  text_->SetViewColor({0, 0, 0, 255});
+  text_->MakeEditable(false);
+  text_->MakeSelectable(false);  // no caret in a text that only informs
+  text_->SetAlignment(platform::gui::B_ALIGN_CENTER);
+  platform::gui::Font font = text_->GetFont();
+  font.SetFamilyAndStyle(platform::gui::kFixedFamilyAndStyle);
+  font.SetSize(font.Size() + 2);
+  text_->SetFont(font);
+  text_->SetFontAndColor(font, kTextGreen);
+
+  const float stripTop = textFrame.bottom;
+  busy_ = background->AddChild(std::make_unique<BusyIndicator>(
+      Rect{20, stripTop + 4, bounds.right - 20, stripTop + 16}, "Busy"));
+  const Rect elapsedFrame{0, stripTop + 18, bounds.right, bounds.bottom};
+  elapsed_ = background->AddChild(std::make_unique<TextView>(
+      elapsedFrame, "Elapsed", Rect{0, 0, elapsedFrame.Width(), elapsedFrame.Height()}));
+  elapsed_->SetViewColor({0, 0, 0, 255});
+  elapsed_->MakeEditable(false);
+  elapsed_->MakeSelectable(false);
+  elapsed_->SetAlignment(platform::gui::B_ALIGN_CENTER);
+  elapsed_->SetFontAndColor(platform::gui::Font(), kTextGreen);
+
+  // The clock's ticks come through the window's queue, like every other change of it.
+  tick_.setInterval(1000);
+  QObject::connect(&tick_, &QTimer::timeout, [this] { PostMessage(kTick); });
+  since_.start();
+}
+
+void TempWindow::ShowElapsed() {
+  const qint64 seconds = since_.elapsed() / 1000;
+  char text[48];
+  std::snprintf(text, sizeof text, "Elapsed: %lld:%02lld", seconds / 60, seconds % 60);
+  elapsed_->SetText(text);
+}
+
+void TempWindow::MessageReceived(platform::Message& message) {
+  switch (message.what) {
+    case protocol::MSG_PROGRESS_TEXT: {
+      std::string text;
+      message.FindString("Texte", &text);
+      text_->SetText(text);
+      since_.restart();
+      ShowElapsed();
+      tick_.start();
+      break;
+    }
+    case kTick:
+      if (IsHidden())
+        tick_.stop();
+      else
+        ShowElapsed();
+      break;
+    default:
+      Window::MessageReceived(message);
+  }
+}
+
+bool TempWindow::QuitRequested() {
+  if (platform::Application* app = platform::Application::Current())
+    app->PostMessage(platform::B_QUIT_REQUESTED);
+  return true;
+}
+
+}  // namespace trainer

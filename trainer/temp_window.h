@@ -1,0 +1,37 @@
+#pragma once
+// TempWindow: the progress window shown while the server learns or tests. It shows the
+// progress text ('kTXT' with "Texte"), a busy indicator and the time elapsed since the text
+// was given. Closing it ends the program.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <string>
+
+#include "platform/gui/text_view.h"
+#include "platform/gui/window.h"
+#include "trainer/busy_indicator.h"
+
+namespace trainer {
+
+class TempWindow : public platform::gui::Window {
+ public:
+  // `name` is not shown.
+  explicit TempWindow(const std::string& name);
+
+  void MessageReceived(platform::Message& message) override;
+  bool QuitRequested() override;
+
+  platform::gui::TextView* ProgressText() const { return text_; }
+  platform::gui::TextView* ElapsedText() const { return elapsed_; }
+  BusyIndicator* Busy() const { return busy_; }
+
+ private:
+  void ShowElapsed();
+
+  platform::gui::TextView* text_ = nullptr;
+  BusyIndicator* busy_ = nullptr;
+  platform::gui::TextView* elapsed_ = nullptr;
+  QElapsedTimer since_;
+  QTimer tick_;
+};
+
+}  // namespace trainer
