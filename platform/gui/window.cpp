@@ -130,7 +130,13 @@ Rect Window::Bounds() const {
   return Rect{0, 0, float(widget_->width()), float(widget_->height())};
 }
 
-void Window::MoveTo(float x, float y) { widget_->move(int(std::lround(x)), int(std::lround(y))); }
+void Window::MoveTo(float x, float y) {
+  // The frame is the content area (what Frame gives): move that, not the window manager's
+  // decoration around it.
+  QRect geometry = widget_->geometry();
+  geometry.moveTopLeft(QPoint(int(std::lround(x)), int(std::lround(y))));
+  widget_->setGeometry(geometry);
+}
 
 void Window::ResizeTo(float width, float height) {
   const QSize size(std::max(0, int(std::lround(width))), std::max(0, int(std::lround(height))));

@@ -104,6 +104,18 @@ TEST(FollowTest, AViewSqueezedToNothingComesBackWhole) {
   EXPECT_EQ(child->Frame(), (Rect{10, 10, 190, 110}));
 }
 
+TEST(MoveToTest, PutsTheFrameWhereFrameReportsIt) {
+  gui_test::WindowsCleanup cleanup;
+  auto* window = new ResizeWindow;
+  window->Show();
+  window->MoveTo(50, 50);
+  EXPECT_EQ(window->Frame().left, 50);
+  EXPECT_EQ(window->Frame().top, 50);
+  window->MoveTo(70, 90);
+  EXPECT_EQ(window->Frame().left, 70);
+  EXPECT_EQ(window->Frame().top, 90);
+}
+
 TEST(FrameResizedTest, IsCalledOncePerNewSizeAndNotForShowingTheWindow) {
   gui_test::WindowsCleanup cleanup;
   auto* window = new ResizeWindow;
