@@ -1,5 +1,7 @@
 #include "platform/gui/plain_text_view.h"
 
+#include <QStringDecoder>
+
 #include "platform/gui/gui_codes.h"
 #include "platform/gui/text_rect_edit.h"
 
@@ -13,11 +15,25 @@ PlainTextView::PlainTextView(Rect frame, std::string name, Rect textRect, uint32
 TextRectEdit* PlainTextView::Edit() const { return static_cast<TextRectEdit*>(Widget()); }
 
 void PlainTextView::SetText(const std::string& text) {
-  Edit()->setPlainText(QString::fromUtf8(text.data(), qsizetype(text.size())));
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString decoded = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
+  latin1_ = utf8.hasError();
+  if (latin1_) decoded = QString::fromLatin1(text.data(), qsizetype(text.size()));
+  Edit()->setPlainText(decoded);
   Edit()->document()->setModified(false);
 }
 
-std::string PlainTextView::Text() const { return Edit()->toPlainText().toStdString(); }
+std::string PlainTextView::Text() const {
+  const QString text = Edit()->toPlainText();
+  if (latin1_) {
+    // Characters typed since that Latin-1 cannot hold would be lost: then the whole text
+    // goes out as UTF-8.
+    bool fits = true;
+    for (QChar c : text) fits = fits && c.unicode() < 0x100;
+    if (fits) return text.toLatin1().toStdString();
+  }
+  return text.toStdString();
+}
 
 int32_t PlainTextView::TextLength() const { return int32_t(Text().size()); }
 

@@ -20,6 +20,8 @@ class PlainTextView : public View {
   PlainTextView(Rect frame, std::string name, Rect textRect,
                 uint32_t resizingMode = B_FOLLOW_NONE);
 
+  // The text's bytes: UTF-8 when they are valid UTF-8, otherwise each byte one character
+  // (Latin-1), so that Text gives back exactly the bytes SetText was given, whatever they are.
   void SetText(const std::string& text);
   std::string Text() const;
   int32_t TextLength() const;
@@ -39,6 +41,7 @@ class PlainTextView : public View {
 
  private:
   TextRectEdit* Edit() const;
+  bool latin1_ = false;  // the text came as bytes that are no UTF-8
 };
 
 }  // namespace platform::gui
