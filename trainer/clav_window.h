@@ -36,6 +36,7 @@ class ClavWindow : public platform::gui::Window {
   // Step i (0..3): its number label and its text.
   platform::gui::TextView* StepNumber(int i) const { return numbers_[size_t(i)]; }
   platform::gui::TextView* StepText(int i) const { return texts_[size_t(i)]; }
+  platform::gui::MenuBar* Bar() const { return menu_bar_; }
   platform::gui::MenuItem* AdaptiveItem() const { return adaptive_item_; }
 
  private:
