@@ -26,7 +26,8 @@ void Inform(const char* text) { Alert(STR_ALERT_TITLE, text, "OK").Go(); }
 
 }  // namespace
 
-ClavView::ClavView(platform::Rect frame, std::string name) : View(frame, std::move(name)) {
+ClavView::ClavView(platform::Rect frame, std::string name, LoginJudge* judge)
+    : View(frame, std::move(name)), judge_(judge) {
   SetViewColor(rgb_color{216, 216, 216, 0});
   field_ = AddChild(std::make_unique<TextControl>(platform::Rect{5, 10, 150, 35}, "Pattern", "", "",
                                                   std::nullopt));
@@ -90,6 +91,9 @@ void ClavView::MessageReceived(Message& message) {
     case MSG_LOGIN_TIMEOUT:
       TimedOut(message);
       return;
+    case MSG_LOCK_OVER:
+      LockOver(message);
+      return;
     default:
       View::MessageReceived(message);
   }
@@ -114,7 +118,9 @@ void ClavView::Refuse(const char* text) {
 }
 
 void ClavView::AddPattern() {
-  if (!Valid() || state_ == LoginState::kSending || state_ == LoginState::kWaiting) return;
+  if (!Valid() || state_ == LoginState::kSending || state_ == LoginState::kWaiting ||
+      state_ == LoginState::kLockedOut)
+    return;
   if (!typing::IsPracticeWord(field_->Text())) return Refuse(STR_WRONG_WORD);
   if (capture_.a != typing::kWordPresses) return Refuse(STR_FORBIDDEN);
   const std::vector<int32_t> features = typing::ComputeFeatures(capture_);
@@ -132,7 +138,8 @@ void ClavView::SetControls(bool fieldAndClose) {
 void ClavView::LaunchProcess(std::span<const int32_t> features) {
   if (!Valid()) return;
   Message thin;
-  platform::status_t sent = EncodeLoginRequest(features, &thin);
+  platform::status_t sent =
+      judge_ != nullptr ? judge_->Prepare(features, &thin) : EncodeLoginRequest(features, &thin);
   if (sent == platform::B_OK) {
     // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
     sent = platform::Messenger(protocol::COGITRON_SIG)
@@ -192,6 +199,31 @@ void ClavView::TimedOut(const Message& timeout) {
 void ClavView::GiveUpWaiting(const char* text) {
   Reset();
   Inform(text);
+}
+
+void ClavView::LockOut(int ms) {
+  if (!Valid()) return;
+  server_watch_.reset();
+  ++attempt_;
+  state_ = LoginState::kLockedOut;
+  capture_.Empty();
+  field_->SetText("");
+  field_->SetEnabled(false);
+  close_button_->SetEnabled(true);
+  SetButtonState();
+  const int32_t lock = ++lock_;
+  QTimer::singleShot(ms, [target = platform::Messenger(this), lock] {
+    Message over(MSG_LOCK_OVER);
+    over.AddInt32("lock", lock);
+    target.SendMessage(over);
+  });
+  Inform(STR_LOCKED_OUT);
+}
+
+void ClavView::LockOver(const Message& over) {
+  int32_t lock = 0;
+  over.FindInt32("lock", &lock);
+  if (state_ == LoginState::kLockedOut && lock == lock_) Reset();
 }
 
 void ClavView::Reset() {

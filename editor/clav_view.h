@@ -3,7 +3,9 @@
 // (the trainer's capture), checks it, and asks the server to run the trainer's network on
 // it. The window never waits on the bus: the request's acknowledgement comes back as a
 // message, and while the answer is awaited the view watches the server's name and a 30 s
-// bound, either of which returns it to Ready with an alert.
+// bound, either of which returns it to Ready with an alert. After too many refusals in a
+// row the application locks it out for a while (LockOut): the field stays disabled until
+// the lock-out's timer ends it.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +14,7 @@
 #include "platform/gui/button.h"
 #include "platform/gui/text_control.h"
 #include "platform/gui/view.h"
+#include "editor/login_judge.h"
 #include "platform/roster.h"
 #include "typing/key_capture.h"
 
@@ -25,11 +28,13 @@ enum class LoginState {
   kReady,     // the user may type
   kSending,   // the request is on its way, its acknowledgement awaited
   kWaiting,   // acknowledged: the answer comes to the application
+  kLockedOut, // too many refusals in a row: no tries until the lock-out ends
 };
 
 class ClavView : public platform::gui::View {
  public:
-  ClavView(platform::Rect frame, std::string name);
+  // `judge` (not owned; nullptr: the specified recogniser) builds the login request.
+  ClavView(platform::Rect frame, std::string name, LoginJudge* judge = nullptr);
   ~ClavView() override;
 
   void MessageReceived(platform::Message& message) override;
@@ -47,6 +52,10 @@ class ClavView : public platform::gui::View {
   void CheckPassed();
   // Ready for a new attempt: field emptied and enabled, "Login" off, "Close" on.
   void Reset();
+  // Refuses tries for `ms`: says so, empties and disables the field ("Close" stays on);
+  // then MSG_LOCK_OVER with "lock" = LockNumber() makes it Ready again.
+  void LockOut(int ms);
+  int32_t LockNumber() const { return lock_; }
 
   LoginState State() const { return state_; }
   platform::gui::TextControl* WordField() const { return field_; }
@@ -61,8 +70,11 @@ class ClavView : public platform::gui::View {
   void ServerOwnerChanged(const platform::Message& change);
   void TimedOut(const platform::Message& timeout);
   void GiveUpWaiting(const char* text);
+  void LockOver(const platform::Message& over);
   void SetControls(bool fieldAndClose);
 
+  LoginJudge* judge_ = nullptr;
+  int32_t lock_ = 0;  // names the current lock-out; the end of an older one is ignored
   platform::gui::Button* close_button_ = nullptr;
   platform::gui::Button* login_button_ = nullptr;
   platform::gui::TextControl* field_ = nullptr;

@@ -1,6 +1,7 @@
 #include "editor/clav_window.h"
 
 #include "editor/editor_texts.h"
+#include "editor/login_throttle.h"
 #include "platform/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/box.h"
@@ -44,10 +45,10 @@ std::array<BoxLine, 7> BoxLines() {
 
 }  // namespace
 
-ClavWindow::ClavWindow(const std::string& title)
+ClavWindow::ClavWindow(const std::string& title, LoginJudge* judge)
     : Window(Rect{200, 200, 410, 400}, title, B_MODAL_WINDOW,
              B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {
-  view_ = AddChild(std::make_unique<ClavView>(Bounds(), "ClavView"));
+  view_ = AddChild(std::make_unique<ClavView>(Bounds(), "ClavView", judge));
   Box* box = AddChild(std::make_unique<Box>(Rect{6, 90, 205, 190}, ""));
   Font font;
   bool first = true;
@@ -81,7 +82,10 @@ void ClavWindow::MessageReceived(Message& message) {
       CheckNetwork();
       return;
     case protocol::MSG_SET_STEPS:
-      view_->Reset();
+      if (view_->State() != LoginState::kLockedOut) view_->Reset();
+      return;
+    case MSG_LOCK_OUT:
+      view_->LockOut(kLockOutMs);
       return;
     case MSG_TRAINER_LAUNCHED:
       TrainerLaunched(message);

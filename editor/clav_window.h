@@ -13,10 +13,12 @@ namespace editor {
 
 class ClavWindow : public platform::gui::Window {
  public:
-  explicit ClavWindow(const std::string& title);
+  // `judge` (not owned; nullptr: the specified recogniser) is handed to the login view.
+  explicit ClavWindow(const std::string& title, LoginJudge* judge = nullptr);
   ~ClavWindow() override;
 
-  // 'kTHO': the presence check; 'kSTP': ready for a new attempt.
+  // 'kTHO': the presence check; 'kSTP': ready for a new attempt (not while locked out);
+  // MSG_LOCK_OUT: too many refusals, no tries for kLockOutMs.
   void MessageReceived(platform::Message& message) override;
   // Asks the application to quit, and agrees.
   bool QuitRequested() override;

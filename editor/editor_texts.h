@@ -30,6 +30,8 @@ inline constexpr const char* STR_INVALID_REPLY = "[ERROR] Invalid reply from the
 inline constexpr const char* STR_INSTRUCTION = "  TYPE ONE OF THESE WORDS\n     AND EXECUTE 'Login'";
 inline constexpr const char* STR_NO_ANSWER =
     "Cogitron did not answer within 30 seconds.\nPlease try again.";
+inline constexpr const char* STR_LOCKED_OUT =
+    "Too many refused logins in a row.\nPlease wait 30 seconds before you try again.";
 inline constexpr const char* STR_SERVER_LEFT =
     "Cogitron stopped before it answered.\nPlease try again.";
 
@@ -43,5 +45,7 @@ inline constexpr uint32_t MSG_TRAINER_LAUNCHED = FourCC("kLCL");  // the trainer
 inline constexpr uint32_t MSG_THINK_SENT = FourCC("kACK");        // the 'thin' send's outcome
 inline constexpr uint32_t MSG_LOGIN_TIMEOUT = FourCC("kTMO");     // int32 "attempt"
 inline constexpr uint32_t MSG_SERVER_OWNER = FourCC("kSRV");      // the server's name changed
+inline constexpr uint32_t MSG_LOCK_OUT = FourCC("kLCK");          // too many refusals in a row
+inline constexpr uint32_t MSG_LOCK_OVER = FourCC("kLCO");         // int32 "lock": it has ended
 
 }  // namespace editor

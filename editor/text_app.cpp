@@ -1,23 +1,31 @@
 #include "editor/text_app.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor/login_decision.h"
+#include "editor/relearn_request.h"
 #include "editor/text_window.h"
 #include "platform/gui/alert.h"
 #include "platform/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/lancement_app.h"
+#include "typing/recognition_choice.h"
 
 namespace editor {
 
 using platform::Message;
 using namespace platform::gui;
 
-TextApp::TextApp() : WindowApplication(protocol::SCRIBIO_SIG) {}
+TextApp::TextApp() : TextApp(typing::CurrentProfilePath()) {}
+
+TextApp::TextApp(std::string profile_path)
+    : WindowApplication(protocol::SCRIBIO_SIG),
+      judge_(std::move(profile_path)),
+      trainer_program_(platform::roster::FindProgram("clavito")) {}
 
 TextApp::~TextApp() = default;
 
@@ -30,7 +38,7 @@ void TextApp::ReadyToRun() {
     return;
   }
   open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
-  login_window_ = new ClavWindow(STR_LOGIN_TITLE);
+  login_window_ = new ClavWindow(STR_LOGIN_TITLE, &judge_);
   login_window_->Show();
   if (typing::LancementApp(platform::Messenger(this), MSG_SERVER_LAUNCHED) != platform::B_OK)
     Alert(STR_ALERT_TITLE, LaunchKO, "Ok").Go();
@@ -98,15 +106,22 @@ bool TextApp::FromRunningServer(const Message& message) {
 void TextApp::DecideLogin(const Message& answer) {
   ClavWindow* login = LoginWindow();
   if (login == nullptr || !FromRunningServer(answer)) return;
-  if (editor::DecideLogin(answer) == LoginVerdict::kGranted) {
+  const Judgement judgement = judge_.Decide(answer);
+  if (judgement.verdict == LoginVerdict::kGranted) {
+    throttle_.Granted();
     login->Quit();
     login_window_ = nullptr;
     access_granted_ = true;
     new TextWindow(registry_.windowRect());
+    // The document window is open already; the relearn runs on its own.
+    if (judgement.relearn && RequestRelearn(trainer_program_) != platform::B_OK)
+      std::fprintf(stderr, "scribio: could not ask Clavito to learn your typing again\n");
     return;
   }
+  const bool locked = throttle_.Refused();
   Alert(STR_ALERT_TITLE, STR_ACCESS_DENIED, "OK !").Go();
-  if (ClavWindow* still = LoginWindow()) still->PostMessage(protocol::MSG_SET_STEPS);
+  if (ClavWindow* still = LoginWindow())
+    still->PostMessage(locked ? MSG_LOCK_OUT : protocol::MSG_SET_STEPS);
 }
 
 void TextApp::ServerError(const Message& error) {

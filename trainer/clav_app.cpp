@@ -7,6 +7,9 @@
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/lancement_app.h"
+#include "typing/recognition/trainer_settings.h"
+#include "typing/recognition_choice.h"
+#include "typing/relearn_message.h"
 
 namespace trainer {
 namespace {
@@ -22,7 +25,19 @@ void Tell(const char* title, const std::string& text, const char* button) {
 
 }  // namespace
 
-ClavApp::ClavApp() : WindowApplication(protocol::CLAVITO_SIG) {}
+ClavApp::ClavApp() : ClavApp(recognition::SettingsPath(), typing::CurrentProfilePath()) {}
+
+ClavApp::ClavApp(std::string settings_path, std::string profile_path)
+    : WindowApplication(protocol::CLAVITO_SIG),
+      adaptive_(std::move(settings_path), profile_path) {
+  relearner_ = std::make_unique<Relearner>(
+      std::move(profile_path), [this](RelearnOutcome outcome, const std::string& detail) {
+        adaptive_.SetRelearning(false);
+        if (outcome != RelearnOutcome::kRelearned)
+          std::fprintf(stderr, "clavito: the background relearn failed (%s%s%s)\n",
+                       RelearnOutcomeText(outcome), detail.empty() ? "" : ": ", detail.c_str());
+      });
+}
 
 ClavApp::~ClavApp() = default;
 
@@ -34,8 +49,9 @@ void ClavApp::ReadyToRun() {
     Quit();
     return;
   }
+  AddHandler(relearner_.get());
   progress_ = new TempWindow("bonjour");
-  main_ = new ClavWindow();
+  main_ = new ClavWindow(&adaptive_);
   main_->Show();
   // Watch first, then launch: every change of the server's owner from now on is seen.
   watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
@@ -59,9 +75,19 @@ void ClavApp::MessageReceived(Message& message) {
       StartWaiting(Waiting_State2);
       break;
     case protocol::MSG_LEARN_OK:
-    case protocol::MSG_THINK_OK:
     case protocol::MSG_ERROR:
+      if (!FromServer(message)) break;
+      // A relearn never runs beside a request of the windows (see RelearnRequested).
+      if (relearner_->Pending())
+        relearner_->Answered(message);
+      else
+        Answered(message);
+      break;
+    case protocol::MSG_THINK_OK:
       if (FromServer(message)) Answered(message);
+      break;
+    case typing::MSG_RELEARN:
+      RelearnRequested();
       break;
     case kServerOwnerChanged:
       ServerOwnerChanged(message);
@@ -109,21 +135,20 @@ void ClavApp::Answered(const Message& message) {
   else
     ++early_answers_;
   HideProgress();
+  adaptive_.SetOwnRequest(false);
   switch (message.what) {
     case protocol::MSG_LEARN_OK:
-      Tell(kAlertTitle, LearningOK, kLearnedButton);
+      Learned();
       break;
     case protocol::MSG_THINK_OK: {
-      double first = 0;
-      const bool granted = message.FindDouble(protocol::FIELD_I_THINK, &first) == platform::B_OK &&
-                           first > kAcceptance;
-      if (granted)
+      if (adaptive_.DecideTest(message))
         Tell(kAlertTitle, kGranted, kGrantedButton);
       else
         Tell(kAlertTitle, kDenied, kDeniedButton);
       break;
     }
     case protocol::MSG_ERROR:
+      adaptive_.ForgetPendingEnrolment();
       Tell(kAlertTitle, protocol::ErrorText(message), kErrorButton);
       HideProgress();
       break;
@@ -135,8 +160,31 @@ void ClavApp::ServerOwnerChanged(const Message& message) {
   message.FindString(platform::roster::kWatchTeamField, &team);
   if (!waiting_ || team == waited_server_) return;
   waiting_ = false;
+  adaptive_.SetOwnRequest(false);
+  adaptive_.ForgetPendingEnrolment();
   HideProgress();
   Tell(kAlertTitle, kServerLeft, "OK");
+}
+
+void ClavApp::Learned() {
+  std::string error;
+  if (adaptive_.EnrolLearnedNetwork(&error) != platform::B_OK)
+    Tell(kAlertTitle, kProfileNotSaved + error, "OK");
+  Tell(kAlertTitle, LearningOK, kLearnedButton);
+}
+
+void ClavApp::RelearnRequested() {
+  // One request with the server at a time: the windows' own request goes first, and the
+  // editor asks again after its next accepted login.
+  if (adaptive_.RequestInFlight() || waiting_ || relearner_->Pending()) {
+    std::fprintf(stderr, "clavito: a request is with the server; the relearn waits for the next login\n");
+    return;
+  }
+  std::string why;
+  if (relearner_->Start(&why) == platform::B_OK)
+    adaptive_.SetRelearning(true);
+  else
+    std::fprintf(stderr, "clavito: no relearn: %s\n", why.c_str());
 }
 
 void ClavApp::AboutRequested() {

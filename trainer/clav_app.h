@@ -4,8 +4,14 @@
 // 'kTST'), and turns the server's late answers ('leok', 'thok', 'boko') into alerts. Only
 // answers sent by the server's current bus owner count. When the server leaves the bus
 // while the progress window waits for its answer, the window is hidden and the user told.
+// It holds the trainer's adaptive recognition (the setting, the pending enrolment, the test's
+// recogniser) and relearns the adaptive network in the background when the editor asks
+// ('rlrn'), without any window changing phase.
 #include <memory>
 #include <string>
+
+#include "trainer/adaptive_recognition.h"
+#include "trainer/relearner.h"
 
 #include "platform/gui/window_application.h"
 #include "platform/roster.h"
@@ -19,7 +25,9 @@ inline constexpr double kAcceptance = 0.9;
 
 class ClavApp : public platform::gui::WindowApplication {
  public:
+  // The settings and the profile of the user running the program.
   ClavApp();
+  ClavApp(std::string settings_path, std::string profile_path);
   ~ClavApp() override;
 
   void MessageReceived(platform::Message& message) override;
@@ -34,6 +42,8 @@ class ClavApp : public platform::gui::WindowApplication {
   bool LaunchDone() const { return launch_done_; }
   // The progress window waits for the server's answer.
   bool WaitingForAnswer() const { return waiting_; }
+  AdaptiveRecognition& Adaptive() { return adaptive_; }
+  Relearner& Relearning() { return *relearner_; }
 
  private:
   void StartWaiting(const char* text);
@@ -41,7 +51,11 @@ class ClavApp : public platform::gui::WindowApplication {
   bool FromServer(const platform::Message& message) const;
   void Answered(const platform::Message& message);
   void ServerOwnerChanged(const platform::Message& message);
+  void RelearnRequested();
+  void Learned();
 
+  AdaptiveRecognition adaptive_;
+  std::unique_ptr<Relearner> relearner_;
   TempWindow* progress_ = nullptr;
   ClavWindow* main_ = nullptr;
   std::unique_ptr<platform::roster::NameWatch> watch_;

@@ -40,6 +40,15 @@ inline constexpr const char* kErrorButton = "OK !";
 inline constexpr const char* kServerLeft =
     "Cogitron stopped before it answered.\nNothing was learned or tested: launch it again.";
 
+// Our own texts of adaptive recognition.
+inline constexpr const char* kAdaptiveItem = "Adaptive recognition";
+inline constexpr const char* kSettingNotSaved = "The setting could not be saved:\n";
+inline constexpr const char* kProfileNotSaved =
+    "The network was learned, but your recognition profile could not be saved:\n";
+inline constexpr const char* kNoFigures = "Adaptive recognition cannot learn these words:\n";
+inline constexpr const char* kRelearnRunning =
+    "Clavito is learning your typing again in the background.\nPlease try again in a moment.";
+
 // The about box.
 inline constexpr const char* kAboutTitle = "About Menuplex";
 inline constexpr const char* kAboutButton = "BigTime!";
@@ -94,5 +103,6 @@ inline constexpr uint32_t kLearnSent = platform::FourCC("kLSN");
 inline constexpr uint32_t kTestSent = platform::FourCC("kTSN");
 inline constexpr uint32_t kServerLaunched = platform::FourCC("kLCH");
 inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
+inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the menu item
 
 }  // namespace trainer

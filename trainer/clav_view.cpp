@@ -36,7 +36,8 @@ bool Acknowledged(const Message& outcome) {
 
 }  // namespace
 
-ClavView::ClavView(uint32_t /*resizingMode*/) : View(platform::Rect{0, 0, 0, 0}, "Menu View") {
+ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
+    : View(platform::Rect{0, 0, 0, 0}, "Menu View"), adaptive_(adaptive) {
   SetViewColor(BKG_GREY);
   const GestionVues layout;
   test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, protocol::MSG_TEST_PHASE,
@@ -247,13 +248,31 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
   if (request_pending_) return;
   const bool test = test_->Value() != 0;
   const int32_t n = state_.nombre_neurones_entree;
-  const Message request = test ? BuildTestRequest(state_.book, n) : BuildLearnRequest(state_.book, n);
+  Message request;
+  if (adaptive_ == nullptr) {
+    request = test ? BuildTestRequest(state_.book, n) : BuildLearnRequest(state_.book, n);
+  } else {
+    // A relearn for the editor is with the server: its answer must not be taken for ours.
+    if (adaptive_->Relearning()) {
+      Inform(kRelearnRunning);
+      return;
+    }
+    std::string error;
+    const platform::status_t built =
+        test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
+             : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
+    if (built != platform::B_OK) {
+      Inform((std::string(kNoFigures) + error).c_str());
+      return;
+    }
+  }
   const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
   const platform::status_t sent = platform::Messenger(protocol::COGITRON_SIG)
                                       .SendMessageAsync(request, platform::Messenger(this),
                                                         outcomeCode);
   if (sent == platform::B_OK) {
     request_pending_ = true;
+    if (adaptive_ != nullptr) adaptive_->SetOwnRequest(true);
     return;
   }
   // Nothing could be sent: the same as a missing acknowledgement, at once.
@@ -269,6 +288,10 @@ void ClavView::OnLearnSent(const Message& outcome) {
   request_pending_ = false;
   if (!Valid()) return;
   if (!Acknowledged(outcome)) {
+    if (adaptive_ != nullptr) {
+      adaptive_->SetOwnRequest(false);
+      adaptive_->ForgetPendingEnrolment();
+    }
     Inform(kInvalidLearnReply);
     return;
   }
@@ -295,10 +318,12 @@ void ClavView::OnTestSent(const Message& outcome) {
   request_pending_ = false;
   if (!Valid()) return;
   state_.LearnOK = true;
-  if (!Acknowledged(outcome))
+  if (!Acknowledged(outcome)) {
+    if (adaptive_ != nullptr) adaptive_->SetOwnRequest(false);
     Inform(kInvalidTestReply);
-  else
+  } else {
     platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_TESTING);
+  }
   state_.book.ClearTest();
   state_.book.UnPattern = false;
   state_.book.z = 0;

@@ -11,6 +11,7 @@
 #include "platform/gui/check_box.h"
 #include "platform/gui/text_control.h"
 #include "platform/gui/view.h"
+#include "trainer/adaptive_recognition.h"
 #include "trainer/trainer_state.h"
 
 namespace trainer {
@@ -18,7 +19,8 @@ namespace trainer {
 class ClavView : public platform::gui::View {
  public:
   // `resizingMode` is kept for the window's call; views here do not follow their parent.
-  explicit ClavView(uint32_t resizingMode = 0);
+  // `adaptive` (not owned; may be nullptr: the specified recogniser only) builds the requests.
+  explicit ClavView(uint32_t resizingMode = 0, AdaptiveRecognition* adaptive = nullptr);
 
   void MessageReceived(platform::Message& message) override;
   void AllAttached() override;
@@ -51,6 +53,7 @@ class ClavView : public platform::gui::View {
   // Empties the capture and the word field after a refused attempt.
   void Refuse(const char* text);
 
+  AdaptiveRecognition* adaptive_ = nullptr;
   platform::gui::Button* launch_ = nullptr;
   platform::gui::Button* add_ = nullptr;
   platform::gui::CheckBox* impostor_ = nullptr;

@@ -53,14 +53,15 @@ Font StepFont(const Font& base) {
 
 }  // namespace
 
-ClavWindow::ClavWindow()
+ClavWindow::ClavWindow(AdaptiveRecognition* adaptive)
     : Window(Rect{60, 60, 60, 60}, STR_APP_NAME, platform::gui::B_TITLED_WINDOW,
-             platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE) {
+             platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE),
+      adaptive_(adaptive) {
   menu_bar_ = AddChild(std::make_unique<platform::gui::MenuBar>(Rect{0, 0, 0, 0}, "Full Menu Bar"));
   menu_bar_->AddItem(BuildFileMenu());
   menu_bar_->ResizeToPreferred();
 
-  view_ = AddChild(std::make_unique<ClavView>(0));
+  view_ = AddChild(std::make_unique<ClavView>(0, adaptive_));
   // Below the menu bar, and low enough that the steps panel above the word field holds the
   // whole text of step 4 in this platform's fonts.
   view_->MoveBy(0, menu_bar_->Frame().Height() + 1 + kExtraStepLines * StepFont(Font()).Height());
@@ -106,11 +107,16 @@ ClavWindow::ClavWindow()
   }
 }
 
-std::unique_ptr<platform::gui::Menu> ClavWindow::BuildFileMenu() const {
+std::unique_ptr<platform::gui::Menu> ClavWindow::BuildFileMenu() {
   auto menu = std::make_unique<platform::gui::Menu>(STR_MNU_FILE);
   auto* about = menu->AddItem(std::make_unique<platform::gui::MenuItem>(
       STR_MNU_FILE_ABOUT, Message(platform::B_ABOUT_REQUESTED)));
   about->SetTarget(platform::Messenger(protocol::CLAVITO_SIG));
+  if (adaptive_ != nullptr) {
+    adaptive_item_ = menu->AddItem(
+        std::make_unique<platform::gui::MenuItem>(kAdaptiveItem, Message(kAdaptiveToggled)));
+    adaptive_item_->SetMarked(adaptive_->Enabled());
+  }
   menu->AddSeparatorItem();
   // Without a target of its own the item sends to its window.
   menu->AddItem(std::make_unique<platform::gui::MenuItem>(
@@ -145,6 +151,9 @@ void ClavWindow::MessageReceived(Message& message) {
     case protocol::MSG_TEST_PHASE:
       TestPhaseRequested();
       break;
+    case kAdaptiveToggled:
+      ToggleAdaptive();
+      break;
     case protocol::MSG_IMPOSTOR_STEPS:
       Highlight(0, true);
       Highlight(1, false);
@@ -159,6 +168,16 @@ bool ClavWindow::QuitRequested() {
   if (platform::Application* app = platform::Application::Current())
     app->PostMessage(platform::B_QUIT_REQUESTED);
   return true;
+}
+
+void ClavWindow::ToggleAdaptive() {
+  if (adaptive_ == nullptr || adaptive_item_ == nullptr) return;
+  std::string error;
+  if (adaptive_->SetEnabled(!adaptive_->Enabled(), &error) != platform::B_OK)
+    platform::gui::Alert(kAlertTitle, kSettingNotSaved + error, "OK", nullptr, nullptr,
+                         platform::gui::B_WIDTH_AS_USUAL, platform::gui::B_WARNING_ALERT)
+        .Go();
+  adaptive_item_->SetMarked(adaptive_->Enabled());
 }
 
 void ClavWindow::TestPhaseRequested() {

@@ -3,26 +3,30 @@
 // with the pattern counts and the "Steps" panel that tells the user what to type next. It
 // turns the view's notifications ('kBAR', 'kSTP', 'kNOT') into the status line and step
 // colours, switches to the test phase on 'kTHO' once a trained network is stored, and ends
-// the program when closed.
+// the program when closed. Its "Adaptive recognition" item (after "About...") turns the
+// adaptive recogniser on and off for the next learning; the choice is saved at once.
 #include <array>
 #include <memory>
 
 #include "platform/gui/menu.h"
 #include "platform/gui/text_view.h"
 #include "platform/gui/window.h"
+#include "trainer/adaptive_recognition.h"
 #include "trainer/clav_view.h"
 
 namespace trainer {
 
 class ClavWindow : public platform::gui::Window {
  public:
-  ClavWindow();
+  // `adaptive` (not owned, outlives the window) holds the setting; without it the window
+  // has no "Adaptive recognition" item and the trainer learns as specified.
+  explicit ClavWindow(AdaptiveRecognition* adaptive = nullptr);
 
   void MessageReceived(platform::Message& message) override;
   bool QuitRequested() override;
 
   void MajStatusBar(const platform::Message& counts);
-  std::unique_ptr<platform::gui::Menu> BuildFileMenu() const;
+  std::unique_ptr<platform::gui::Menu> BuildFileMenu();
   // 0: the learning-phase steps; any other value: the test-phase steps.
   void Set_Steps(int flag);
   bool Valid() const;
@@ -32,12 +36,17 @@ class ClavWindow : public platform::gui::Window {
   // Step i (0..3): its number label and its text.
   platform::gui::TextView* StepNumber(int i) const { return numbers_[size_t(i)]; }
   platform::gui::TextView* StepText(int i) const { return texts_[size_t(i)]; }
+  platform::gui::MenuBar* Bar() const { return menu_bar_; }
+  platform::gui::MenuItem* AdaptiveItem() const { return adaptive_item_; }
 
  private:
   void TestPhaseRequested();
+  void ToggleAdaptive();
   void Highlight(int step, bool on);
   static void Paint(platform::gui::TextView* view, bool highlighted);
 
+  AdaptiveRecognition* adaptive_ = nullptr;
+  platform::gui::MenuItem* adaptive_item_ = nullptr;
   platform::gui::MenuBar* menu_bar_ = nullptr;
   ClavView* view_ = nullptr;
   platform::gui::TextView* status_ = nullptr;

@@ -1,6 +1,7 @@
 // clavito, the typing-rhythm trainer: enrol a typing rhythm with impostor samples, have the
 // server learn it, and test it.
 #include <QApplication>
+#include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +10,9 @@
 #include "protocol/protocol.h"
 #include "trainer/clav_app.h"
 #include "trainer/clav_texts.h"
+#include "trainer/relearn_app.h"
+#include "typing/recognition_choice.h"
+#include "typing/relearn_message.h"
 
 namespace {
 
@@ -20,18 +24,25 @@ constexpr const char* kBuildVersion = trainer::kVersion;
 
 void PrintHelp(const char* program) {
   std::printf(
-      "Usage: %s [--help | --version]\n"
+      "Usage: %s [--help | --version | --relearn]\n"
       "Clavito, the typing-style trainer: type the practice words \"pinecrest\", \"riverbend\"\n"
       "and \"tangerine\" again and again, let other people type them as impostors, and have\n"
       "Cogitron learn your rhythm; then test it with one typed word.\n"
       "Clavito starts Cogitron when it does not run. Its networks are stored in\n"
-      "%s.\n",
-      program, protocol::StoreDirectory().c_str());
+      "%s.\n"
+      "With \"Adaptive recognition\" (in the Window menu) Clavito keeps your recognition\n"
+      "profile in %s.\n"
+      "--relearn  learn the adaptive network again from the profile, without windows\n"
+      "           (Scribio does this after a login); exit status 0 when a new network\n"
+      "           was stored, 1 when it failed, 2 without a profile of the stored network,\n"
+      "           3 when another Clavito runs, 4 when Cogitron cannot be reached.\n",
+      program, protocol::StoreDirectory().c_str(), typing::CurrentProfilePath().c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  bool relearn = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintHelp(argv[0]);
@@ -41,6 +52,16 @@ int main(int argc, char** argv) {
       std::printf("clavito %s\n", kBuildVersion);
       return 0;
     }
+    if (std::strcmp(argv[i], typing::kRelearnOption) == 0) relearn = true;
+  }
+  if (relearn) {
+    // No window and no display: the relearn runs in the background for the editor.
+    QCoreApplication core(argc, argv);
+    protocol::RegisterPrograms();
+    platform::SetQueryDirectory(protocol::StoreDirectory());
+    trainer::RelearnApp app(typing::CurrentProfilePath());
+    const int run = app.Run();
+    return run != 0 ? trainer::kRelearnExitFailed : app.ExitStatus();
   }
   QApplication qt(argc, argv);
   protocol::RegisterPrograms();

@@ -27,6 +27,9 @@ class MenuItem : public Invoker {
 
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
+  // A marked item shows a check mark; the program sets it when it handles the item's message.
+  void SetMarked(bool marked);
+  bool IsMarked() const;
   std::string Label() const;
   char Shortcut() const { return shortcut_; }
   Menu* Parent() const { return menu_; }

@@ -81,6 +81,13 @@ void EditorOnBus::SetUp() {
   app_->AddFilter(std::make_unique<AnswerRecorder>(answers_));
 }
 
+void EditorOnBus::UseApp(std::unique_ptr<editor::TextApp> app) {
+  app_.reset();
+  platform::gui::Window::DestroyAll();
+  app_ = std::move(app);
+  app_->AddFilter(std::make_unique<AnswerRecorder>(answers_));
+}
+
 void EditorOnBus::TearDown() {
   app_.reset();
   platform::gui::Window::DestroyAll();

@@ -40,6 +40,9 @@ class EditorOnBus : public ::testing::Test {
   static bool Until(const std::function<bool()>& done);
   static void Drain();
 
+  // Replaces the application (the one made by SetUp is destroyed first).
+  void UseApp(std::unique_ptr<editor::TextApp> app);
+
   // The login window is up and its presence check has passed.
   bool LoginReady();
   // Types `word` into the login field in `rhythm` (letters as given) and clicks Login.

@@ -76,4 +76,24 @@ platform::status_t TrainingRequest(platform::Message* request) {
   return protocol::EncodeLearnRequest(learn, request);
 }
 
+recognition::TypingRow RowOf(const Rhythm& rhythm) {
+  recognition::TypingRow row{};
+  row[0] = rhythm.hold[0] * 1000;
+  for (size_t k = 1; k < 9; ++k) {
+    row[2 * k - 1] = rhythm.hold[k] * 1000;
+    row[2 * k] = rhythm.gap[k - 1] * 1000;
+  }
+  return row;
+}
+
+recognition::EnrolmentBook TrainingBook() {
+  recognition::EnrolmentBook book;
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    book.user_rows.push_back(RowOf(Varied(UserRhythm(), seed, 8)));
+    const Rhythm impostor = seed % 2 ? ImpostorRhythm() : OtherImpostorRhythm();
+    book.impostor_rows.push_back(RowOf(Varied(impostor, seed + 100, 15)));
+  }
+  return book;
+}
+
 }  // namespace editor_test

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/message.h"
+#include "typing/recognition/typing_row.h"
 
 namespace editor_test {
 
@@ -30,5 +31,10 @@ KeyTimes TimesOf(const Rhythm& rhythm, quint64 start);
 // The trainer's 'less': layers 17, 8, 1, rate 0.45, momentum 0.9, tolerance 0.01, owner
 // the trainer, 12 varied user words (output 1) and 12 varied impostor words (output 0).
 platform::status_t TrainingRequest(platform::Message* request);
+
+// The timing values (µs) of a word typed in `rhythm`, as the login computes them.
+recognition::TypingRow RowOf(const Rhythm& rhythm);
+// The same typists as TrainingRequest's, as the adaptive recogniser's enrolment book.
+recognition::EnrolmentBook TrainingBook();
 
 }  // namespace editor_test

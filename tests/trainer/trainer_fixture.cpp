@@ -34,7 +34,7 @@ void TrainerTest::TearDown() {
 }
 
 void TrainerTest::RunTrainer(const std::function<void()>& body) {
-  trainer::ClavApp app;
+  trainer::ClavApp app(SettingsPath(), ProfilePath());
   app_ = &app;
   QTimer::singleShot(0, [&] {
     if (WaitFor([&] { return app.LaunchDone(); })) body();
@@ -43,6 +43,14 @@ void TrainerTest::RunTrainer(const std::function<void()>& body) {
   });
   EXPECT_EQ(app.Run(), 0);
   app_ = nullptr;
+}
+
+std::string TrainerTest::SettingsPath() const {
+  return home_.filePath("config/clavito/settings").toStdString();
+}
+
+std::string TrainerTest::ProfilePath() const {
+  return home_.filePath("data/clavito/user.profile").toStdString();
 }
 
 void TrainerTest::Settle() {

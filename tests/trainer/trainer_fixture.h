@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <string>
 #include <vector>
@@ -82,6 +83,10 @@ class TrainerTest : public ::testing::Test {
   // The owner of the server's bus name.
   static std::string ServerTeam();
 
+  // The trainer's settings and profile, in a folder of the test's own.
+  std::string SettingsPath() const;
+  std::string ProfilePath() const;
+
   server_test::ServerProcess server_;
   // Button index the start-up question and the clear question are answered with.
   int32_t start_choice_ = 1;  // "Record typing styles"
@@ -90,6 +95,7 @@ class TrainerTest : public ::testing::Test {
 
  private:
   trainer::ClavApp* app_ = nullptr;
+  QTemporaryDir home_;
   platform::gui::Alert::Responder previous_;
   quint64 clock_ms_ = 1000000;
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_text.h"
 
 namespace recognition {
@@ -35,39 +36,6 @@ platform::status_t FromErrno(int error) {
 platform::status_t Fail(int number, const std::string& what, std::string* error) {
   if (error) *error = what + ": " + std::strerror(number);
   return FromErrno(number);
-}
-
-std::string Parent(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Makes `directory` and its missing parents, each 0700.
-bool MakeDirectories(const std::string& directory) {
-  struct stat info {};
-  if (::stat(directory.c_str(), &info) == 0) {
-    if (S_ISDIR(info.st_mode)) return true;
-    errno = ENOTDIR;
-    return false;
-  }
-  if (errno != ENOENT) return false;
-  const std::string parent = Parent(directory);
-  if (parent != directory && !MakeDirectories(parent)) return false;
-  return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -95,53 +63,17 @@ platform::status_t SaveProfile(const std::string& path, const RecognitionProfile
     if (error) *error = "The profile names no network it belongs to.";
     return platform::B_BAD_VALUE;
   }
-  const std::string directory = Parent(path);
-  if (!MakeDirectories(directory)) return Fail(errno, "Cannot make " + directory, error);
-  // The folder holds typing rhythms: only its owner may look into it.
-  if (::chmod(directory.c_str(), 0700) != 0) return Fail(errno, "Cannot protect " + directory, error);
-
-  const std::size_t slash = path.find_last_of('/');
-  std::string temporary = directory + "/." +
-                          (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());  // created 0600
-  if (fd < 0) return Fail(errno, "Cannot create a file in " + directory, error);
-  const std::string text = ProfileText(profile);
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    const int number = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return Fail(number, "Cannot write " + temporary, error);
-  }
-  if (::close(fd) != 0) {
-    const int number = errno;
-    ::unlink(temporary.c_str());
-    return Fail(number, "Cannot write " + temporary, error);
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int number = errno;
-    ::unlink(temporary.c_str());
-    return Fail(number, "Cannot replace " + path, error);
-  }
-  // The rename itself lasts once the folder is synced.
-  const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return platform::B_OK;
+  // The folder and the file hold typing rhythms: only their owner may look into them.
+  return WritePrivateFile(path, ProfileText(profile), error);
 }
 
 platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
                                std::string* error) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Fail(errno, "Cannot open " + path, error);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return Fail(errno != 0 ? errno : EACCES, "Cannot open " + path, error);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) return Fail(errno, "Cannot read " + path, error);
+  std::string text;
+  const platform::status_t read = ReadWholeFile(path, &text, error);
+  if (read != platform::B_OK) return read;
   std::string why;
-  const platform::status_t status = ParseProfileText(text.str(), profile, &why);
+  const platform::status_t status = ParseProfileText(text, profile, &why);
   if (status != platform::B_OK && error) *error = path + ", " + why;
   return status;
 }

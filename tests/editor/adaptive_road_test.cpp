@@ -1,0 +1,136 @@
+// The whole road of adaptive recognition through the real server: the user enrols with the
+// adaptive recogniser (the trainer's learning request and profile, built from synthetic
+// rhythms), logs in to the editor, the accepted typing joins the profile and the network is
+// learned again in the background by `clavito --relearn` (a new generation 0; the old one
+// becomes -1), and the user logs in again with the new network.
+#include <QTemporaryDir>
+
+#include "editor_fixture.h"
+#include "platform/roster.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "stored_generation.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition_choice.h"
+#include "typing/stored_network.h"
+
+namespace editor_test {
+namespace {
+
+class AdaptiveRoadTest : public EditorOnBus {
+ protected:
+  void SetUp() override {
+    EditorOnBus::SetUp();
+    // `clavito --relearn` finds the profile and the store where this server keeps them.
+    kept_data_home_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Server()->DataHome()));
+    profile_path_ = typing::CurrentProfilePath();
+  }
+  void TearDown() override {
+    qputenv("XDG_DATA_HOME", kept_data_home_);
+    EditorOnBus::TearDown();
+  }
+
+  // Learns the synthetic book with the adaptive recogniser as the trainer does and enrols
+  // the profile of the network stored then.
+  void EnrolAdaptive() {
+    recognition::AdaptiveLearning learning;
+    ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+    protocol::LearnRequest learn;
+    learn.learning_rate = 0.45;
+    learn.momentum_term = 0.9;
+    learn.tolerance = 0.01;
+    learn.owner = protocol::CLAVITO_SIG;
+    learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
+    learn.inputs = learning.inputs.inputs;
+    for (double target : learning.inputs.targets) learn.outputs.push_back({target});
+    platform::Message request;
+    ASSERT_EQ(protocol::EncodeLearnRequest(learn, &request), platform::B_OK);
+    {
+      server_test::Peer trainer(protocol::CLAVITO_SIG);
+      ASSERT_TRUE(trainer.Start());
+      const auto reply = trainer.Send(request);
+      ASSERT_TRUE(reply && protocol::IsAcknowledged(*reply));
+      const auto learned = trainer.NextMessage();
+      ASSERT_TRUE(learned.has_value());
+      ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
+    }
+    // The stand-in trainer has gone: the editor must start `clavito --relearn` itself.
+    ASSERT_TRUE(Until([] { return platform::roster::GetAppList(protocol::CLAVITO_SIG).empty(); }));
+    std::string network;
+    ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    ASSERT_EQ(recognition::SaveProfile(profile_path_, recognition::EnrolProfile(
+                                                          TrainingBook(), learning.figures, network)),
+              platform::B_OK);
+  }
+
+  void NewEditor() {
+    auto app = std::make_unique<editor::TextApp>(profile_path_);
+    app->SetTrainerProgram(CLAVITO_EXE);
+    UseApp(std::move(app));
+  }
+
+  // The last answer came from the adaptive network (18 inputs).
+  bool AnsweredByTheAdaptiveNetwork() const {
+    int32_t inputs = 0;
+    return !Answers().empty() &&
+           Answers().back().FindInt32(protocol::FIELD_INPUT_NEURONS, &inputs) == platform::B_OK &&
+           inputs == recognition::kAdaptiveInputCount;
+  }
+
+  std::string profile_path_;
+  QByteArray kept_data_home_;
+};
+
+TEST_F(AdaptiveRoadTest, EnrolLogInRelearnInTheBackgroundAndLogInAgain) {
+  EnrolAdaptive();
+  if (HasFatalFailure()) return;
+  std::string enrolled_file;
+  ASSERT_EQ(typing::StoredNetworkPath(&enrolled_file), platform::B_OK);
+  recognition::RecognitionProfile before;
+  ASSERT_EQ(recognition::LoadProfile(profile_path_, &before), platform::B_OK);
+
+  NewEditor();
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    EXPECT_TRUE(AnsweredByTheAdaptiveNetwork());
+    EXPECT_TRUE(alerts_.seen.empty());
+    // The relearn runs in its own process: a new generation 0, the enrolled one aged to -1,
+    // and the profile tied to the new network with the admitted typing among its rows.
+    ASSERT_TRUE(Until([&] {
+      std::string now;
+      recognition::RecognitionProfile profile;
+      return typing::StoredNetworkPath(&now) == platform::B_OK && now != enrolled_file &&
+             recognition::LoadProfile(profile_path_, &profile) == platform::B_OK &&
+             profile.network != before.network;
+    }));
+  });
+  EXPECT_EQ(StoredGeneration(enrolled_file), std::optional<int32_t>(-1));
+  recognition::RecognitionProfile after;
+  ASSERT_EQ(recognition::LoadProfile(profile_path_, &after), platform::B_OK);
+  std::string network;
+  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  EXPECT_EQ(after.network, network);
+  EXPECT_EQ(after.book.user_rows.size(), before.book.user_rows.size() + 1);
+  EXPECT_EQ(after.book.user_rows.back(), RowOf(UserRhythm()));
+  EXPECT_EQ(after.threshold, before.threshold);  // fixed at enrolment
+
+  std::string relearned_file;
+  ASSERT_EQ(typing::StoredNetworkPath(&relearned_file), platform::B_OK);
+  NewEditor();
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    EXPECT_TRUE(AnsweredByTheAdaptiveNetwork());
+    // This typing was admitted too: its relearn ends before the test does.
+    EXPECT_TRUE(Until([&] {
+      std::string now;
+      recognition::RecognitionProfile profile;
+      return typing::StoredNetworkPath(&now) == platform::B_OK && now != relearned_file &&
+             recognition::LoadProfile(profile_path_, &profile) == platform::B_OK &&
+             profile.network != after.network;
+    }));
+  });
+}
+
+}  // namespace
+}  // namespace editor_test

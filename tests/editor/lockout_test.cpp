@@ -1,0 +1,57 @@
+// Bounded tries in the running editor: five refused logins in a row lock the login window
+// out with our own alert, and the end of the lock-out makes it Ready again.
+#include "editor/clav_window.h"
+#include "editor/editor_texts.h"
+#include "editor_fixture.h"
+#include "platform/messenger.h"
+
+namespace editor_test {
+namespace {
+
+using LockOutTest = EditorOnBus;
+
+TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
+  RunApp([this] {
+    ASSERT_TRUE(LoginReady());
+    editor::ClavView* view = app_->LoginWindow()->View();
+    for (int attempt = 1; attempt <= editor::kMaxRefusalsInARow; ++attempt) {
+      SCOPED_TRACE(attempt);
+      TypeWord("tangerine", ImpostorRhythm());
+      PressLogin();
+      ASSERT_TRUE(Until([&] {
+        return alerts_.seen.size() >= size_t(attempt) && view->State() != editor::LoginState::kWaiting;
+      }));
+      if (attempt < editor::kMaxRefusalsInARow)
+        ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
+    }
+    ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kLockedOut; }));
+    std::vector<std::string> expected(editor::kMaxRefusalsInARow, editor::STR_ACCESS_DENIED);
+    expected.push_back(editor::STR_LOCKED_OUT);
+    ASSERT_TRUE(Until([&] { return alerts_.seen.size() == expected.size(); }));
+    EXPECT_EQ(alerts_.Texts(), expected);
+    EXPECT_FALSE(view->WordField()->IsEnabled());
+    EXPECT_FALSE(view->LoginButton()->IsEnabled());
+    EXPECT_TRUE(view->CloseButton()->IsEnabled());
+
+    // A try during the lock-out sends nothing.
+    const size_t answers = Answers().size();
+    view->AddPattern();
+    Drain();
+    EXPECT_EQ(view->State(), editor::LoginState::kLockedOut);
+    EXPECT_EQ(Answers().size(), answers);
+
+    // The lock-out's timer fires: Ready, and the count starts again.
+    platform::Message over(editor::MSG_LOCK_OVER);
+    over.AddInt32("lock", view->LockNumber());
+    platform::Messenger(view).SendMessage(over);
+    ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
+    EXPECT_TRUE(view->WordField()->IsEnabled());
+    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 0);
+    TypeWord("pinecrest", UserRhythm());
+    PressLogin();
+    EXPECT_TRUE(Until([this] { return app_->AccessGranted(); }));
+  });
+}
+
+}  // namespace
+}  // namespace editor_test

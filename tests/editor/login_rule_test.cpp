@@ -1,0 +1,66 @@
+// The login decides with the recogniser that belongs to the stored network: the user's
+// profile only when it was enrolled for that network, the specified rule otherwise.
+#include <QTemporaryDir>
+
+#include "editor/login_judge.h"
+#include "editor_fixture.h"
+#include "protocol/codec.h"
+#include "typing/enrolment_rows.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/stored_network.h"
+
+namespace editor_test {
+namespace {
+
+enum class ProfileKind { kNone, kOfThisNetwork, kOfAnotherNetwork };
+
+struct RuleCase {
+  const char* name;
+  ProfileKind profile;
+  bool adaptive;
+};
+
+class LoginRuleTest : public EditorOnBus, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwork) {
+  QTemporaryDir home;
+  const std::string path = home.filePath("clavito/user.profile").toStdString();
+  if (GetParam().profile != ProfileKind::kNone) {
+    std::string network = "1700000000 fnv1a64:0123456789abcdef";
+    if (GetParam().profile == ProfileKind::kOfThisNetwork)
+      ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    recognition::AdaptiveLearning learning;
+    ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+    ASSERT_EQ(recognition::SaveProfile(path, recognition::EnrolProfile(TrainingBook(),
+                                                                       learning.figures, network)),
+              platform::B_OK);
+  }
+
+  const recognition::TypingRow row = RowOf(UserRhythm());
+  editor::LoginJudge judge(path);
+  platform::Message thin;
+  ASSERT_EQ(judge.Prepare(row, &thin), platform::B_OK);
+  EXPECT_EQ(judge.Adaptive(), GetParam().adaptive);
+
+  std::vector<double> sent;
+  ASSERT_EQ(protocol::DecodeThinkInput(thin, 0, recognition::kTimingCount, &sent), nullptr);
+  std::vector<double> longer;
+  const bool eighteen =
+      protocol::DecodeThinkInput(thin, 0, recognition::kAdaptiveInputCount, &longer) == nullptr;
+  EXPECT_EQ(eighteen, GetParam().adaptive);
+  if (GetParam().adaptive) {
+    EXPECT_EQ(longer.back(), 1.0);  // the constant input
+  } else {
+    EXPECT_DOUBLE_EQ(sent[2], row[2] / 100000.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, LoginRuleTest,
+    ::testing::Values(RuleCase{"NoProfile", ProfileKind::kNone, false},
+                      RuleCase{"ProfileOfThisNetwork", ProfileKind::kOfThisNetwork, true},
+                      RuleCase{"ProfileOfAnotherNetwork", ProfileKind::kOfAnotherNetwork, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace editor_test

@@ -1,0 +1,88 @@
+// Adaptive recognition in the trainer: the "Adaptive recognition" item and its saved
+// setting, and one session through the real server with it on: the profile is enrolled and
+// tied to the stored network, and the test phase scores with it.
+#include <sys/stat.h>
+
+#include "platform/gui/menu.h"
+#include "trainer/clav_texts.h"
+#include "trainer_fixture.h"
+#include "typing/practice_words.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition/trainer_settings.h"
+#include "typing/stored_network.h"
+
+namespace trainer_test {
+namespace {
+
+using AdaptiveTest = TrainerTest;
+
+bool SavedAdaptive(const std::string& path) {
+  recognition::TrainerSettings settings;
+  return recognition::LoadSettings(path, &settings) == platform::B_OK &&
+         settings.adaptive_recognition;
+}
+
+TEST_F(AdaptiveTest, TheMenuItemFollowsAboutAndSavesEachChoice) {
+  RunTrainer([&] {
+    platform::gui::Menu* menu = Window().Bar()->SubmenuAt(0);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ItemAt(0)->Label(), trainer::STR_MNU_FILE_ABOUT);
+    platform::gui::MenuItem* item = menu->ItemAt(1);
+    ASSERT_EQ(item, Window().AdaptiveItem());
+    EXPECT_EQ(item->Label(), trainer::kAdaptiveItem);
+    EXPECT_NE(menu->FindItem(trainer::STR_MNU_FILE_CLOSE), nullptr);
+    EXPECT_FALSE(item->IsMarked());
+
+    for (bool expected : {true, false}) {
+      ASSERT_TRUE(item->Trigger());
+      Settle();
+      EXPECT_EQ(item->IsMarked(), expected);
+      EXPECT_EQ(App().Adaptive().Enabled(), expected);
+      EXPECT_EQ(SavedAdaptive(SettingsPath()), expected);
+    }
+    EXPECT_TRUE(alerts_.size() == 1 && alerts_[0].text == trainer::kStartQuestion);
+  });
+}
+
+TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWithIt) {
+  ASSERT_EQ(recognition::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  RunTrainer([&] {
+    ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
+    // Rounds a little apart, as a person types: the user's rows must not all be the same.
+    for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
+    ClickImpostor();
+    for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
+    EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
+
+    recognition::RecognitionProfile profile;
+    ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+    std::string network;
+    ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    EXPECT_EQ(profile.network, network);
+    EXPECT_EQ(profile.book.user_rows.size(), 9u);
+    EXPECT_EQ(profile.book.impostor_rows.size(), 6u);
+    struct stat info {};
+    ASSERT_EQ(::stat(ProfilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    struct Attempt {
+      const char* name;
+      Rhythm rhythm;
+      const char* verdict;
+    };
+    for (const Attempt& a : {Attempt{"user", kUser, trainer::kGranted},
+                             Attempt{"impostor", kImpostor, trainer::kDenied}}) {
+      SCOPED_TRACE(a.name);
+      alerts_.clear();
+      AddWord(typing::word2, a.rhythm);
+      Launch();
+      ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
+      EXPECT_EQ(AlertTexts(), std::vector<std::string>{a.verdict});
+    }
+  });
+}
+
+}  // namespace
+}  // namespace trainer_test

@@ -1,0 +1,78 @@
+// The trainer's settings file: what a save writes and a load gives back, who may read it,
+// and what a missing or damaged file gives.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "typing/recognition/trainer_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("trainer-settings-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    path_ = (root_ / "config" / "clavito" / "settings").string();
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path root_;
+  std::string path_;
+};
+
+TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
+  for (bool adaptive : {true, false, true}) {
+    const recognition::TrainerSettings saved{adaptive};
+    ASSERT_EQ(recognition::SaveSettings(path_, saved), platform::B_OK);
+    recognition::TrainerSettings loaded{!adaptive};
+    ASSERT_EQ(recognition::LoadSettings(path_, &loaded), platform::B_OK);
+    EXPECT_EQ(loaded, saved) << "adaptive " << adaptive;
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat((root_ / "config" / "clavito").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  // The save replaced the file: no temporary file is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "config" / "clavito"),
+                          fs::directory_iterator()),
+            1);
+}
+
+TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksAsSpecified) {
+  recognition::TrainerSettings loaded{true};
+  EXPECT_EQ(recognition::LoadSettings(path_, &loaded), platform::B_ENTRY_NOT_FOUND);
+  EXPECT_FALSE(loaded.adaptive_recognition);
+
+  for (const char* text : {"adaptive_recognition yes\n", "adaptive_recognition on extra\n",
+                           "colour red\n"}) {
+    fs::create_directories(fs::path(path_).parent_path());
+    std::ofstream(path_) << text;
+    std::string error;
+    loaded.adaptive_recognition = true;
+    EXPECT_EQ(recognition::LoadSettings(path_, &loaded, &error), platform::B_BAD_DATA) << text;
+    EXPECT_FALSE(loaded.adaptive_recognition) << text;
+    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  }
+}
+
+TEST(SettingsPath, LiesInTheUsersConfigFolder) {
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+  EXPECT_EQ(recognition::SettingsPath(), "/somewhere/config/clavito/settings");
+  if (old)
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace

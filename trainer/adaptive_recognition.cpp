@@ -1,0 +1,89 @@
+#include "trainer/adaptive_recognition.h"
+
+#include "platform/message.h"
+#include "protocol/protocol.h"
+#include "trainer/adaptive_requests.h"
+#include "trainer/clav_app.h"
+#include "trainer/requests.h"
+#include "typing/adaptive_verdict.h"
+#include "typing/enrolment_rows.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition/trainer_settings.h"
+#include "typing/recognition_choice.h"
+#include "typing/stored_network.h"
+
+namespace trainer {
+
+AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path)
+    : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)) {
+  recognition::TrainerSettings settings;
+  // A missing or damaged file leaves the default: the specified recogniser.
+  recognition::LoadSettings(settings_path_, &settings);
+  enabled_ = settings.adaptive_recognition;
+}
+
+platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
+  recognition::TrainerSettings settings;
+  settings.adaptive_recognition = enabled;
+  const platform::status_t saved = recognition::SaveSettings(settings_path_, settings, error);
+  if (saved == platform::B_OK) enabled_ = enabled;
+  return saved;
+}
+
+platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
+                                                            int32_t inputs,
+                                                            platform::Message* less,
+                                                            std::string* error) {
+  pending_enrolment_.reset();
+  if (!enabled_) {
+    *less = BuildLearnRequest(book, inputs);
+    return platform::B_OK;
+  }
+  PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {}};
+  recognition::AdaptiveLearning learning;
+  platform::status_t status = recognition::PrepareLearning(enrolment.book, &learning, error);
+  if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, less);
+  if (status != platform::B_OK) return status;
+  enrolment.figures = learning.figures;
+  pending_enrolment_ = std::move(enrolment);
+  return platform::B_OK;
+}
+
+platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) {
+  if (!pending_enrolment_) return platform::B_OK;
+  PendingEnrolment enrolment = std::move(*pending_enrolment_);
+  pending_enrolment_.reset();
+  std::string network;
+  platform::status_t status = typing::StoredNetworkIdentity(&network, error);
+  if (status != platform::B_OK) return status;
+  const recognition::RecognitionProfile profile =
+      recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
+  return recognition::SaveProfile(profile_path_, profile, error);
+}
+
+platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,
+                                                           int32_t inputs,
+                                                           platform::Message* thin) {
+  pending_test_.reset();
+  typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
+  if (!choice.adaptive) {
+    *thin = BuildTestRequest(book, inputs);
+    return platform::B_OK;
+  }
+  PendingTest test{std::move(choice.profile), typing::TypingRowOf(book.TestSlot())};
+  const platform::status_t status = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
+  if (status == platform::B_OK) pending_test_ = std::move(test);
+  return status;
+}
+
+bool AdaptiveRecognition::DecideTest(const platform::Message& thok) {
+  if (pending_test_) {
+    const PendingTest test = std::move(*pending_test_);
+    pending_test_.reset();
+    return typing::DecideAdaptive(test.profile, test.row, thok).granted;
+  }
+  double first = 0;
+  return thok.FindDouble(protocol::FIELD_I_THINK, &first) == platform::B_OK && first > kAcceptance;
+}
+
+}  // namespace trainer

@@ -1,0 +1,70 @@
+#pragma once
+// AdaptiveRecognition: the trainer's side of the adaptive recogniser, shared by its
+// application, main window and view (all in the main thread). It keeps the "Adaptive
+// recognition" setting; while it is on, the learning request is built from the book with
+// the adaptive recogniser, and once the server has learned it the user's profile is enrolled
+// and tied to the stored network. The test phase scores with the profile whenever it belongs
+// to the stored network (the choice made when that network was learned), and otherwise with
+// the network's output above 0.9.
+#include <optional>
+#include <string>
+
+#include "platform/message.h"
+#include "typing/pattern_book.h"
+#include "typing/recognition/adaptive_recogniser.h"
+
+namespace trainer {
+
+class AdaptiveRecognition {
+ public:
+  AdaptiveRecognition(std::string settings_path, std::string profile_path);
+
+  bool Enabled() const { return enabled_; }
+  // Saves the setting; on failure it stays as it was and `error` says why.
+  platform::status_t SetEnabled(bool enabled, std::string* error);
+  const std::string& ProfilePath() const { return profile_path_; }
+
+  // The learning request of the book: the adaptive one when Enabled (remembered until the
+  // server answers), the specified one of `inputs` values otherwise. An error (and `error`)
+  // when the user's rows give no figures.
+  platform::status_t PrepareLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                         platform::Message* less, std::string* error);
+  bool EnrolmentPending() const { return pending_enrolment_.has_value(); }
+  // 'leok' for the learning request: enrols the profile of the pending book, tied to the
+  // network stored now, and saves it. B_OK when nothing was pending.
+  platform::status_t EnrolLearnedNetwork(std::string* error);
+  // The learning request failed: nothing is enrolled.
+  void ForgetPendingEnrolment() { pending_enrolment_.reset(); }
+
+  // The thinking request of the test slot, by the recogniser of the stored network.
+  platform::status_t PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                        platform::Message* thin);
+  // The verdict on the 'thok' that answers it.
+  bool DecideTest(const platform::Message& thok);
+
+  // A request of the trainer's own windows or a relearn is with the server: the other waits.
+  bool RequestInFlight() const { return own_request_ || relearning_; }
+  void SetOwnRequest(bool in_flight) { own_request_ = in_flight; }
+  bool Relearning() const { return relearning_; }
+  void SetRelearning(bool relearning) { relearning_ = relearning; }
+
+ private:
+  struct PendingEnrolment {
+    recognition::EnrolmentBook book;
+    recognition::TypingFigures figures;
+  };
+  struct PendingTest {
+    recognition::RecognitionProfile profile;
+    recognition::TypingRow row;
+  };
+
+  std::string settings_path_;
+  std::string profile_path_;
+  bool enabled_ = false;
+  std::optional<PendingEnrolment> pending_enrolment_;
+  std::optional<PendingTest> pending_test_;
+  bool own_request_ = false;
+  bool relearning_ = false;
+};
+
+}  // namespace trainer

@@ -1,0 +1,73 @@
+#include "trainer/relearn_app.h"
+
+#include <cstdio>
+
+#include "platform/roster.h"
+#include "protocol/protocol.h"
+#include "trainer/clav_texts.h"
+#include "typing/lancement_app.h"
+
+namespace trainer {
+
+RelearnApp::RelearnApp(std::string profile_path) : Application(protocol::CLAVITO_SIG) {
+  relearner_ = std::make_unique<Relearner>(
+      std::move(profile_path), [this](RelearnOutcome outcome, const std::string& detail) {
+        if (outcome == RelearnOutcome::kRelearned)
+          End(kRelearnExitOk, {});
+        else
+          End(kRelearnExitFailed, std::string(RelearnOutcomeText(outcome)) +
+                                      (detail.empty() ? "" : ": " + detail));
+      });
+}
+
+RelearnApp::~RelearnApp() {
+  if (relearner_->Looper() != nullptr) RemoveHandler(relearner_.get());
+}
+
+void RelearnApp::ReadyToRun() {
+  if (AnotherInstanceRuns()) {
+    End(kRelearnExitBusy, "another Clavito runs in this session");
+    return;
+  }
+  AddHandler(relearner_.get());
+  if (typing::LancementApp(platform::Messenger(this), kServerLaunched) != platform::B_OK)
+    End(kRelearnExitNoServer, "Cogitron could not be started");
+}
+
+void RelearnApp::MessageReceived(platform::Message& message) {
+  switch (message.what) {
+    case kServerLaunched:
+      ServerLaunched(message);
+      break;
+    case protocol::MSG_LEARN_OK:
+    case protocol::MSG_ERROR:
+      // Only the server's current owner answers for it.
+      if (!message.ReturnAddress().empty() &&
+          platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress()))
+        relearner_->Answered(message);
+      break;
+    default:
+      Application::MessageReceived(message);
+  }
+}
+
+void RelearnApp::ServerLaunched(const platform::Message& outcome) {
+  if (!typing::LaunchSucceeded(outcome)) {
+    End(kRelearnExitNoServer, "Cogitron could not be started");
+    return;
+  }
+  std::string why;
+  const platform::status_t started = relearner_->Start(&why);
+  if (started == platform::B_ENTRY_NOT_FOUND)
+    End(kRelearnExitNoProfile, why);
+  else if (started != platform::B_OK)
+    End(kRelearnExitNoServer, why);
+}
+
+void RelearnApp::End(int status, const std::string& why) {
+  exit_status_ = status;
+  if (!why.empty()) std::fprintf(stderr, "clavito --relearn: %s\n", why.c_str());
+  Quit();
+}
+
+}  // namespace trainer

@@ -1,0 +1,148 @@
+#include "trainer/relearner.h"
+
+#include <QTimer>
+
+#include "platform/messenger.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "trainer/adaptive_requests.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition_choice.h"
+#include "typing/stored_network.h"
+
+namespace trainer {
+namespace {
+
+constexpr uint32_t kRelearnSent = platform::FourCC("kRLS");
+constexpr uint32_t kRelearnTimedOut = platform::FourCC("kRLT");
+constexpr uint32_t kRelearnServerOwner = platform::FourCC("kRLO");
+
+}  // namespace
+
+const char* RelearnOutcomeText(RelearnOutcome outcome) {
+  switch (outcome) {
+    case RelearnOutcome::kRelearned:
+      return "relearned";
+    case RelearnOutcome::kRefused:
+      return "the server refused the learning request";
+    case RelearnOutcome::kTimedOut:
+      return "the server did not answer in time";
+    case RelearnOutcome::kServerLeft:
+      return "the server left the session bus before it answered";
+    case RelearnOutcome::kNotSaved:
+      return "the profile could not be tied to the new network";
+  }
+  return "unknown outcome";
+}
+
+Relearner::Relearner(std::string profile_path, Done done)
+    : profile_path_(std::move(profile_path)), done_(std::move(done)) {}
+
+Relearner::~Relearner() = default;
+
+platform::status_t Relearner::Start(std::string* error) {
+  if (pending_) return platform::B_BUSY;
+  typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
+  if (!choice.adaptive) {
+    if (error) *error = "no recognition profile belongs to the stored network";
+    return platform::B_ENTRY_NOT_FOUND;
+  }
+  recognition::AdaptiveLearning learning;
+  platform::status_t status = recognition::PrepareLearning(choice.profile.book, &learning, error);
+  platform::Message less;
+  if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, &less);
+  if (status == platform::B_OK)
+    status = platform::Messenger(protocol::COGITRON_SIG)
+                 .SendMessageAsync(less, platform::Messenger(this), kRelearnSent);
+  if (status != platform::B_OK) {
+    if (error && error->empty()) *error = "the learning request could not be sent";
+    return status;
+  }
+  pending_.emplace();
+  pending_->figures = learning.figures;
+  pending_->profile = std::move(choice.profile);
+  return platform::B_OK;
+}
+
+void Relearner::MessageReceived(platform::Message& message) {
+  switch (message.what) {
+    case kRelearnSent:
+      Acknowledged(message);
+      break;
+    case kRelearnTimedOut: {
+      int32_t attempt = 0;
+      message.FindInt32("attempt", &attempt);
+      if (pending_ && attempt == attempt_) Finish(RelearnOutcome::kTimedOut);
+      break;
+    }
+    case kRelearnServerOwner: {
+      std::string team;
+      message.FindString(platform::roster::kWatchTeamField, &team);
+      if (pending_ && pending_->acknowledged && team != pending_->server)
+        Finish(RelearnOutcome::kServerLeft);
+      break;
+    }
+    default:
+      Handler::MessageReceived(message);
+  }
+}
+
+void Relearner::Acknowledged(const platform::Message& outcome) {
+  if (!pending_ || pending_->acknowledged) return;
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  if (status != platform::B_OK || !protocol::IsAcknowledged(outcome)) {
+    Finish(RelearnOutcome::kRefused, "no acknowledgement");
+    return;
+  }
+  pending_->acknowledged = true;
+  // Watch first, then read the owner: every later change is seen.
+  watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
+                                       kRelearnServerOwner);
+  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
+  pending_->server = owners.empty() ? std::string() : owners.front();
+  const int32_t attempt = ++attempt_;
+  QTimer::singleShot(timeout_ms_, [target = platform::Messenger(this), attempt] {
+    platform::Message timeout(kRelearnTimedOut);
+    timeout.AddInt32("attempt", attempt);
+    target.SendMessage(timeout);
+  });
+  if (pending_->server.empty()) Finish(RelearnOutcome::kServerLeft);
+}
+
+void Relearner::Answered(const platform::Message& answer) {
+  if (!pending_) return;
+  if (answer.what == protocol::MSG_LEARN_OK) {
+    std::string detail;
+    const RelearnOutcome outcome = AdoptNewNetwork(&detail);
+    Finish(outcome, detail);
+    return;
+  }
+  Finish(RelearnOutcome::kRefused, protocol::ErrorText(answer));
+}
+
+RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
+  std::string network;
+  if (typing::StoredNetworkIdentity(&network, detail) != platform::B_OK)
+    return RelearnOutcome::kNotSaved;
+  // Rows admitted while the server learned are kept: the profile is read again, and only
+  // the figures that normalised the new network's inputs and its name change.
+  recognition::RecognitionProfile profile = pending_->profile;
+  recognition::RecognitionProfile now;
+  if (recognition::LoadProfile(profile_path_, &now) == platform::B_OK &&
+      now.network == profile.network)
+    profile = std::move(now);
+  recognition::AdoptRelearnedNetwork(profile, pending_->figures, network);
+  if (recognition::SaveProfile(profile_path_, profile, detail) != platform::B_OK)
+    return RelearnOutcome::kNotSaved;
+  return RelearnOutcome::kRelearned;
+}
+
+void Relearner::Finish(RelearnOutcome outcome, const std::string& detail) {
+  pending_.reset();
+  watch_.reset();
+  ++attempt_;
+  if (done_) done_(outcome, detail);
+}
+
+}  // namespace trainer

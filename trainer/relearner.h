@@ -1,0 +1,69 @@
+#pragma once
+// Relearner: learns the adaptive network again from the profile's book after the user's
+// rows changed, without any window. It sends the learning request built from the book,
+// waits for the server's 'leok' or 'boko' (handed to it by its application) for at most
+// kRelearnTimeoutMs while watching the server's name, and on 'leok' ties the profile to the
+// new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
+// the profile as they are. A handler of the application's looper.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/handler.h"
+#include "platform/roster.h"
+#include "typing/recognition/adaptive_recogniser.h"
+
+namespace trainer {
+
+// How long a relearn waits for the server's answer after its acknowledgement.
+inline constexpr int kRelearnTimeoutMs = 120000;
+
+enum class RelearnOutcome {
+  kRelearned,   // the new network is stored and the profile belongs to it
+  kRefused,     // the server did not acknowledge, or answered with an error
+  kTimedOut,    // no answer within the bound
+  kServerLeft,  // the server left the bus before it answered
+  kNotSaved,    // learned, but the profile could not be tied to the new network
+};
+
+const char* RelearnOutcomeText(RelearnOutcome outcome);
+
+class Relearner : public platform::Handler {
+ public:
+  using Done = std::function<void(RelearnOutcome outcome, const std::string& detail)>;
+  Relearner(std::string profile_path, Done done);
+  ~Relearner() override;
+
+  // Sends the learning request of the profile that belongs to the stored network. B_OK when
+  // it was sent (`done` follows); B_ENTRY_NOT_FOUND when there is no such profile, B_BUSY
+  // while a relearn is pending, another error when it could not be sent (no `done` then).
+  // The relearner must belong to a looper.
+  platform::status_t Start(std::string* error = nullptr);
+  bool Pending() const { return pending_.has_value(); }
+  // The server's 'leok' or 'boko' while Pending.
+  void Answered(const platform::Message& answer);
+
+  void MessageReceived(platform::Message& message) override;
+  void SetTimeoutForTests(int ms) { timeout_ms_ = ms; }
+
+ private:
+  struct PendingRelearn {
+    recognition::TypingFigures figures;
+    recognition::RecognitionProfile profile;  // as it was when the relearn began
+    bool acknowledged = false;
+    std::string server;  // the server's owner when acknowledged
+  };
+  void Acknowledged(const platform::Message& outcome);
+  void Finish(RelearnOutcome outcome, const std::string& detail = {});
+  RelearnOutcome AdoptNewNetwork(std::string* detail);
+
+  std::string profile_path_;
+  Done done_;
+  std::optional<PendingRelearn> pending_;
+  std::unique_ptr<platform::roster::NameWatch> watch_;
+  int32_t attempt_ = 0;
+  int timeout_ms_ = kRelearnTimeoutMs;
+};
+
+}  // namespace trainer

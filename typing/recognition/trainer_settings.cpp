@@ -1,0 +1,69 @@
+#include "typing/recognition/trainer_settings.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "typing/recognition/private_file.h"
+
+namespace recognition {
+namespace {
+
+constexpr const char* kAdaptiveKey = "adaptive_recognition";
+
+}  // namespace
+
+std::string SettingsPath() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/clavito/settings";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/clavito/settings";
+  return {};
+}
+
+std::string SettingsText(const TrainerSettings& settings) {
+  return std::string(kAdaptiveKey) + (settings.adaptive_recognition ? " on\n" : " off\n");
+}
+
+platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
+                                     std::string* error) {
+  TrainerSettings parsed;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    if (line.empty()) continue;
+    std::istringstream words(line);
+    std::string key, value, extra;
+    words >> key >> value;
+    const bool known = key == kAdaptiveKey && (value == "on" || value == "off") && !(words >> extra);
+    if (!known) {
+      if (error) *error = "line " + std::to_string(number) + " is not a setting: " + line;
+      return platform::B_BAD_DATA;
+    }
+    parsed.adaptive_recognition = value == "on";
+  }
+  *settings = parsed;
+  return platform::B_OK;
+}
+
+platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
+                                std::string* error) {
+  *settings = TrainerSettings();
+  std::string text;
+  const platform::status_t read = ReadWholeFile(path, &text, error);
+  if (read != platform::B_OK) return read;
+  std::string why;
+  const platform::status_t parsed = ParseSettingsText(text, settings, &why);
+  if (parsed != platform::B_OK && error) *error = path + ", " + why;
+  return parsed;
+}
+
+platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
+                                std::string* error) {
+  if (path.empty()) {
+    if (error) *error = "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).";
+    return platform::B_BAD_VALUE;
+  }
+  return WritePrivateFile(path, SettingsText(settings), error);
+}
+
+}  // namespace recognition

@@ -1,0 +1,34 @@
+#pragma once
+// The trainer's settings: whether it learns with the adaptive recogniser. They live in
+// $XDG_CONFIG_HOME/clavito/settings (~/.config/clavito/settings without it), one item per
+// line ("adaptive_recognition on" or "off"), written atomically; without the file every
+// setting has its default, and the trainer works as it always did.
+#include <string>
+
+#include "platform/status.h"
+
+namespace recognition {
+
+struct TrainerSettings {
+  bool adaptive_recognition = false;
+  bool operator==(const TrainerSettings&) const = default;
+};
+
+// The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+std::string SettingsPath();
+
+// The text of the settings file, and the settings a text holds. B_BAD_DATA (with `error`
+// saying which line) for a line that is not a known item with a known value.
+std::string SettingsText(const TrainerSettings& settings);
+platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
+                                     std::string* error = nullptr);
+
+// The settings at `path`: the defaults and B_ENTRY_NOT_FOUND when there is no file;
+// B_BAD_DATA for a file that is not settings (the defaults are given then too).
+platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
+                                std::string* error = nullptr);
+// Writes the settings atomically (folder 0700, file 0600).
+platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
+                                std::string* error = nullptr);
+
+}  // namespace recognition
