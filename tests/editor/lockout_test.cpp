@@ -21,8 +21,9 @@ TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
       ASSERT_TRUE(Until([&] {
         return alerts_.seen.size() >= size_t(attempt) && view->State() != editor::LoginState::kWaiting;
       }));
-      if (attempt < editor::kMaxRefusalsInARow)
+      if (attempt < editor::kMaxRefusalsInARow) {
         ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
+      }
     }
     ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kLockedOut; }));
     std::vector<std::string> expected(editor::kMaxRefusalsInARow, editor::STR_ACCESS_DENIED);

@@ -27,8 +27,9 @@ TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwor
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   if (GetParam().profile != ProfileKind::kNone) {
     std::string network = "1700000000 fnv1a64:0123456789abcdef";
-    if (GetParam().profile == ProfileKind::kOfThisNetwork)
+    if (GetParam().profile == ProfileKind::kOfThisNetwork) {
       ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    }
     recognition::AdaptiveLearning learning;
     ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
     ASSERT_EQ(recognition::SaveProfile(path, recognition::EnrolProfile(TrainingBook(),
