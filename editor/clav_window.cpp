@@ -1,5 +1,7 @@
 #include "editor/clav_window.h"
 
+#include <algorithm>
+
 #include "editor/editor_texts.h"
 #include "editor/login_throttle.h"
 #include "platform/application.h"
@@ -84,9 +86,12 @@ void ClavWindow::MessageReceived(Message& message) {
     case protocol::MSG_SET_STEPS:
       if (view_->State() != LoginState::kLockedOut) view_->Reset();
       return;
-    case MSG_LOCK_OUT:
-      view_->LockOut(kLockOutMs);
+    case MSG_LOCK_OUT: {
+      int64_t ms = kLockOutMs;
+      message.FindInt64("ms", &ms);
+      view_->LockOut(int(std::clamp<int64_t>(ms, 1, kLockOutMs)));
       return;
+    }
     case MSG_TRAINER_LAUNCHED:
       TrainerLaunched(message);
       return;

@@ -1,8 +1,12 @@
 #pragma once
 // LoginThrottle: bounded tries. After kMaxRefusalsInARow refused logins in a row the login
 // window refuses further tries for kLockOutMs, so that nobody can try at machine speed; a
-// granted login and the end of a lock-out start the count again.
+// granted login and the end of a lock-out start the count again. With a file, the count and
+// the end of a lock-out outlive the program: quitting and starting the editor again does not
+// give fresh tries.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace editor {
 
@@ -11,18 +15,31 @@ inline constexpr int kLockOutMs = 30000;
 
 class LoginThrottle {
  public:
+  // The wall clock in milliseconds (a seam for tests).
+  using Clock = std::function<int64_t()>;
+
+  // Without a path the count lives only in this object.
+  explicit LoginThrottle(std::string path = {}, Clock now = {});
+
   // One refused login. True when it is the one that locks the login out (the count then
   // starts again for the tries after the lock-out).
-  bool Refused() {
-    if (++refusals_ < kMaxRefusalsInARow) return false;
-    refusals_ = 0;
-    return true;
-  }
-  void Granted() { refusals_ = 0; }
+  bool Refused();
+  void Granted();
   int32_t RefusalsInARow() const { return refusals_; }
+  // What is left of a lock-out that began earlier (also in an earlier run); 0 when none.
+  int64_t RemainingLockOutMs() const;
+
+  // Where the user's tries are kept: beside the recognition profiles.
+  static std::string DefaultPath();
 
  private:
+  void Load();
+  void Save() const;
+
+  std::string path_;
+  Clock now_;
   int32_t refusals_ = 0;
+  int64_t locked_until_ms_ = 0;
 };
 
 }  // namespace editor

@@ -20,11 +20,12 @@ namespace editor {
 using platform::Message;
 using namespace platform::gui;
 
-TextApp::TextApp() : TextApp(typing::CurrentProfilePath()) {}
+TextApp::TextApp() : TextApp(typing::CurrentProfilePath(), LoginThrottle::DefaultPath()) {}
 
-TextApp::TextApp(std::string profile_path)
+TextApp::TextApp(std::string profile_path, std::string tries_path)
     : WindowApplication(protocol::SCRIBIO_SIG),
       judge_(std::move(profile_path)),
+      throttle_(std::move(tries_path)),
       trainer_program_(platform::roster::FindProgram("clavito")) {}
 
 TextApp::~TextApp() = default;
@@ -40,6 +41,12 @@ void TextApp::ReadyToRun() {
   open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
   login_window_ = new ClavWindow(STR_LOGIN_TITLE, &judge_);
   login_window_->Show();
+  // A lock-out begun by an earlier run goes on: restarting the editor gives no fresh tries.
+  if (const int64_t remaining = throttle_.RemainingLockOutMs(); remaining > 0) {
+    Message lockOut(MSG_LOCK_OUT);
+    lockOut.AddInt64("ms", remaining);
+    login_window_->PostMessage(std::move(lockOut));
+  }
   if (typing::LancementApp(platform::Messenger(this), MSG_SERVER_LAUNCHED) != platform::B_OK)
     Alert(STR_ALERT_TITLE, LaunchKO, "Ok").Go();
 }

@@ -24,7 +24,8 @@ class TextApp : public platform::gui::WindowApplication {
  public:
   // The profile of the user running the program.
   TextApp();
-  explicit TextApp(std::string profile_path);
+  // `tries_path` keeps the count of refused logins across runs (none: this run only).
+  explicit TextApp(std::string profile_path, std::string tries_path = {});
   ~TextApp() override;
 
   // The trainer's executable started for a relearn when no trainer runs (by default the one

@@ -13,6 +13,7 @@
 #include "platform/query.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "typing/recognition_choice.h"
 
 namespace editor_test {
 
@@ -77,7 +78,8 @@ void EditorOnBus::SetUp() {
     chosen.swap(panel_choices_);
     return chosen;
   });
-  app_ = std::make_unique<editor::TextApp>();
+  app_ = std::make_unique<editor::TextApp>(typing::CurrentProfilePath(),
+                                           tries_.filePath("login-tries").toStdString());
   app_->AddFilter(std::make_unique<AnswerRecorder>(answers_));
 }
 

@@ -5,6 +5,8 @@
 // test process, its alerts and file panels answered by the test.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -59,6 +61,8 @@ class EditorOnBus : public ::testing::Test {
   static server_test::ServerProcess* Server() { return server_.get(); }
   static std::string StoreDirectory();
 
+  // The count of refused logins of this test alone.
+  QTemporaryDir tries_;
   std::unique_ptr<editor::TextApp> app_;
   AlertBook alerts_;
   std::vector<std::string> panel_choices_;  // the next save or open panel chooses these

@@ -4,6 +4,7 @@
 #include "editor/editor_texts.h"
 #include "editor_fixture.h"
 #include "platform/messenger.h"
+#include "typing/recognition_choice.h"
 
 namespace editor_test {
 namespace {
@@ -51,6 +52,22 @@ TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
     TypeWord("pinecrest", UserRhythm());
     PressLogin();
     EXPECT_TRUE(Until([this] { return app_->AccessGranted(); }));
+  });
+}
+
+TEST_F(LockOutTest, ALockOutGoesOnWhenTheEditorIsStartedAgain) {
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  {
+    editor::LoginThrottle earlierRun(tries);
+    for (int i = 0; i < editor::kMaxRefusalsInARow; ++i) earlierRun.Refused();
+  }
+  UseApp(std::make_unique<editor::TextApp>(typing::CurrentProfilePath(), tries));
+  RunApp([this] {
+    ASSERT_TRUE(Until([this] {
+      return app_->LoginWindow() != nullptr &&
+             app_->LoginWindow()->View()->State() == editor::LoginState::kLockedOut;
+    }));
+    EXPECT_FALSE(app_->LoginWindow()->View()->WordField()->IsEnabled());
   });
 }
 
