@@ -267,7 +267,8 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
 
   // 3. The editor: the presence check finds the network; an impostor is refused, the user
   // gets the first document.
-  ASSERT_NE(session_->Launch(SCRIBIO_EXE), nullptr);
+  Program* editor = session_->Launch(SCRIBIO_EXE);
+  ASSERT_NE(editor, nullptr);
   const WindowId login = FocusWindow(kLoginTitle);
   ASSERT_NE(login, 0u);
   size_t mark = session_->Controls().Count();
@@ -301,7 +302,48 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
   ASSERT_EQ(session_->Display().Focus(*renamed), platform::B_OK);
   ASSERT_EQ(session_->Keys().PressWith("Control_L", "q"), platform::B_OK);
   EXPECT_TRUE(session_->Display().WaitUntilGone(*renamed));
+  EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
 }
+
+// 4. The editor with an empty store offers to start the trainer and quits, whatever the
+// answer; "Yes" starts the trainer by its name.
+struct OfferAnswer {
+  const char* button;
+  bool trainerStarts;
+};
+
+void PrintTo(const OfferAnswer& answer, std::ostream* out) { *out << answer.button; }
+
+class EditorWithoutNetwork : public Scenario, public ::testing::WithParamInterface<OfferAnswer> {};
+
+TEST_P(EditorWithoutNetwork, OffersTheTrainerAndQuits) {
+  Program* editor = session_->Launch(SCRIBIO_EXE);
+  ASSERT_NE(editor, nullptr);
+  const Alert offer = ExpectAlert(kNoNetwork);
+  EXPECT_EQ(offer.title, kAlertTitle);
+  ASSERT_TRUE(session_->Display().WaitUntilViewable(offer.window));
+  Shot("offer", offer.window);
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(offer, GetParam().button));
+  EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+  if (GetParam().trainerStarts) {
+    // The trainer, started by the bus, asks its start-up question.
+    const Alert question = ExpectAlert(kTrainerQuestion);
+    ASSERT_TRUE(session_->Display().WaitUntilViewable(question.window));
+    Shot("trainer-started", question.window);
+    // Answered, the trainer runs its event loop and ends with the session's bus.
+    ASSERT_NO_FATAL_FAILURE(AnswerAlert(question, "Record typing styles"));
+    EXPECT_TRUE(session_->Display().WaitForWindow(kTrainerTitle).has_value());
+  } else {
+    EXPECT_EQ(session_->Alerts().All().size(), 1u) << "something was shown after the editor quit";
+    EXPECT_FALSE(session_->Display().FindWindow(kTrainerTitle).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorWithoutNetwork,
+                         ::testing::Values(OfferAnswer{"No", false}, OfferAnswer{"Yes", true}),
+                         [](const ::testing::TestParamInfo<OfferAnswer>& info) {
+                           return std::string(info.param.button);
+                         });
 
 }  // namespace
 }  // namespace e2e

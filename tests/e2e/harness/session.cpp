@@ -151,7 +151,14 @@ Session::~Session() {
 }
 
 Program* Session::Launch(const QString& executable, const QStringList& arguments) {
-  auto program = std::make_unique<Program>(executable, arguments, environment_);
+  return Launch(executable, arguments, {});
+}
+
+Program* Session::Launch(const QString& executable, const QStringList& arguments,
+                         const std::vector<std::pair<QString, QString>>& changedVariables) {
+  QProcessEnvironment environment = environment_;
+  for (const auto& [name, value] : changedVariables) environment.insert(name, value);
+  auto program = std::make_unique<Program>(executable, arguments, environment);
   if (!program->Started()) return nullptr;
   programs_.push_back(std::move(program));
   return programs_.back().get();

@@ -57,6 +57,9 @@ class Session {
   // Starts a program in the session; nullptr when it cannot be started. The session keeps
   // it and ends it at the latest when the session ends.
   Program* Launch(const QString& executable, const QStringList& arguments = {});
+  // The same in the session's environment with some variables set to other values.
+  Program* Launch(const QString& executable, const QStringList& arguments,
+                  const std::vector<std::pair<QString, QString>>& changedVariables);
 
   // Whether a program owns `busName` on the session's bus (the server's name, for one).
   bool BusNameOwned(const QString& busName);
