@@ -163,28 +163,28 @@ class Scenario : public E2eTest {
         mark);
     ASSERT_NE(stored.Find(kLaunchButton), nullptr);
     EXPECT_EQ(stored.Find(kLaunchButton)->label, "Launch Test");
+    const QImage screenBefore = session_->Display().Capture();
     ASSERT_NO_FATAL_FAILURE(Click(stored, kLaunchButton));
     const Alert answer = ExpectAlert(expected);
     EXPECT_EQ(answer.title, kAlertTitle);
     if (std::string(expected) == kGranted) {
       const std::optional<WindowId> main = session_->Display().FindWindow(kTrainerTitle);
       ASSERT_TRUE(main.has_value());
-      ASSERT_TRUE(session_->Display().WaitUntilViewable(answer.window));
+      ASSERT_TRUE(session_->Display().WaitUntilDrawn(answer.window, screenBefore));
       ShotOfWindows("trainer-result", {*main, answer.window});
     }
     ASSERT_NO_FATAL_FAILURE(AnswerAlert(answer, button));
   }
 
   // The editor's login window: one word typed and sent with Enter ("Login" is the default).
-  // With `shot`, a screenshot of the window with the word typed: once "Login" is enabled by
-  // the first letter, the window has been drawn.
+  // With `shot`, a screenshot of the window with the word typed, once it shows it.
   void LogIn(const std::string& word, const Typist& typist, const char* shot = nullptr) {
     WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kWordField); });
     const WindowId login = FocusWindow(kLoginTitle);
-    const size_t mark = session_->Controls().Count();
+    const QImage screenBefore = session_->Display().Capture();
     ASSERT_NO_FATAL_FAILURE(TypeWord(word, typist));
     if (shot != nullptr) {
-      WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kAddButton); }, mark);
+      EXPECT_TRUE(session_->Display().WaitUntilDrawn(login, screenBefore));
       Shot(shot, login);
     }
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
@@ -214,11 +214,15 @@ class Scenario : public E2eTest {
   std::mt19937 random_{20240611};
 };
 
-// Waits until the pixels of a control change: a check box shows its tick.
-bool WaitForPixelsToChange(XDisplay& display, WindowId window, const Control& control) {
-  const QRect area(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
-  const QImage before = display.Capture(window).copy(area);
-  return WaitUntil([&] { return display.Capture(window).copy(area) != before; }, 10s);
+// Clicks a check box and waits until its pixels change: it shows its tick (the control log
+// tells where controls are and whether they are enabled, not whether a box is ticked).
+bool ClickAndWaitForTick(XDisplay& display, const WindowControls& window, const char* name) {
+  const Control* box = window.Find(name);
+  if (box == nullptr) return false;
+  const QRect area(box->rect.x, box->rect.y, box->rect.width, box->rect.height);
+  const QImage before = display.Capture(window.window).copy(area);
+  if (ClickControl(display, window, name) != platform::B_OK) return false;
+  return WaitUntil([&] { return display.Capture(window.window).copy(area) != before; }, 10s);
 }
 
 TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
@@ -241,9 +245,8 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
   const WindowControls enrolled = WaitForControls(kTrainerTitle, [](const WindowControls& c) {
     return c.Enabled(kImpostorBox) && c.Enabled(kLaunchButton);
   });
-  ASSERT_NO_FATAL_FAILURE(Click(enrolled, kImpostorBox));
-  ASSERT_TRUE(WaitForPixelsToChange(session_->Display(), trainer, *enrolled.Find(kImpostorBox)))
-      << "\"Impostors\" did not get its tick";
+  ASSERT_TRUE(ClickAndWaitForTick(session_->Display(), enrolled, kImpostorBox))
+      << "\"Impostors\" did not get its tick: " << enrolled.Describe();
   ASSERT_NO_FATAL_FAILURE(FocusWordField(kTrainerTitle));
   for (const Typist* impostor : {&kSlowImpostor, &kRollingImpostor}) {
     for (int round = 0; round < 2; ++round) {
