@@ -1,6 +1,7 @@
 #include "platform/application.h"
 
 #include <QCoreApplication>
+#include <QDBusError>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
@@ -109,9 +110,13 @@ int Application::Run() {
   endpoint_ = std::make_unique<BusEndpoint>(this, *busName);
   const status_t claimed = endpoint_->Open();
   if (claimed != B_OK && claimed != B_ALREADY_RUNNING) {
-    std::fprintf(stderr, "%s: cannot join the session bus\n", signature_.c_str());
+    const QDBusError error = bus::Connection().lastError();
+    const std::string reason = error.isValid() ? error.message().toStdString()
+                                               : "the bus refused the name " + busName->toStdString();
+    std::fprintf(stderr, "%s: cannot join the session bus: %s\n", signature_.c_str(), reason.c_str());
     endpoint_.reset();
     SetOwnsSignature(false);
+    BusUnreachable(reason);
     return 1;
   }
   another_instance_ = claimed == B_ALREADY_RUNNING;

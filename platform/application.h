@@ -5,6 +5,7 @@
 // every message sent to the signature to MessageReceived in the main thread, until Quit()
 // or an agreed B_QUIT_REQUESTED message. A lost bus connection posts B_BUS_LOST, whose
 // default handling is that of a quit request; Run then gives 1 whenever the program ends.
+// When the bus cannot be joined at all, Run calls BusUnreachable and gives 1.
 #include <atomic>
 #include <memory>
 #include <string>
@@ -59,6 +60,10 @@ class Application : public Looper {
   virtual void RefsReceived(Message& /*message*/) {}
   // The user asked about the program. The base does nothing.
   virtual void AboutRequested() {}
+  // Run could not join the session bus (`reason`: the bus's own words); called once, instead
+  // of ReadyToRun, before Run gives 1. The base does nothing more than Run, which has said so
+  // on standard error.
+  virtual void BusUnreachable(const std::string& /*reason*/) {}
 
   // The running application object of this process (nullptr before one exists).
   static Application* Current();

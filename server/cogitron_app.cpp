@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/roster.h"
 #include "platform/thread.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -32,13 +33,26 @@ void CogitronApp::ReadyToRun() {
   }
   std::string error;
   if (store_->PrepareStore(&error) != platform::B_OK) {
-    const std::string text = "cogitron cannot prepare its network store: " + error;
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    ShowNotification("Cogitron", text);
+    ReportStoreNotPrepared(error);
     exit_code_ = kStoreNotPrepared;
     PostMessage(platform::B_QUIT_REQUESTED);
   }
+}
+
+bool CogitronApp::MakeStoreBeforeJoining() {
+  // A second instance leaves the store alone; Run finds the name taken and ends it.
+  if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) return true;
+  std::string error;
+  if (store_->MakeStoreDirectory(&error) == platform::B_OK) return true;
+  ReportStoreNotPrepared(error);
+  return false;
+}
+
+void CogitronApp::ReportStoreNotPrepared(const std::string& error) {
+  const std::string text = "cogitron cannot prepare its network store: " + error;
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::fflush(stderr);
+  ShowNotification("Cogitron", text);
 }
 
 void CogitronApp::MessageReceived(platform::Message& message) {

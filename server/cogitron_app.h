@@ -19,6 +19,11 @@ class CogitronApp : public platform::Application {
   // Quits at once when another instance runs (the store is not touched); otherwise prepares
   // the store, and when that fails says why (standard error and a notification) and quits.
   void ReadyToRun() override;
+  // Called before Run, while the server is not yet known by its name on the bus: unless
+  // another instance owns that name, makes the store's directory. When it cannot be made,
+  // says why (as ReadyToRun does) and gives false; the server must then end without running,
+  // so that a program that started it by name hears that the start failed.
+  bool MakeStoreBeforeJoining();
   // What the process should end with once Run has ended: kStoreNotPrepared after a store that
   // could not be prepared, 0 otherwise.
   int ExitCode() const { return exit_code_; }
@@ -30,6 +35,9 @@ class CogitronApp : public platform::Application {
 
  private:
   // Shared with every job: jobs may still run while the application object goes away.
+  // Standard error and a notification: the store could not be prepared.
+  void ReportStoreNotPrepared(const std::string& error);
+
   std::shared_ptr<NetworkStore> store_;
   JobQueue learning_jobs_;
   JobQueue thinking_jobs_;

@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   QCoreApplication::setApplicationVersion(COGITRON_SERVER_VERSION);
   server::CogitronApp app;
+  // A store that cannot be made ends the server before it takes its name on the bus: a
+  // program that started it by name then learns that the start failed.
+  if (!app.MakeStoreBeforeJoining()) return server::CogitronApp::kStoreNotPrepared;
   const int run = app.Run();
   return run != 0 ? run : app.ExitCode();
 }

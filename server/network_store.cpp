@@ -64,10 +64,10 @@ status_t NetworkStore::PrepareStore(std::string* error) {
     result = status;
     if (error != nullptr) *error = text;
   };
-  status_t created = files_.MakeDirectory(directory_, kDirectoryMode);
+  std::string made;
+  const status_t created = MakeStoreDirectory(&made);
   if (created != platform::B_OK) {
-    fail(created, "cannot create the store directory " + directory_ + ": " +
-                      platform::StatusName(created));
+    fail(created, made);
   } else if (::chmod(directory_.c_str(), kDirectoryMode) != 0) {
     // An older store may have been made readable by others: it holds biometric templates.
     fail(platform::B_NOT_ALLOWED, ErrnoText("cannot make private the store directory", directory_));
@@ -84,6 +84,14 @@ status_t NetworkStore::PrepareStore(std::string* error) {
   platform::SetQueryDirectory(directory_);
   if (result == platform::B_OK) RepairStore();
   return result;
+}
+
+status_t NetworkStore::MakeStoreDirectory(std::string* error) const {
+  const status_t created = files_.MakeDirectory(directory_, kDirectoryMode);
+  if (created != platform::B_OK && error != nullptr) {
+    *error = "cannot create the store directory " + directory_ + ": " + platform::StatusName(created);
+  }
+  return created;
 }
 
 bool NetworkStore::EnsureDirectory() const {

@@ -74,6 +74,8 @@ class NetworkStore {
   // crash may have left (RepairStore). Every step runs; the result is the first failure (B_OK
   // when all went well), and `*error` (when given) says what failed.
   platform::status_t PrepareStore(std::string* error = nullptr);
+  // Only the first step of PrepareStore: creates the directory (0700) when it is missing.
+  platform::status_t MakeStoreDirectory(std::string* error = nullptr) const;
 
   // Puts the store right after a crash: removes the untagged and half-tagged network files of
   // the store's own naming and the networks tagged below -4, and gives each owner's networks

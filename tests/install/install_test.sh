@@ -2,7 +2,8 @@
 # Installs the build into a temporary prefix and checks what a desktop session gets from it:
 # the programs, cogitron's bus service file (the installed cogitron-cli starts the installed
 # cogitron by name on a bus that knows only the installed services folder), and, with the
-# window programs, their desktop entries and icons.
+# window programs, that the bus starts the installed clavito by its name (as scribio does) and
+# their desktop entries and icons.
 #
 # usage: install_test.sh BUILD_DIR SERVER_VERSION GUI(ON|OFF)
 set -euo pipefail
@@ -50,12 +51,14 @@ services="$prefix/share/dbus-1/services"
 expected_services=(cogitron)
 if [ "$gui" = ON ]; then expected_services+=(clavito); fi
 bus_name=""
+trainer_bus_name=""
 for program in "${expected_services[@]}"; do
   service_file=$(grep -lx "Exec=$prefix/bin/$program" "$services"/*.service 2>/dev/null | head -n 1 || true)
   if [ -z "$service_file" ]; then fail "no service file in share/dbus-1/services starts $prefix/bin/$program"; continue; fi
   name=$(sed -n 's/^Name=//p' "$service_file")
   [ "$(basename "$service_file")" = "$name.service" ] || fail "$service_file is not named after its bus name $name"
   if [ "$program" = cogitron ]; then bus_name=$name; fi
+  if [ "$program" = clavito ]; then trainer_bus_name=$name; fi
 done
 [ -n "$bus_name" ] || { echo "$failures check(s) failed" >&2; exit 1; }
 
@@ -79,10 +82,26 @@ printf '1\t0.1\t0.15\t0.2\n2\t0.9\t0.85\t0.8\n3\t0.15\t0.1\t0.2\n4\t0.85\t0.9\t0
 mkdir -p "$scratch/data"
 
 # Inside the private bus: learn with the installed client, then ask the bus which program
-# owns the server's name, and end that program.
+# owns the server's name, and end that program. With the window programs, the bus starts the
+# installed trainer by its name too (as the editor does), offscreen.
 cat >"$scratch/on_bus.sh" <<'ONBUS'
 set -u
-prefix=$1 bus_name=$2 patterns=$3
+prefix=$1 bus_name=$2 patterns=$3 trainer_bus_name=$4
+owner_exe() {
+  local pid
+  pid=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID "string:$1" 2>&1 | awk '{print $NF}')
+  if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then
+    echo "$2 exe: $(readlink "/proc/$pid/exe")"
+    kill "$pid"
+  fi
+}
+if [ -n "$trainer_bus_name" ]; then
+  started=$(dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.StartServiceByName "string:$trainer_bus_name" uint32:0 2>&1)
+  echo "trainer start: $started"
+  owner_exe "$trainer_bus_name" trainer
+fi
 out=$("$prefix/bin/cogitron-cli" learn "$patterns" --layers 2,3,1 --tolerance 0.1 --timeout 60s 2>&1)
 status=$?
 echo "learn: exit $status: $out"
@@ -94,12 +113,16 @@ if [ -n "$pid" ] && [ -e "/proc/$pid/exe" ]; then
   kill "$pid"
 fi
 ONBUS
-report=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$scratch/data" \
+report=$(env -u DBUS_SESSION_BUS_ADDRESS XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=offscreen \
   dbus-run-session --config-file="$scratch/session.conf" -- bash "$scratch/on_bus.sh" \
-  "$prefix" "$bus_name" "$scratch/patterns.txt") || true
+  "$prefix" "$bus_name" "$scratch/patterns.txt" "$trainer_bus_name") || true
 echo "$report"
 grep -qx "learn: exit 0: OK" <<<"$report" || fail "the installed cogitron-cli did not learn through the installed server"
 grep -qx "server exe: $prefix/bin/cogitron" <<<"$report" || fail "the server on the bus is not $prefix/bin/cogitron"
+if [ "$gui" = ON ]; then
+  grep -qx "trainer exe: $prefix/bin/clavito" <<<"$report" ||
+    fail "the bus did not start the installed $prefix/bin/clavito by its name"
+fi
 
 if [ "$gui" = ON ]; then
   applications="$prefix/share/applications"

@@ -3,7 +3,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <fstream>
 
 namespace e2e {
 
@@ -43,13 +42,7 @@ std::optional<Alert> ParseAlertLine(const std::string& line) {
 }
 
 void AlertLog::ReadNewLines() {
-  std::ifstream file(path_, std::ios::binary);
-  if (!file) return;
-  file.seekg(readOffset_);
-  std::string line;
-  // Only lines that end with a new line are complete: a line being written is read next time.
-  while (std::getline(file, line) && !file.eof()) {
-    readOffset_ += static_cast<long long>(line.size()) + 1;
+  for (const std::string& line : lines_.ReadNew()) {
     if (std::optional<Alert> alert = ParseAlertLine(line)) alerts_.push_back(std::move(*alert));
   }
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "appended_lines.h"
 #include "platform/status.h"
 #include "wait.h"
 #include "x_display.h"
@@ -40,8 +41,8 @@ std::optional<Alert> ParseAlertLine(const std::string& line);
 
 class AlertLog {
  public:
-  explicit AlertLog(std::string path) : path_(std::move(path)) {}
-  const std::string& Path() const { return path_; }
+  explicit AlertLog(std::string path) : lines_(std::move(path)) {}
+  const std::string& Path() const { return lines_.Path(); }
 
   // The next alert after those already returned, waiting until one is logged.
   std::optional<Alert> Next(std::chrono::milliseconds timeout = kWait);
@@ -52,8 +53,7 @@ class AlertLog {
   // Reads complete lines that have been added since the last read.
   void ReadNewLines();
 
-  std::string path_;
-  long long readOffset_ = 0;
+  AppendedLines lines_;
   std::vector<Alert> alerts_;
   size_t returned_ = 0;
 };

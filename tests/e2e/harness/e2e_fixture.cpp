@@ -1,5 +1,8 @@
 #include "e2e_fixture.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace e2e {
 
 void E2eTest::SetUp() {
@@ -23,6 +26,22 @@ void E2eTest::TearDown() {
 
 void E2eTest::Shot(const std::string& name, std::optional<WindowId> window) {
   const std::string path = session_->Screenshot(name, window);
+  EXPECT_FALSE(path.empty()) << "screenshot " << name << " could not be taken";
+  if (!path.empty()) RecordProperty("screenshot_" + name, path);
+}
+
+void E2eTest::ShotOfWindows(const std::string& name, const std::vector<WindowId>& windows) {
+  int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+  for (WindowId window : windows) {
+    const std::optional<ScreenRect> frame = session_->Display().Geometry(window);
+    if (!frame) continue;
+    left = std::min(left, frame->x);
+    top = std::min(top, frame->y);
+    right = std::max(right, frame->x + frame->width);
+    bottom = std::max(bottom, frame->y + frame->height);
+  }
+  const std::string path =
+      right > left ? session_->Screenshot(name, ScreenRect{left, top, right - left, bottom - top}) : "";
   EXPECT_FALSE(path.empty()) << "screenshot " << name << " could not be taken";
   if (!path.empty()) RecordProperty("screenshot_" + name, path);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "session.h"
 
@@ -18,6 +19,8 @@ class E2eTest : public ::testing::Test {
 
   // Takes a screenshot called `name` and adds its path to the test's output.
   void Shot(const std::string& name, std::optional<WindowId> window = std::nullopt);
+  // A screenshot of the smallest part of the screen that holds these windows.
+  void ShotOfWindows(const std::string& name, const std::vector<WindowId>& windows);
 
   std::unique_ptr<Session> session_;
 };

@@ -145,6 +145,24 @@ platform::status_t KeyTypist::Press(const char* keysymName, int holdMs) {
   return Send({{press, key.keycode, true}, {press + milliseconds(holdMs), key.keycode, false}}, nullptr);
 }
 
+platform::status_t KeyTypist::PressWith(const char* modifierName, const char* keysymName, int holdMs) {
+  const KeySym modifierSym = XStringToKeysym(modifierName);
+  const KeySym keysym = XStringToKeysym(keysymName);
+  Key modifier, key;
+  if (modifierSym == NoSymbol || keysym == NoSymbol || !KeyFor(modifierSym, &modifier) ||
+      !KeyFor(keysym, &key) || modifier.shifted || key.shifted) {
+    return platform::B_BAD_VALUE;
+  }
+  const Clock::time_point down = Clock::now() + milliseconds(5);
+  const Clock::time_point press = down + milliseconds(holdMs);
+  const Clock::time_point release = press + milliseconds(holdMs);
+  return Send({{down, modifier.keycode, true},
+               {press, key.keycode, true},
+               {release, key.keycode, false},
+               {release + milliseconds(holdMs), modifier.keycode, false}},
+              nullptr);
+}
+
 platform::status_t KeyTypist::Send(std::vector<Event> events, TypingReport* report) {
   std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.at < b.at; });
   std::chrono::microseconds latest{0};

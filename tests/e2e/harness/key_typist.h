@@ -56,6 +56,8 @@ class KeyTypist {
   platform::status_t Type(std::string_view text, int holdMs = 20, int gapMs = 20);
   // Presses and releases one key named by its X keysym name ("Return", "BackSpace", "Tab").
   platform::status_t Press(const char* keysymName, int holdMs = 20);
+  // Presses `keysymName` while `modifierName` is held ("Control_L" and "q": Ctrl+Q).
+  platform::status_t PressWith(const char* modifierName, const char* keysymName, int holdMs = 20);
 
  private:
   struct Key {

@@ -73,7 +73,9 @@ std::unique_ptr<Session> Session::Start(const SessionSetup& setup, std::string* 
   environment.insert("XDG_RUNTIME_DIR", session->Path("runtime"));
   environment.insert("COGITRON_ALERT_LOG", session->Path("alerts.log"));
   environment.insert("QT_QPA_PLATFORM", "xcb");
+  environment.insert("COGITRON_CONTROL_LOG", session->Path("controls.log"));
   session->alerts_ = AlertLog(session->Path("alerts.log").toStdString());
+  session->controls_ = ControlLog(session->Path("controls.log").toStdString());
 
   if (!session->StartXServer(error) || !session->StartBus(error)) return nullptr;
   return session;
@@ -149,7 +151,14 @@ Session::~Session() {
 }
 
 Program* Session::Launch(const QString& executable, const QStringList& arguments) {
-  auto program = std::make_unique<Program>(executable, arguments, environment_);
+  return Launch(executable, arguments, {});
+}
+
+Program* Session::Launch(const QString& executable, const QStringList& arguments,
+                         const std::vector<std::pair<QString, QString>>& changedVariables) {
+  QProcessEnvironment environment = environment_;
+  for (const auto& [name, value] : changedVariables) environment.insert(name, value);
+  auto program = std::make_unique<Program>(executable, arguments, environment);
   if (!program->Started()) return nullptr;
   programs_.push_back(std::move(program));
   return programs_.back().get();
@@ -180,7 +189,14 @@ bool Session::WaitForBusName(const QString& busName, std::chrono::milliseconds t
 }
 
 std::string Session::Screenshot(const std::string& name, std::optional<WindowId> window) {
-  const QImage image = window ? display_->Capture(*window) : display_->Capture();
+  return Save(name, window ? display_->Capture(*window) : display_->Capture());
+}
+
+std::string Session::Screenshot(const std::string& name, const ScreenRect& area) {
+  return Save(name, display_->Capture().copy(area.x, area.y, area.width, area.height));
+}
+
+std::string Session::Save(const std::string& name, const QImage& image) {
   if (image.isNull() || !QDir().mkpath(setup_.screenshotDir)) return "";
   const QString path = QDir(setup_.screenshotDir).filePath(QString::fromStdString(name) + ".png");
   return image.save(path, "PNG") ? path.toStdString() : "";

@@ -3,6 +3,7 @@
 // private session bus whose services folder starts the build's programs by name, home and
 // XDG folders in a temporary folder, the alert log, and the programs the test starts.
 // Destroying the session ends everything it started, the programs the bus started included.
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "alert_log.h"
+#include "control_log.h"
 #include "key_typist.h"
 #include "program.h"
 #include "x_display.h"
@@ -41,10 +43,11 @@ class Session {
   XDisplay& Display() { return *display_; }
   KeyTypist& Keys() { return *typist_; }
   AlertLog& Alerts() { return alerts_; }
+  ControlLog& Controls() { return controls_; }
 
   // The environment every program of the session runs in: DISPLAY, DBUS_SESSION_BUS_ADDRESS,
   // HOME, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME, XDG_RUNTIME_DIR,
-  // COGITRON_ALERT_LOG, QT_QPA_PLATFORM=xcb.
+  // COGITRON_ALERT_LOG, COGITRON_CONTROL_LOG, QT_QPA_PLATFORM=xcb.
   const QProcessEnvironment& Environment() const { return environment_; }
   QString DisplayName() const { return environment_.value("DISPLAY"); }
   QString BusAddress() const { return environment_.value("DBUS_SESSION_BUS_ADDRESS"); }
@@ -54,6 +57,9 @@ class Session {
   // Starts a program in the session; nullptr when it cannot be started. The session keeps
   // it and ends it at the latest when the session ends.
   Program* Launch(const QString& executable, const QStringList& arguments = {});
+  // The same in the session's environment with some variables set to other values.
+  Program* Launch(const QString& executable, const QStringList& arguments,
+                  const std::vector<std::pair<QString, QString>>& changedVariables);
 
   // Whether a program owns `busName` on the session's bus (the server's name, for one).
   bool BusNameOwned(const QString& busName);
@@ -62,11 +68,15 @@ class Session {
   // Writes a PNG of the screen, or of one window, as <screenshotDir>/<name>.png; its path, or
   // "" when it could not be taken.
   std::string Screenshot(const std::string& name, std::optional<WindowId> window = std::nullopt);
+  // The same of one area of the screen.
+  std::string Screenshot(const std::string& name, const ScreenRect& area);
 
  private:
   Session() = default;
   bool StartXServer(std::string* error);
   bool StartBus(std::string* error);
+  // Writes a screenshot; its path, or "".
+  std::string Save(const std::string& name, const QImage& image);
   // The processes connected to the bus, the session's own connection left out.
   std::vector<qint64> BusPeerPids();
 
@@ -79,6 +89,7 @@ class Session {
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<KeyTypist> typist_;
   AlertLog alerts_{""};
+  ControlLog controls_{""};
   std::vector<std::unique_ptr<Program>> programs_;
 };
 

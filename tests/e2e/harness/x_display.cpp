@@ -139,6 +139,14 @@ QImage XDisplay::CaptureArea(Window drawable, int width, int height) {
   return image;
 }
 
+bool XDisplay::WaitUntilDrawn(Window window, const QImage& screenBefore, std::chrono::milliseconds timeout) {
+  if (!WaitUntilViewable(window, timeout)) return false;
+  const std::optional<ScreenRect> frame = Geometry(window);
+  if (!frame) return false;
+  const QImage beneath = screenBefore.copy(frame->x, frame->y, frame->width, frame->height);
+  return WaitUntil([&] { return Capture(window) != beneath; }, timeout);
+}
+
 QImage XDisplay::Capture() {
   Screen* screen = DefaultScreenOfDisplay(display_);
   return CaptureArea(DefaultRootWindow(display_), WidthOfScreen(screen), HeightOfScreen(screen));

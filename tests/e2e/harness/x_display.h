@@ -51,6 +51,12 @@ class XDisplay {
   // Moves the pointer to (x, y) on the screen and clicks the left button.
   void Click(int x, int y);
 
+  // Waits until the window's pixels differ from what the screen showed at its place in
+  // `screenBefore` (a Capture() taken before the window was asked for): the program has drawn
+  // it. Without a compositing window manager a window that has just been mapped shows what
+  // lay beneath it until its program paints it.
+  bool WaitUntilDrawn(WindowId window, const QImage& screenBefore, std::chrono::milliseconds timeout = kWait);
+
   // The pixels of the whole screen, or of one window; a null image when they cannot be read.
   QImage Capture();
   QImage Capture(WindowId window);

@@ -1,0 +1,352 @@
+// The three programs as a person meets them, in real windows under Xvfb: the trainer learns one
+// person's typing rhythm against two impostors and tests it; the editor lets that person in
+// and nobody else; without a trained network the editor offers the trainer and quits.
+// Every key is a real press and release sent with the timing this file chooses.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "harness/e2e_fixture.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTrainerTitle = "Clavito 1.0b1";
+constexpr const char* kLoginTitle = "toto";
+constexpr const char* kFirstDocumentTitle = "Untitled 1";
+constexpr const char* kAlertTitle = "Add menu alert";
+constexpr const char* kLearned = "Learning phase finished !\nNow, you can test the result.";
+constexpr const char* kGranted = "Hello Master !";
+constexpr const char* kDenied = "ACCES DENIED";
+constexpr const char* kNoNetwork = "No logging file detected !\nYou have to use Clavito before\n\nLaunch Clavito ?";
+constexpr const char* kTrainerQuestion = "What do you want to do ?";
+
+// The trainer's and the login window's controls, by view name.
+constexpr const char* kWordField = "Pattern";
+constexpr const char* kAddButton = "Add Pattern";        // "Add Word"; the editor's "Login"
+constexpr const char* kLaunchButton = "Launch Process";  // "Launch Learning" / "Launch Test"
+constexpr const char* kImpostorBox = "Record Impostor";  // "Impostors"
+
+const std::vector<std::string> kWords = {"pinecrest", "riverbend", "tangerine"};
+
+// A way of typing: every key held about `holdMs`, every next key pressed about `gapMs` after
+// the previous one came up (negative: before), each typing varied by up to `spreadMs`.
+struct Typist {
+  const char* who;
+  int holdMs;
+  int gapMs;
+  int spreadMs;
+};
+constexpr Typist kUser{"user", 90, 60, 8};
+constexpr Typist kSlowImpostor{"slow impostor", 180, 250, 15};
+constexpr Typist kRollingImpostor{"rolling impostor", 50, -20, 6};
+
+// How far the rhythm the program saw may be from the chosen one before the word is typed
+// again: the three typists are more than 50 ms apart on every key.
+constexpr int kRetypeAboveMs = 20;
+// Learning runs in the server until every pattern is within the tolerance.
+constexpr auto kLearningWait = 300s;
+
+class Scenario : public E2eTest {
+ protected:
+  // One typing of a word in the typist's rhythm; the variation repeats from run to run.
+  Rhythm RhythmOf(const Typist& typist, size_t length) {
+    std::uniform_int_distribution<int> spread(-typist.spreadMs, typist.spreadMs);
+    Rhythm rhythm;
+    for (size_t i = 0; i < length; ++i) rhythm.holdsMs.push_back(typist.holdMs + spread(random_));
+    for (size_t i = 1; i < length; ++i) rhythm.gapsMs.push_back(typist.gapMs + spread(random_));
+    return rhythm;
+  }
+
+  // Types `word` into the focused field until the program saw the chosen rhythm (Backspace
+  // empties the field and the capture for another try).
+  void TypeWord(const std::string& word, const Typist& typist) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const Rhythm rhythm = RhythmOf(typist, word.size());
+      TypingReport report;
+      ASSERT_EQ(session_->Keys().Type(word, rhythm, &report), platform::B_OK) << word;
+      const int difference = LargestDifferenceMs(report.stamped, rhythm);
+      if (difference >= 0 && difference <= kRetypeAboveMs) return;
+      ASSERT_EQ(session_->Keys().Press("BackSpace"), platform::B_OK);
+    }
+    FAIL() << "the X server did not keep the rhythm of " << typist.who << " for " << word;
+  }
+
+  // The window's latest controls once `condition` holds for a line logged at or after `since`.
+  WindowControls WaitForControls(const char* title, const std::function<bool(const WindowControls&)>& condition,
+                                 size_t since = 0) {
+    std::optional<WindowControls> controls = session_->Controls().WaitFor(title, condition, since);
+    if (!controls) {
+      const std::optional<WindowControls> latest = session_->Controls().Latest(title);
+      ADD_FAILURE() << "the controls of " << title << " did not reach the state waited for; latest: "
+                    << (latest ? latest->Describe() : std::string("none"));
+      return {};
+    }
+    return *controls;
+  }
+
+  // The next alert; it must have this text.
+  Alert ExpectAlert(const std::string& text, std::chrono::milliseconds timeout = kWait) {
+    const std::optional<Alert> alert = session_->Alerts().Next(timeout);
+    if (!alert) {
+      ADD_FAILURE() << "no alert came; waited for: " << text;
+      return {};
+    }
+    EXPECT_EQ(alert->text, text) << alert->Describe();
+    return *alert;
+  }
+
+  void AnswerAlert(const Alert& alert, const std::string& button) {
+    ASSERT_EQ(Answer(session_->Display(), alert, button), platform::B_OK)
+        << "could not press " << button << " in " << alert.Describe();
+  }
+
+  void Click(const WindowControls& window, const char* control) {
+    ASSERT_EQ(ClickControl(session_->Display(), window, control), platform::B_OK)
+        << control << " in " << window.Describe();
+  }
+
+  // Gives the window the keyboard (the word field keeps the window's focus).
+  WindowId FocusWindow(const char* title) {
+    const std::optional<WindowId> window = session_->Display().WaitForWindow(title);
+    EXPECT_TRUE(window.has_value()) << "the window " << title << " did not show";
+    if (!window) return 0;
+    EXPECT_EQ(session_->Display().Focus(*window), platform::B_OK) << title;
+    return *window;
+  }
+
+  // The trainer's main window in the learning phase: one word typed by `typist` and added with
+  // Enter, which empties the field (and disables "Add Word") once the word is in the book.
+  void AddTrainerWord(const std::string& word, const Typist& typist) {
+    const size_t alertsBefore = session_->Alerts().All().size();
+    ASSERT_NO_FATAL_FAILURE(TypeWord(word, typist));
+    const size_t mark = session_->Controls().Count();
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+    const bool added = WaitUntil([&] {
+      if (session_->Alerts().All().size() > alertsBefore) return true;
+      const std::optional<WindowControls> latest = session_->Controls().Latest(kTrainerTitle);
+      return session_->Controls().Count() > mark && latest && !latest->Enabled(kAddButton);
+    });
+    const std::vector<Alert> alerts = session_->Alerts().All();
+    ASSERT_EQ(alerts.size(), alertsBefore) << word << " by the " << typist.who
+                                           << " was refused: " << alerts.back().Describe();
+    ASSERT_TRUE(added) << word << " by the " << typist.who << " was not added";
+  }
+
+  // Clicks the word field so that the keys go there again (a click on a check box takes the
+  // keyboard focus).
+  void FocusWordField(const char* title) {
+    FocusWindow(title);
+    const std::optional<WindowControls> controls = session_->Controls().Latest(title);
+    ASSERT_TRUE(controls.has_value());
+    ASSERT_NO_FATAL_FAILURE(Click(*controls, kWordField));
+  }
+
+  // The trainer in its test phase: one word typed and stored with Enter, then "Launch Test";
+  // the answer alert has `expected` as its text.
+  void TestInTrainer(const std::string& word, const Typist& typist, const char* expected, const char* button) {
+    const WindowControls ready = WaitForControls(kTrainerTitle, [](const WindowControls& c) {
+      return c.Enabled(kWordField) && !c.Enabled(kLaunchButton);
+    });
+    ASSERT_NO_FATAL_FAILURE(FocusWordField(kTrainerTitle));
+    ASSERT_NO_FATAL_FAILURE(TypeWord(word, typist));
+    const size_t mark = session_->Controls().Count();
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+    const WindowControls stored = WaitForControls(
+        kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton) && !c.Enabled(kWordField); },
+        mark);
+    ASSERT_NE(stored.Find(kLaunchButton), nullptr);
+    EXPECT_EQ(stored.Find(kLaunchButton)->label, "Launch Test");
+    const QImage screenBefore = session_->Display().Capture();
+    ASSERT_NO_FATAL_FAILURE(Click(stored, kLaunchButton));
+    const Alert answer = ExpectAlert(expected);
+    EXPECT_EQ(answer.title, kAlertTitle);
+    if (std::string(expected) == kGranted) {
+      const std::optional<WindowId> main = session_->Display().FindWindow(kTrainerTitle);
+      ASSERT_TRUE(main.has_value());
+      ASSERT_TRUE(session_->Display().WaitUntilDrawn(answer.window, screenBefore));
+      ShotOfWindows("trainer-result", {*main, answer.window});
+    }
+    ASSERT_NO_FATAL_FAILURE(AnswerAlert(answer, button));
+  }
+
+  // The editor's login window: one word typed and sent with Enter ("Login" is the default).
+  // With `shot`, a screenshot of the window with the word typed, once it shows it.
+  void LogIn(const std::string& word, const Typist& typist, const char* shot = nullptr) {
+    WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kWordField); });
+    const WindowId login = FocusWindow(kLoginTitle);
+    const QImage screenBefore = session_->Display().Capture();
+    ASSERT_NO_FATAL_FAILURE(TypeWord(word, typist));
+    if (shot != nullptr) {
+      EXPECT_TRUE(session_->Display().WaitUntilDrawn(login, screenBefore));
+      Shot(shot, login);
+    }
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+  }
+
+  // "Save as…" from the document window's File menu (the first title of its menu bar, opened
+  // with a click; its items by keyboard), then the save dialog: the path typed into its file
+  // name field, which has the focus, and Return.
+  void SaveAs(WindowId document, const std::string& path) {
+    const std::optional<ScreenRect> frame = session_->Display().Geometry(document);
+    ASSERT_TRUE(frame.has_value());
+    session_->Display().Click(frame->x + 16, frame->y + 10);
+    Shot("scribio-file-menu");
+    // New, Open…, Close, then Save as… (Save is disabled and skipped).
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
+    Shot("scribio-save-as-item");
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+    const std::optional<WindowId> dialog = session_->Display().WaitForWindow("Save As");
+    ASSERT_TRUE(dialog.has_value()) << "the save dialog did not show";
+    ASSERT_EQ(session_->Display().Focus(*dialog), platform::B_OK);
+    ASSERT_EQ(session_->Keys().Type(path), platform::B_OK);
+    Shot("scribio-save-dialog", *dialog);
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+    EXPECT_TRUE(session_->Display().WaitUntilGone(*dialog)) << "the save dialog stayed";
+  }
+
+  std::mt19937 random_{20240611};
+};
+
+// Clicks a check box and waits until its pixels change: it shows its tick (the control log
+// tells where controls are and whether they are enabled, not whether a box is ticked).
+bool ClickAndWaitForTick(XDisplay& display, const WindowControls& window, const char* name) {
+  const Control* box = window.Find(name);
+  if (box == nullptr) return false;
+  const QRect area(box->rect.x, box->rect.y, box->rect.width, box->rect.height);
+  const QImage before = display.Capture(window.window).copy(area);
+  if (ClickControl(display, window, name) != platform::B_OK) return false;
+  return WaitUntil([&] { return display.Capture(window.window).copy(area) != before; }, 10s);
+}
+
+TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
+  // 1. The trainer, with an empty store, starts the server by its name and asks what to do.
+  ASSERT_NE(session_->Launch(CLAVITO_EXE), nullptr);
+  const Alert question = ExpectAlert(kTrainerQuestion);
+  ASSERT_TRUE(session_->Display().WaitUntilViewable(question.window));
+  Shot("trainer-question", question.window);
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(question, "Record typing styles"));
+  EXPECT_TRUE(session_->WaitForBusName(COGITRON_BUS_NAME)) << "the trainer did not start the server";
+  const WindowId trainer = FocusWindow(kTrainerTitle);
+  ASSERT_NE(trainer, 0u);
+  WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Find(kWordField) != nullptr; });
+
+  // 2. The user types each word four times, the impostors each word twice.
+  for (int round = 0; round < 4; ++round) {
+    for (const std::string& word : kWords) ASSERT_NO_FATAL_FAILURE(AddTrainerWord(word, kUser));
+  }
+  Shot("trainer-user-words", trainer);
+  const WindowControls enrolled = WaitForControls(kTrainerTitle, [](const WindowControls& c) {
+    return c.Enabled(kImpostorBox) && c.Enabled(kLaunchButton);
+  });
+  ASSERT_TRUE(ClickAndWaitForTick(session_->Display(), enrolled, kImpostorBox))
+      << "\"Impostors\" did not get its tick: " << enrolled.Describe();
+  ASSERT_NO_FATAL_FAILURE(FocusWordField(kTrainerTitle));
+  for (const Typist* impostor : {&kSlowImpostor, &kRollingImpostor}) {
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& word : kWords) ASSERT_NO_FATAL_FAILURE(AddTrainerWord(word, *impostor));
+    }
+  }
+  Shot("trainer", trainer);
+
+  const WindowControls full = WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
+  ASSERT_EQ(full.Find(kLaunchButton)->label, "Launch Learning");
+  ASSERT_NO_FATAL_FAILURE(Click(full, kLaunchButton));
+  const Alert learned = ExpectAlert(kLearned, kLearningWait);
+  EXPECT_EQ(learned.title, kAlertTitle);
+  Shot("trainer-learned");
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(learned, "Good !"));
+
+  // The test phase: the user is recognised, an impostor is not.
+  ASSERT_NO_FATAL_FAILURE(TestInTrainer("pinecrest", kUser, kGranted, "Good Boy !"));
+  ASSERT_NO_FATAL_FAILURE(TestInTrainer("riverbend", kSlowImpostor, kDenied, "OK !"));
+  ASSERT_NO_FATAL_FAILURE(TestInTrainer("tangerine", kRollingImpostor, kDenied, "OK !"));
+
+  // 3. The editor: the presence check finds the network; an impostor is refused, the user
+  // gets the first document.
+  Program* editor = session_->Launch(SCRIBIO_EXE);
+  ASSERT_NE(editor, nullptr);
+  const WindowId login = FocusWindow(kLoginTitle);
+  ASSERT_NE(login, 0u);
+  size_t mark = session_->Controls().Count();
+  ASSERT_NO_FATAL_FAILURE(LogIn("riverbend", kSlowImpostor, "scribio-login"));
+  const Alert refused = ExpectAlert(kDenied);
+  Shot("scribio-refused");
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(refused, "OK !"));
+  // Ready again: the field usable, "Login" waiting for a letter.
+  WaitForControls(
+      kLoginTitle, [](const WindowControls& c) { return c.Enabled(kWordField) && !c.Enabled(kAddButton); }, mark);
+
+  ASSERT_NO_FATAL_FAILURE(LogIn("pinecrest", kUser));
+  const WindowId document = FocusWindow(kFirstDocumentTitle);
+  ASSERT_NE(document, 0u);
+  EXPECT_FALSE(session_->Display().FindWindow(kLoginTitle).has_value()) << "the login window stayed";
+
+  const std::string text = "Typed by the one who trained Clavito.";
+  ASSERT_EQ(session_->Keys().Type(text), platform::B_OK);
+  Shot("scribio", document);
+
+  // "Save as..." from the File menu, into the save dialog's file name field.
+  const QString saved = session_->Path("home/note.txt");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(document, saved.toStdString()));
+  const std::optional<WindowId> renamed = session_->Display().WaitForWindow("note.txt");
+  ASSERT_TRUE(renamed.has_value()) << "the document window did not take the file's name";
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << saved.toStdString();
+  EXPECT_EQ(file.readAll().toStdString(), text);
+
+  // Quit (Ctrl+Q): the editor ends; nothing asks, the text is saved.
+  ASSERT_EQ(session_->Display().Focus(*renamed), platform::B_OK);
+  ASSERT_EQ(session_->Keys().PressWith("Control_L", "q"), platform::B_OK);
+  EXPECT_TRUE(session_->Display().WaitUntilGone(*renamed));
+  EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+}
+
+// 4. The editor with an empty store offers to start the trainer and quits, whatever the
+// answer; "Yes" starts the trainer by its name.
+struct OfferAnswer {
+  const char* button;
+  bool trainerStarts;
+};
+
+void PrintTo(const OfferAnswer& answer, std::ostream* out) { *out << answer.button; }
+
+class EditorWithoutNetwork : public Scenario, public ::testing::WithParamInterface<OfferAnswer> {};
+
+TEST_P(EditorWithoutNetwork, OffersTheTrainerAndQuits) {
+  Program* editor = session_->Launch(SCRIBIO_EXE);
+  ASSERT_NE(editor, nullptr);
+  const Alert offer = ExpectAlert(kNoNetwork);
+  EXPECT_EQ(offer.title, kAlertTitle);
+  ASSERT_TRUE(session_->Display().WaitUntilViewable(offer.window));
+  Shot("offer", offer.window);
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(offer, GetParam().button));
+  EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+  if (GetParam().trainerStarts) {
+    // The trainer, started by the bus, asks its start-up question.
+    const Alert question = ExpectAlert(kTrainerQuestion);
+    ASSERT_TRUE(session_->Display().WaitUntilViewable(question.window));
+    Shot("trainer-started", question.window);
+    // Answered, the trainer runs its event loop and ends with the session's bus.
+    ASSERT_NO_FATAL_FAILURE(AnswerAlert(question, "Record typing styles"));
+    EXPECT_TRUE(session_->Display().WaitForWindow(kTrainerTitle).has_value());
+  } else {
+    EXPECT_EQ(session_->Alerts().All().size(), 1u) << "something was shown after the editor quit";
+    EXPECT_FALSE(session_->Display().FindWindow(kTrainerTitle).has_value());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorWithoutNetwork,
+                         ::testing::Values(OfferAnswer{"No", false}, OfferAnswer{"Yes", true}),
+                         [](const ::testing::TestParamInfo<OfferAnswer>& info) {
+                           return std::string(info.param.button);
+                         });
+
+}  // namespace
+}  // namespace e2e
