@@ -11,28 +11,13 @@
 #include <sstream>
 
 namespace recognition {
-namespace {
 
-platform::status_t FromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return platform::B_ENTRY_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return platform::B_NOT_ALLOWED;
-    case ENOMEM:
-      return platform::B_NO_MEMORY;
-    default:
-      return platform::B_ERROR;
-  }
-}
-
-platform::status_t Fail(int number, const std::string& what, std::string* error) {
+platform::status_t FailWithErrno(int number, const std::string& what, std::string* error) {
   if (error) *error = what + ": " + std::strerror(number);
-  return FromErrno(number);
+  return platform::StatusFromErrno(number);
 }
+
+namespace {
 
 // Makes `directory` and its missing parents, each 0700.
 bool MakeDirectories(const std::string& directory) {
@@ -72,29 +57,29 @@ std::string ParentFolder(const std::string& path) {
 platform::status_t WritePrivateFile(const std::string& path, const std::string& text,
                                     std::string* error) {
   const std::string directory = ParentFolder(path);
-  if (!MakeDirectories(directory)) return Fail(errno, "Cannot make " + directory, error);
-  if (::chmod(directory.c_str(), 0700) != 0) return Fail(errno, "Cannot protect " + directory, error);
+  if (!MakeDirectories(directory)) return FailWithErrno(errno, "Cannot make " + directory, error);
+  if (::chmod(directory.c_str(), 0700) != 0) return FailWithErrno(errno, "Cannot protect " + directory, error);
 
   const std::size_t slash = path.find_last_of('/');
   std::string temporary = directory + "/." +
                           (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());  // created 0600
-  if (fd < 0) return Fail(errno, "Cannot create a file in " + directory, error);
+  if (fd < 0) return FailWithErrno(errno, "Cannot create a file in " + directory, error);
   if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
     const int number = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
-    return Fail(number, "Cannot write " + temporary, error);
+    return FailWithErrno(number, "Cannot write " + temporary, error);
   }
   if (::close(fd) != 0) {
     const int number = errno;
     ::unlink(temporary.c_str());
-    return Fail(number, "Cannot write " + temporary, error);
+    return FailWithErrno(number, "Cannot write " + temporary, error);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     const int number = errno;
     ::unlink(temporary.c_str());
-    return Fail(number, "Cannot replace " + path, error);
+    return FailWithErrno(number, "Cannot replace " + path, error);
   }
   // The rename itself lasts once the folder is synced.
   const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -107,12 +92,12 @@ platform::status_t WritePrivateFile(const std::string& path, const std::string& 
 
 platform::status_t ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return Fail(errno, "Cannot open " + path, error);
+  if (::stat(path.c_str(), &info) != 0) return FailWithErrno(errno, "Cannot open " + path, error);
   std::ifstream file(path, std::ios::binary);
-  if (!file) return Fail(errno != 0 ? errno : EACCES, "Cannot open " + path, error);
+  if (!file) return FailWithErrno(errno != 0 ? errno : EACCES, "Cannot open " + path, error);
   std::ostringstream content;
   content << file.rdbuf();
-  if (file.bad()) return Fail(errno, "Cannot read " + path, error);
+  if (file.bad()) return FailWithErrno(errno, "Cannot read " + path, error);
   *text = content.str();
   return platform::B_OK;
 }

@@ -9,6 +9,9 @@
 
 namespace recognition {
 
+// The status for the C library error `number`, with "what: <the system's words>" in `error`.
+platform::status_t FailWithErrno(int number, const std::string& what, std::string* error);
+
 // The folder of a path ("." when it has none).
 std::string ParentFolder(const std::string& path);
 

@@ -15,30 +15,6 @@
 #include "typing/recognition/profile_text.h"
 
 namespace recognition {
-namespace {
-
-platform::status_t FromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return platform::B_ENTRY_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return platform::B_NOT_ALLOWED;
-    case ENOMEM:
-      return platform::B_NO_MEMORY;
-    default:
-      return platform::B_ERROR;
-  }
-}
-
-platform::status_t Fail(int number, const std::string& what, std::string* error) {
-  if (error) *error = what + ": " + std::strerror(number);
-  return FromErrno(number);
-}
-
-}  // namespace
 
 std::string ProfileDirectory() {
   const char* data = std::getenv("XDG_DATA_HOME");
@@ -81,7 +57,7 @@ platform::status_t LoadProfile(const std::string& path, RecognitionProfile* prof
 platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
                                          std::string* error) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) return Fail(errno, "Cannot open " + path, error);
+  if (!file) return FailWithErrno(errno, "Cannot open " + path, error);
   uint64_t hash = 14695981039346656037ull;
   char buffer[4096];
   while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
@@ -91,7 +67,7 @@ platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* i
     }
     if (file.eof()) break;
   }
-  if (file.bad()) return Fail(errno, "Cannot read " + path, error);
+  if (file.bad()) return FailWithErrno(errno, "Cannot read " + path, error);
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
   const std::size_t slash = path.find_last_of('/');
