@@ -239,9 +239,20 @@ class RawGarbage {
 
 TEST_F(ServerLoadTest, EveryRequestIsAnsweredAndEveryOwnerKeepsItsFiveNewest) {
   // Every owner starts with five networks, so that every generation is there throughout.
+  // They are all sent at once and train side by side, so an owner's networks enter the store
+  // in the order their training ends, not in the order they were asked for: a network that
+  // is entered later is newer. What the store holds afterwards is that order.
   for (int n = 0; n < kStoredGenerations; ++n)
     for (int j = 0; j < kOwners; ++j) owners_[size_t(j)].Expect(NextEasyLearn(j), "leok");
   ExpectEverythingAnswered();
+  if (HasFailure()) return;
+  std::map<int, std::vector<int32_t>> seeded;  // input sizes by owner, generation 0 first
+  for (int j = 0; j < kOwners; ++j) {
+    seeded[j] = ExpectFiveNewest(j);
+    std::vector<int32_t> sizes = seeded[j];
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int32_t>{1, 2, 3, 4, 5})) << OwnerSignature(j);
+  }
   if (HasFailure()) return;
   const std::string notFound = [this] {
     Client& probe = clients_.front();
@@ -320,10 +331,15 @@ TEST_F(ServerLoadTest, EveryRequestIsAnsweredAndEveryOwnerKeepsItsFiveNewest) {
   for (int32_t size : heavy) EXPECT_TRUE(learnedInStorm[0].count(size)) << size;
   EXPECT_EQ(std::set<int32_t>(heavy.begin(), heavy.end()).size(), heavy.size());
   for (int j = 1; j < kOwners; ++j) {
-    // Two networks of the storm, then the three newest from before it.
-    std::vector<int32_t> sizes = ExpectFiveNewest(j);
-    std::sort(sizes.begin(), sizes.end());
-    EXPECT_EQ(sizes, (std::vector<int32_t>{3, 4, 5, 6, 7})) << OwnerSignature(j);
+    // Two networks of the storm, in the order they entered, then the three newest from
+    // before it, in the order they had.
+    const std::vector<int32_t> sizes = ExpectFiveNewest(j);
+    if (sizes.size() != size_t(kStoredGenerations)) continue;
+    EXPECT_EQ(std::set<int32_t>(sizes.begin(), sizes.begin() + 2), learnedInStorm[j])
+        << OwnerSignature(j);
+    EXPECT_EQ(std::vector<int32_t>(sizes.begin() + 2, sizes.end()),
+              std::vector<int32_t>(seeded[j].begin(), seeded[j].begin() + 3))
+        << OwnerSignature(j);
   }
 
   // The server still answers, learns and ages: the heavy owner's next network becomes

@@ -173,6 +173,24 @@ TEST_F(StoreTest, SixNetworksOfOneOwnerKeepTheFiveNewest) {
   EXPECT_EQ(Lookup(kOwner, 1), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
 }
 
+// Jobs of one owner train side by side and end in any order: the network entered last is the
+// newest, whatever second its job started at (and so whatever its file is called), also after
+// the start-up repair.
+TEST_F(StoreTest, TheNetworkEnteredLastIsTheNewestWhicheverJobStartedFirst) {
+  const std::string startedLast = Write("started last, entered first", 1700000100);
+  const std::string startedFirst = Write("started first, entered last", 1700000000);
+  ASSERT_EQ(store_->EnterNetwork(startedLast, kOwner).tag, TagOutcome::kDone);
+  ASSERT_EQ(store_->EnterNetwork(startedFirst, kOwner).tag, TagOutcome::kDone);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "as entered" : "after the start-up repair");
+    EXPECT_EQ(Lookup(kOwner, 0), "started first, entered last");
+    EXPECT_EQ(Lookup(kOwner, -1), "started last, entered first");
+    NetworkStore restarted(directory_);
+    ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  }
+}
+
 TEST_F(StoreTest, OwnersAreKeptApartAndCompareCaseSensitively) {
   std::string other = Learn(kOther, "other");
   Learn(kOwnerOtherCase, "other case");
