@@ -52,7 +52,7 @@ bool AddRecognisers(const std::string& list, std::vector<Recogniser>* recogniser
   bool any = false;
   while (std::getline(names, name, ',')) {
     Recogniser r;
-    if (name == "specified") r = Recogniser::kSpecified;
+    if (name == "specified") r = Recogniser::kPlain;
     else if (name == "adaptive") r = Recogniser::kAdaptive;
     else return false;
     if (std::find(recognisers->begin(), recognisers->end(), r) == recognisers->end())

@@ -7,12 +7,12 @@
 
 #include "bench/recognition_eval_training.h"
 #include "typing/recognition/adaptive_recogniser.h"
-#include "typing/recognition/specified_recogniser.h"
+#include "typing/recognition/plain_recogniser.h"
 
 namespace recognition_eval {
 namespace {
 
-const std::vector<int32_t> kSpecifiedLayers = {recognition::kTimingCount, 8, 1};
+const std::vector<int32_t> kPlainLayers = {recognition::kTimingCount, 8, 1};
 const std::vector<int32_t> kAdaptiveLayers = {recognition::kAdaptiveInputCount, 8, 1};
 
 // What a recogniser in use holds, and how it scores and decides.
@@ -27,14 +27,14 @@ class Recognition {
   virtual void EndSession(int, RunResult&) {}
 };
 
-class SpecifiedRecognition final : public Recognition {
+class PlainRecognition final : public Recognition {
  public:
-  explicit SpecifiedRecognition(std::unique_ptr<Cogitron_Network> network)
+  explicit PlainRecognition(std::unique_ptr<Cogitron_Network> network)
       : network_(std::move(network)) {}
   double Score(const recognition::TypingRow& row) override {
-    return Think(*network_, recognition::SpecifiedInputs(row));
+    return Think(*network_, recognition::PlainInputs(row));
   }
-  bool Accepts(double score) const override { return recognition::SpecifiedAccepts(score); }
+  bool Accepts(double score) const override { return recognition::PlainAccepts(score); }
 
  private:
   std::unique_ptr<Cogitron_Network> network_;
@@ -90,13 +90,13 @@ class AdaptiveRecognition final : public Recognition {
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
                                    double admission_distance, RunResult& result) {
   const unsigned seed = TrainingSeed(eval_case, 1);
-  if (recogniser == Recogniser::kSpecified) {
-    TrainedNetwork trained = TrainAsServer(recognition::SpecifiedLearningInputs(eval_case.enrolment),
-                                           kSpecifiedLayers, seed);
+  if (recogniser == Recogniser::kPlain) {
+    TrainedNetwork trained = TrainAsServer(recognition::PlainLearningInputs(eval_case.enrolment),
+                                           kPlainLayers, seed);
     result.enrolment_converged = trained.converged;
     result.error = trained.error;
     if (!trained.error.empty()) return nullptr;
-    return std::make_unique<SpecifiedRecognition>(std::move(trained.network));
+    return std::make_unique<PlainRecognition>(std::move(trained.network));
   }
   recognition::AdaptiveLearning learning;
   if (recognition::PrepareLearning(eval_case.enrolment, &learning, &result.error) !=
@@ -114,7 +114,7 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
 }  // namespace
 
 const char* RecogniserName(Recogniser recogniser) {
-  return recogniser == Recogniser::kSpecified ? "specified" : "adaptive";
+  return recogniser == Recogniser::kPlain ? "specified" : "adaptive";
 }
 
 unsigned TrainingSeed(const EvalCase& eval_case, int session) {

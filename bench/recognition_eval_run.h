@@ -11,7 +11,7 @@
 
 namespace recognition_eval {
 
-enum class Recogniser { kSpecified, kAdaptive };
+enum class Recogniser { kPlain, kAdaptive };
 
 const char* RecogniserName(Recogniser recogniser);
 

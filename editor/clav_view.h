@@ -33,7 +33,7 @@ enum class LoginState {
 
 class ClavView : public platform::gui::View {
  public:
-  // `judge` (not owned; nullptr: the specified recogniser) builds the login request.
+  // `judge` (not owned; nullptr: the plain recogniser) builds the login request.
   ClavView(platform::Rect frame, std::string name, LoginJudge* judge = nullptr);
   ~ClavView() override;
 

@@ -13,7 +13,7 @@ namespace editor {
 
 class ClavWindow : public platform::gui::Window {
  public:
-  // `judge` (not owned; nullptr: the specified recogniser) is handed to the login view.
+  // `judge` (not owned; nullptr: the plain recogniser) is handed to the login view.
   explicit ClavWindow(const std::string& title, LoginJudge* judge = nullptr);
   ~ClavWindow() override;
 

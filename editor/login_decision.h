@@ -4,12 +4,10 @@
 
 namespace editor {
 
-inline constexpr double kAcceptanceThreshold = 0.9;
-
 enum class LoginVerdict { kGranted, kRefused };
 
 // The verdict on a 'thok': granted only when its first "IThink" double is a number greater
-// than kAcceptanceThreshold. A missing or mistyped "IThink", or a value that is not a number,
+// than 0.9. A missing or mistyped "IThink", or a value that is not a number,
 // refuses.
 LoginVerdict DecideLogin(const platform::Message& answer);
 

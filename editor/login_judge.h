@@ -2,7 +2,7 @@
 // LoginJudge: which recogniser decides the login, and its verdict. The login follows the
 // choice the trainer made when it learned the stored network: when the user's profile belongs
 // to that network the typing is sent in the adaptive recogniser's input form and decided by
-// its score; otherwise as specified (the typing's values ÷ 100000, granted above 0.9). After
+// its score; otherwise by the plain rule (the typing's values ÷ 100000, granted above 0.9). After
 // an accepted adaptive login the typing may join the user's rows (AdmitIfDeserved); the
 // profile is then saved and the network should be learned again.
 #include <cstdint>
@@ -23,7 +23,7 @@ struct Judgement {
 
 class LoginJudge {
  public:
-  // `profile_path`: the user's profile file (empty: the specified recogniser only).
+  // `profile_path`: the user's profile file (empty: the plain recogniser only).
   explicit LoginJudge(std::string profile_path);
 
   // The 'thin' for one typed word, by the recogniser of the network stored now; the choice

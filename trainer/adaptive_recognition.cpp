@@ -7,6 +7,7 @@
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
+#include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/trainer_settings.h"
 #include "typing/recognition_choice.h"
@@ -17,7 +18,7 @@ namespace trainer {
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path)
     : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)) {
   recognition::TrainerSettings settings;
-  // A missing or damaged file leaves the default: the specified recogniser.
+  // A missing or damaged file leaves the default: the plain recogniser.
   recognition::LoadSettings(settings_path_, &settings);
   enabled_ = settings.adaptive_recognition;
 }
@@ -82,8 +83,7 @@ bool AdaptiveRecognition::DecideTest(const platform::Message& thok) {
     pending_test_.reset();
     return typing::DecideAdaptive(test.profile, test.row, thok).granted;
   }
-  double first = 0;
-  return thok.FindDouble(protocol::FIELD_I_THINK, &first) == platform::B_OK && first > kAcceptance;
+  return recognition::PlainAccepts(thok);
 }
 
 }  // namespace trainer

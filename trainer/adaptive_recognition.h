@@ -25,7 +25,7 @@ class AdaptiveRecognition {
   const std::string& ProfilePath() const { return profile_path_; }
 
   // The learning request of the book: the adaptive one when Enabled (remembered until the
-  // server answers), the specified one of `inputs` values otherwise. An error (and `error`)
+  // server answers), the plain one of `inputs` values otherwise. An error (and `error`)
   // when the user's rows give no figures.
   platform::status_t PrepareLearnRequest(const typing::PatternBook& book, int32_t inputs,
                                          platform::Message* less, std::string* error);

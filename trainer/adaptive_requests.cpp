@@ -7,7 +7,7 @@
 
 namespace trainer {
 
-// The adaptive network's hidden layer: as many as the specified network's.
+// The adaptive network's hidden layer: as many as the plain network's.
 inline constexpr int32_t kAdaptiveHidden = 8;
 
 platform::status_t BuildAdaptiveLearnRequest(const recognition::AdaptiveLearning& learning,

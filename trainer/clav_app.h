@@ -20,9 +20,6 @@
 
 namespace trainer {
 
-// Above this first output the typist is taken for the user.
-inline constexpr double kAcceptance = 0.9;
-
 class ClavApp : public platform::gui::WindowApplication {
  public:
   // The settings and the profile of the user running the program.

@@ -19,7 +19,7 @@ namespace trainer {
 class ClavView : public platform::gui::View {
  public:
   // `resizingMode` is kept for the window's call; views here do not follow their parent.
-  // `adaptive` (not owned; may be nullptr: the specified recogniser only) builds the requests.
+  // `adaptive` (not owned; may be nullptr: the plain recogniser only) builds the requests.
   explicit ClavView(uint32_t resizingMode = 0, AdaptiveRecognition* adaptive = nullptr);
 
   void MessageReceived(platform::Message& message) override;

@@ -19,7 +19,7 @@ namespace trainer {
 class ClavWindow : public platform::gui::Window {
  public:
   // `adaptive` (not owned, outlives the window) holds the setting; without it the window
-  // has no "Adaptive recognition" item and the trainer learns as specified.
+  // has no "Adaptive recognition" item and the trainer learns with the plain recogniser.
   explicit ClavWindow(AdaptiveRecognition* adaptive = nullptr);
 
   void MessageReceived(platform::Message& message) override;

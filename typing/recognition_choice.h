@@ -1,6 +1,6 @@
 #pragma once
 // Which recogniser decides a typing: the adaptive one when the user's profile belongs to the
-// network the server would answer with (the trainer's generation-0 network), the specified
+// network the server would answer with (the trainer's generation-0 network), the plain
 // one (the network's output above 0.9) otherwise. A profile of another network is never used:
 // its figures did not normalise that network's learning inputs.
 #include <string>

@@ -1,5 +1,5 @@
 // The login decides with the recogniser that belongs to the stored network: the user's
-// profile only when it was enrolled for that network, the specified rule otherwise.
+// profile only when it was enrolled for that network, the plain rule otherwise.
 #include <QTemporaryDir>
 
 #include "editor/login_judge.h"

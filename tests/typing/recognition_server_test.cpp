@@ -12,7 +12,7 @@
 #include "../server/requests.h"
 #include "../server/server_harness.h"
 #include "typing/recognition/adaptive_recogniser.h"
-#include "typing/recognition/specified_recogniser.h"
+#include "typing/recognition/plain_recogniser.h"
 
 namespace {
 
@@ -79,10 +79,10 @@ TEST_P(ThroughTheServer, GivesTheOutputsOfTheMeasurementsEnginePathBitForBit) {
     probes = learning.inputs;
     probes.push_back(recognition::AdaptiveInputs(probe, adaptive.figures));
   } else {
-    learning = recognition::SpecifiedLearningInputs(book);
+    learning = recognition::PlainLearningInputs(book);
     layers = {17, 8, 1};
     probes = learning.inputs;
-    probes.push_back(recognition::SpecifiedInputs(probe));
+    probes.push_back(recognition::PlainInputs(probe));
   }
 
   Peer owner(kOwner);
@@ -113,7 +113,7 @@ TEST_P(ThroughTheServer, GivesTheOutputsOfTheMeasurementsEnginePathBitForBit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Recognisers, ThroughTheServer,
-                         ::testing::Values(Shape{"Specified", false}, Shape{"Adaptive", true}),
+                         ::testing::Values(Shape{"Plain", false}, Shape{"Adaptive", true}),
                          [](const ::testing::TestParamInfo<Shape>& info) { return info.param.name; });
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
             1);
 }
 
-TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksAsSpecified) {
+TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksWithThePlainRecogniser) {
   recognition::TrainerSettings loaded{true};
   EXPECT_EQ(recognition::LoadSettings(path_, &loaded), platform::B_ENTRY_NOT_FOUND);
   EXPECT_FALSE(loaded.adaptive_recognition);

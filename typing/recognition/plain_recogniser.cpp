@@ -1,0 +1,27 @@
+#include "typing/recognition/plain_recogniser.h"
+
+#include "protocol/protocol.h"
+
+namespace recognition {
+
+std::vector<double> PlainInputs(const TypingRow& row) { return typing::ToNetworkInput(row); }
+
+LearningInputs PlainLearningInputs(const EnrolmentBook& book) {
+  LearningInputs learning;
+  for (const TypingRow& row : book.user_rows) {
+    learning.inputs.push_back(PlainInputs(row));
+    learning.targets.push_back(1.0);
+  }
+  for (const TypingRow& row : book.impostor_rows) {
+    learning.inputs.push_back(PlainInputs(row));
+    learning.targets.push_back(0.0);
+  }
+  return learning;
+}
+
+bool PlainAccepts(const platform::Message& thok) {
+  double first = 0;
+  return thok.FindDouble(protocol::FIELD_I_THINK, &first) == platform::B_OK && PlainAccepts(first);
+}
+
+}  // namespace recognition
