@@ -3,9 +3,12 @@
 # and needs a session bus of its own:
 #   dbus-run-session --config-file=BUILD/dbus/session.conf -- BUILD/bench/server_bench
 if(TARGET cogitron)
+  add_library(bench_server STATIC ${CMAKE_CURRENT_SOURCE_DIR}/bench_server.cpp)
+  target_include_directories(bench_server PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(bench_server PUBLIC platform protocol Qt6::Core)
+  target_compile_definitions(bench_server PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
   add_executable(server_bench ${CMAKE_CURRENT_SOURCE_DIR}/server_bench.cpp)
-  target_link_libraries(server_bench PRIVATE server_lib benchmark::benchmark Qt6::Core)
-  target_compile_definitions(server_bench PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
+  target_link_libraries(server_bench PRIVATE bench_server server_lib benchmark::benchmark Qt6::Core)
   add_dependencies(server_bench cogitron)
 endif()
 
@@ -13,7 +16,6 @@ endif()
 # (a plain report; needs a session bus of its own, like server_bench).
 if(TARGET cogitron)
   add_executable(server_load_bench ${CMAKE_CURRENT_SOURCE_DIR}/server_load_bench.cpp)
-  target_link_libraries(server_load_bench PRIVATE platform protocol_codec Qt6::Core)
-  target_compile_definitions(server_load_bench PRIVATE COGITRON_EXE="$<TARGET_FILE:cogitron>")
+  target_link_libraries(server_load_bench PRIVATE bench_server platform protocol_codec Qt6::Core)
   add_dependencies(server_load_bench cogitron)
 endif()

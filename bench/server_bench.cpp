@@ -33,6 +33,7 @@
 #include "platform/messenger.h"
 #include "platform/roster.h"
 #include "protocol/codec.h"
+#include "bench/bench_server.h"
 #include "protocol/protocol.h"
 #include "server/learn_process.h"
 #include "server/network_store.h"
@@ -362,22 +363,12 @@ class BenchApp : public platform::Application {
   std::thread runner_;
 };
 
-// Waits until cogitron owns its name (or has ended).
-bool WaitForServer(const QProcess& server) {
-  for (int tries = 0; tries < 6000; ++tries) {
-    if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) return true;
-    if (server.state() == QProcess::NotRunning) return false;
-    QThread::msleep(5);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   benchmark::Initialize(&argc, argv);
-  if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) {
+  if (bench::ServerRuns()) {
     std::fputs("server_bench: a cogitron runs already; run the benchmark on a bus of its own\n",
                stderr);
     return 1;
@@ -385,15 +376,8 @@ int main(int argc, char** argv) {
 
   QTemporaryDir data;
   store_directory = data.path().toStdString() + "/cogitron";
-  QProcess server;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_DATA_HOME", data.path());
-  server.setProcessEnvironment(environment);
-  server.setProgram(COGITRON_EXE);
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.setStandardOutputFile(QProcess::nullDevice());
-  server.start();
-  if (!server.waitForStarted() || !WaitForServer(server)) {
+  bench::BenchServer server;
+  if (!server.Start(data.path())) {
     std::fputs("server_bench: cogitron did not start\n", stderr);
     return 1;
   }
@@ -403,9 +387,7 @@ int main(int argc, char** argv) {
     BenchApp app;
     status = app.Run();
   }
-  platform::Messenger(protocol::COGITRON_SIG).SendMessage(platform::B_QUIT_REQUESTED);
-  if (!server.waitForFinished(10000)) server.kill();
-  server.waitForFinished();
+  server.Stop(10000);
   benchmark::Shutdown();
   return status;
 }

@@ -26,6 +26,7 @@
 #include "platform/messenger.h"
 #include "platform/roster.h"
 #include "protocol/codec.h"
+#include "bench/bench_server.h"
 #include "protocol/protocol.h"
 
 namespace {
@@ -261,35 +262,19 @@ class LoadBenchApp : public platform::Application {
   std::thread runner_;
 };
 
-bool WaitForServer(const QProcess& server) {
-  for (int tries = 0; tries < 6000; ++tries) {
-    if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) return true;
-    if (server.state() == QProcess::NotRunning) return false;
-    QThread::msleep(5);
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication qt(argc, argv);
   const int threads = argc > 1 ? std::max(1, std::atoi(argv[1])) : 16;
   const int thinks = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
-  if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) {
+  if (bench::ServerRuns()) {
     std::fputs("server_load_bench: a cogitron runs already; run it on a bus of its own\n", stderr);
     return 1;
   }
   QTemporaryDir data;
-  QProcess server;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("XDG_DATA_HOME", data.path());
-  server.setProcessEnvironment(environment);
-  server.setProgram(COGITRON_EXE);
-  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  server.setStandardOutputFile(QProcess::nullDevice());
-  server.start();
-  if (!server.waitForStarted() || !WaitForServer(server)) {
+  bench::BenchServer server;
+  if (!server.Start(data.path())) {
     std::fputs("server_load_bench: cogitron did not start\n", stderr);
     return 1;
   }
@@ -298,8 +283,6 @@ int main(int argc, char** argv) {
     LoadBenchApp app(threads, thinks);
     status = app.Run();
   }
-  platform::Messenger(protocol::COGITRON_SIG).SendMessage(platform::B_QUIT_REQUESTED);
-  if (!server.waitForFinished(60000)) server.kill();
-  server.waitForFinished();
+  server.Stop(60000);
   return status;
 }
