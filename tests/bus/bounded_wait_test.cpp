@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "peer_codes.h"
+#include "peer_fixture.h"
 #include "peer_process.h"
 #include "platform/looper.h"
 #include "platform/messenger.h"
@@ -111,17 +112,7 @@ void ExpectOutcome(const Message& outcome, status_t expected) {
   EXPECT_EQ(text, "pinecrest");
 }
 
-class BoundedWaitTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    peer_ = std::make_unique<PeerProcess>(kPeerA);
-    peer_name_ = peer_->WaitUntilReady();
-    ASSERT_FALSE(peer_name_.empty()) << "bus_peer did not claim " << kPeerA;
-  }
-
-  std::unique_ptr<PeerProcess> peer_;
-  std::string peer_name_;
-};
+using BoundedWaitTest = PeerATest;
 
 TEST_F(BoundedWaitTest, AWaitedSendToAReceiverThatNeverAnswersEndsAtItsTimeout) {
   const unsigned pid = ProcessIdOf(peer_name_);

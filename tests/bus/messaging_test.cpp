@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "peer_codes.h"
+#include "peer_fixture.h"
 #include "peer_process.h"
 #include "platform/bus_name.h"
 #include "platform/bus_transport.h"
@@ -50,18 +51,7 @@ Message MessageOfFlattenedSize(uint32_t what, size_t size) {
   return message;
 }
 
-// One peer owning kPeerA, ready before each test and ended after it.
-class MessagingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    peer_ = std::make_unique<PeerProcess>(kPeerA);
-    peer_name_ = peer_->WaitUntilReady();
-    ASSERT_FALSE(peer_name_.empty()) << "bus_peer did not claim " << kPeerA;
-  }
-
-  std::unique_ptr<PeerProcess> peer_;
-  std::string peer_name_;
-};
+using MessagingTest = PeerATest;
 
 TEST_F(MessagingTest, WaitingSendGetsTheReplyOfTheHandlerInTheMainThread) {
   Message request(kEcho);

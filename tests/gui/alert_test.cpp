@@ -1,6 +1,8 @@
 // Alerts answered by a test: what they show, the index they give, and the log lines.
 #include <gtest/gtest.h>
 
+#include "gui_test_support.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,14 +75,7 @@ class AlertLogTest : public ::testing::Test {
     Alert::SetResponder({});
     qunsetenv("COGITRON_ALERT_LOG");
   }
-  std::vector<QJsonObject> Lines() const {
-    QFile file(path_);
-    std::vector<QJsonObject> lines;
-    if (!file.open(QIODevice::ReadOnly)) return lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
-    return lines;
-  }
+  std::vector<QJsonObject> Lines() const { return gui_test::JsonLines(path_); }
 
   QTemporaryDir dir_;
   QString path_;

@@ -30,14 +30,7 @@ class ControlLogTest : public ::testing::Test {
     Window::DestroyAll();
     qunsetenv("COGITRON_CONTROL_LOG");
   }
-  std::vector<QJsonObject> Lines() const {
-    QFile file(path_);
-    std::vector<QJsonObject> lines;
-    if (!file.open(QIODevice::ReadOnly)) return lines;
-    for (const QByteArray& line : file.readAll().split('\n'))
-      if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
-    return lines;
-  }
+  std::vector<QJsonObject> Lines() const { return gui_test::JsonLines(path_); }
 
   QTemporaryDir dir_;
   QString path_;

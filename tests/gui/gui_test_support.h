@@ -2,6 +2,10 @@
 // Helpers of the window tests.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <vector>
 
 #include "platform/gui/window.h"
 
@@ -23,6 +27,16 @@ bool ProcessEventsUntil(Done done) {
 // Handles every message already queued (each delivery posts the next one).
 inline void DrainEvents() {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The JSON lines of a log file the window layer appended to (none when it does not exist).
+inline std::vector<QJsonObject> JsonLines(const QString& path) {
+  QFile file(path);
+  std::vector<QJsonObject> lines;
+  if (!file.open(QIODevice::ReadOnly)) return lines;
+  for (const QByteArray& line : file.readAll().split('\n'))
+    if (!line.isEmpty()) lines.push_back(QJsonDocument::fromJson(line).object());
+  return lines;
 }
 
 // Destroys the windows a test left.

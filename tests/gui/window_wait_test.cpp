@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "peer_codes.h"
-#include "peer_process.h"
+#include "peer_fixture.h"
 #include "platform/gui/window.h"
 #include "platform/messenger.h"
 
@@ -42,13 +41,12 @@ int32_t StatusOf(const Message& outcome) {
   return status;
 }
 
-class WindowWaitTest : public ::testing::Test {
+class WindowWaitTest : public bus_test::PeerATest {
  protected:
   void SetUp() override {
-    peer_ = std::make_unique<bus_test::PeerProcess>(bus_test::kPeerA);
-    const std::string name = peer_->WaitUntilReady();
-    ASSERT_FALSE(name.empty());
-    pid_ = pid_t(bus_test::ProcessIdOf(name));
+    PeerATest::SetUp();
+    if (HasFatalFailure()) return;
+    pid_ = pid_t(bus_test::ProcessIdOf(peer_name_));
     ASSERT_GT(pid_, 0);
     window_ = new WaitingWindow;
     window_->Show();
@@ -73,7 +71,6 @@ class WindowWaitTest : public ::testing::Test {
   }
 
   gui_test::WindowsCleanup cleanup_;
-  std::unique_ptr<bus_test::PeerProcess> peer_;
   pid_t pid_ = 0;
   WaitingWindow* window_ = nullptr;
 };
