@@ -55,7 +55,6 @@ void TextWindow::InitWindow() {
   scroll_view_ = AddChild(std::make_unique<ScrollView>("scroll_view", std::move(text)));
   text_view_->SetDoesUndo(true);
   text_view_->MakeFocus(true);
-  text_view_->MarkSaved();  // an empty new document has nothing to lose
 
   BuildEditMenu();
   save_panel_ = std::make_unique<FilePanel>(B_SAVE_PANEL, platform::Messenger(this), false);

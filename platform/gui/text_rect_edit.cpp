@@ -9,6 +9,8 @@ namespace platform::gui {
 TextRectEdit::TextRectEdit() {
   setFrameShape(QFrame::NoFrame);
   document()->setDocumentMargin(0);
+  // Setting the margin counts as a change of the document; an empty editor has none.
+  document()->setModified(false);
   // A scroll bar that came and went with the text would change the room the margins are
   // worked out for; a scroll view turns it on for good.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
