@@ -1,12 +1,12 @@
 #include "editor/clav_view.h"
 
-#include <QTimer>
 
 #include "editor/editor_texts.h"
 #include "editor/login_request.h"
 #include "platform/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
+#include "platform/message_runner.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/features.h"
@@ -176,11 +176,10 @@ void ClavView::StartWaiting() {
                                               MSG_SERVER_OWNER);
   const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
   server_team_ = owners.empty() ? platform::team_id() : owners.front();
-  QTimer::singleShot(kAnswerTimeoutMs, [target = platform::Messenger(this), attempt] {
-    Message timeout(MSG_LOGIN_TIMEOUT);
-    timeout.AddInt32("attempt", attempt);
-    target.SendMessage(timeout);
-  });
+  Message timeout(MSG_LOGIN_TIMEOUT);
+  timeout.AddInt32("attempt", attempt);
+  platform::PostAfter(platform::Messenger(this), std::move(timeout),
+                      platform::bigtime_t(kAnswerTimeoutMs) * 1000);
   if (server_team_.empty()) GiveUpWaiting(STR_SERVER_LEFT);
 }
 
@@ -212,11 +211,9 @@ void ClavView::LockOut(int ms) {
   close_button_->SetEnabled(true);
   SetButtonState();
   const int32_t lock = ++lock_;
-  QTimer::singleShot(ms, [target = platform::Messenger(this), lock] {
-    Message over(MSG_LOCK_OVER);
-    over.AddInt32("lock", lock);
-    target.SendMessage(over);
-  });
+  Message over(MSG_LOCK_OVER);
+  over.AddInt32("lock", lock);
+  platform::PostAfter(platform::Messenger(this), std::move(over), platform::bigtime_t(ms) * 1000);
   Inform(STR_LOCKED_OUT);
 }
 

@@ -1,7 +1,6 @@
 #include "trainer/relearner.h"
 
-#include <QTimer>
-
+#include "platform/message_runner.h"
 #include "platform/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -102,11 +101,10 @@ void Relearner::Acknowledged(const platform::Message& outcome) {
   const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
   pending_->server = owners.empty() ? std::string() : owners.front();
   const int32_t attempt = ++attempt_;
-  QTimer::singleShot(timeout_ms_, [target = platform::Messenger(this), attempt] {
-    platform::Message timeout(kRelearnTimedOut);
-    timeout.AddInt32("attempt", attempt);
-    target.SendMessage(timeout);
-  });
+  platform::Message timeout(kRelearnTimedOut);
+  timeout.AddInt32("attempt", attempt);
+  platform::PostAfter(platform::Messenger(this), std::move(timeout),
+                      platform::bigtime_t(timeout_ms_) * 1000);
   if (pending_->server.empty()) Finish(RelearnOutcome::kServerLeft);
 }
 

@@ -42,7 +42,7 @@ TempWindow::TempWindow(const std::string& /*name*/)
   text_->SetFontAndColor(font, kTextGreen);
 
   const float stripTop = textFrame.bottom;
-  busy_ = background->AddChild(std::make_unique<BusyIndicator>(
+  busy_ = background->AddChild(std::make_unique<platform::gui::BusyIndicator>(
       Rect{20, stripTop + 4, bounds.right - 20, stripTop + 16}, "Busy"));
   const Rect elapsedFrame{0, stripTop + 18, bounds.right, bounds.bottom};
   elapsed_ = background->AddChild(std::make_unique<TextView>(
@@ -53,14 +53,13 @@ TempWindow::TempWindow(const std::string& /*name*/)
   elapsed_->SetAlignment(platform::gui::B_ALIGN_CENTER);
   elapsed_->SetFontAndColor(platform::gui::Font(), kTextGreen);
 
-  // The clock's ticks come through the window's queue, like every other change of it.
-  tick_.setInterval(1000);
-  QObject::connect(&tick_, &QTimer::timeout, [this] { PostMessage(kTick); });
-  since_.start();
+  since_ = std::chrono::steady_clock::now();
 }
 
 void TempWindow::ShowElapsed() {
-  const qint64 seconds = since_.elapsed() / 1000;
+  const long long seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since_)
+          .count();
   char text[48];
   std::snprintf(text, sizeof text, "Elapsed: %lld:%02lld", seconds / 60, seconds % 60);
   elapsed_->SetText(text);
@@ -72,14 +71,16 @@ void TempWindow::MessageReceived(platform::Message& message) {
       std::string text;
       message.FindString("Texte", &text);
       text_->SetText(text);
-      since_.restart();
+      since_ = std::chrono::steady_clock::now();
       ShowElapsed();
-      tick_.start();
+      // The clock's ticks come through the window's queue, like every other change of it.
+      tick_ = std::make_unique<platform::MessageRunner>(platform::Messenger(this),
+                                                        platform::Message(kTick), 1'000'000);
       break;
     }
     case kTick:
       if (IsHidden())
-        tick_.stop();
+        tick_.reset();
       else
         ShowElapsed();
       break;

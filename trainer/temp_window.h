@@ -2,13 +2,14 @@
 // TempWindow: the progress window shown while the server learns or tests. It shows the
 // progress text ('kTXT' with "Texte"), a busy indicator and the time elapsed since the text
 // was given. Closing it ends the program.
-#include <QElapsedTimer>
-#include <QTimer>
+#include <chrono>
+#include <memory>
 #include <string>
 
 #include "platform/gui/text_view.h"
 #include "platform/gui/window.h"
-#include "trainer/busy_indicator.h"
+#include "platform/message_runner.h"
+#include "platform/gui/busy_indicator.h"
 
 namespace trainer {
 
@@ -22,16 +23,16 @@ class TempWindow : public platform::gui::Window {
 
   platform::gui::TextView* ProgressText() const { return text_; }
   platform::gui::TextView* ElapsedText() const { return elapsed_; }
-  BusyIndicator* Busy() const { return busy_; }
+  platform::gui::BusyIndicator* Busy() const { return busy_; }
 
  private:
   void ShowElapsed();
 
   platform::gui::TextView* text_ = nullptr;
-  BusyIndicator* busy_ = nullptr;
+  platform::gui::BusyIndicator* busy_ = nullptr;
   platform::gui::TextView* elapsed_ = nullptr;
-  QElapsedTimer since_;
-  QTimer tick_;
+  std::chrono::steady_clock::time_point since_;  // when the progress text was last set
+  std::unique_ptr<platform::MessageRunner> tick_;  // the elapsed time's ticks while shown
 };
 
 }  // namespace trainer

@@ -1,8 +1,8 @@
-#include "trainer/busy_indicator.h"
+#include "platform/gui/busy_indicator.h"
 
 #include <QProgressBar>
 
-namespace trainer {
+namespace platform::gui {
 namespace {
 
 std::unique_ptr<QWidget> MakeBar() {
@@ -14,7 +14,7 @@ std::unique_ptr<QWidget> MakeBar() {
 
 }  // namespace
 
-BusyIndicator::BusyIndicator(platform::Rect frame, std::string name)
+BusyIndicator::BusyIndicator(Rect frame, std::string name)
     : View(frame, std::move(name), MakeBar()) {}
 
-}  // namespace trainer
+}  // namespace platform::gui
