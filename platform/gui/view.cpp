@@ -1,5 +1,6 @@
 #include "platform/gui/view.h"
 
+#include <QAbstractScrollArea>
 #include <QPalette>
 #include <cmath>
 
@@ -148,6 +149,14 @@ void View::SetViewColor(rgb_color color) {
   palette.setColor(QPalette::Base, opaque);
   widget_->setPalette(palette);
   widget_->setAutoFillBackground(true);
+  // A text view paints its text on a viewport of its own, whose palette a style sheet of an
+  // enclosing view (a borderless box) polishes back to the default: give it the colour too.
+  if (auto* area = qobject_cast<QAbstractScrollArea*>(widget_.get())) {
+    QPalette viewport = area->viewport()->palette();
+    viewport.setColor(QPalette::Window, opaque);
+    viewport.setColor(QPalette::Base, opaque);
+    area->viewport()->setPalette(viewport);
+  }
 }
 
 void View::SetFont(const Font& font) { widget_->setFont(font.ToQFont()); }
