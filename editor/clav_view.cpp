@@ -27,7 +27,7 @@ void Inform(const char* text) { Alert(STR_ALERT_TITLE, text, "OK").Go(); }
 }  // namespace
 
 ClavView::ClavView(platform::Rect frame, std::string name, LoginJudge* judge)
-    : View(frame, std::move(name)), judge_(judge) {
+    : View(frame, std::move(name)), judge_(judge), send_(MSG_SERVER_RELAUNCHED) {
   SetViewColor(rgb_color{216, 216, 216, 0});
   field_ = AddChild(std::make_unique<TextControl>(platform::Rect{5, 10, 150, 35}, "Pattern", "", "",
                                                   std::nullopt));
@@ -85,6 +85,9 @@ void ClavView::MessageReceived(Message& message) {
     case MSG_THINK_SENT:
       Acknowledged(message);
       return;
+    case MSG_SERVER_RELAUNCHED:
+      send_.Launched(message);
+      return;
     case MSG_SERVER_OWNER:
       ServerOwnerChanged(message);
       return;
@@ -129,26 +132,26 @@ void ClavView::AddPattern() {
   LaunchProcess(features);
 }
 
-void ClavView::SetControls(bool fieldAndClose) {
-  field_->SetEnabled(fieldAndClose);
-  close_button_->SetEnabled(fieldAndClose);
+void ClavView::SetControls(bool field) {
+  field_->SetEnabled(field);
+  // "Close" ends a wait as well as the editor: it is never taken away.
+  close_button_->SetEnabled(true);
   SetButtonState();
 }
 
 void ClavView::LaunchProcess(std::span<const int32_t> features) {
   if (!Valid()) return;
   Message thin;
-  platform::status_t sent =
-      judge_ != nullptr ? judge_->Prepare(features, &thin) : EncodeLoginRequest(features, &thin);
+  platform::status_t sent = judge_->Prepare(features, &thin);
   if (sent == platform::B_OK) {
     // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
-    sent = platform::Messenger(protocol::COGITRON_SIG)
-               .SendMessageAsync(thin, platform::Messenger(this), MSG_THINK_SENT);
+    sent = send_.Send(thin, platform::Messenger(this), MSG_THINK_SENT);
   }
   if (sent != platform::B_OK) {
-    Inform(STR_INVALID_REPLY);
-    state_ = LoginState::kReady;
-    SetControls(true);
+    Message failed(MSG_THINK_SENT);
+    failed.AddInt32(platform::kOutcomeStatusField, sent);
+    state_ = LoginState::kSending;
+    SendFailed(failed);
     return;
   }
   state_ = LoginState::kSending;
@@ -163,9 +166,21 @@ void ClavView::Acknowledged(const Message& outcome) {
     StartWaiting();
     return;
   }
-  Inform(STR_INVALID_REPLY);
+  SendFailed(outcome);
+}
+
+void ClavView::SendFailed(const Message& outcome) {
+  judge_->Forget();
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
   state_ = LoginState::kReady;
   SetControls(true);
+  if (typing::LaunchFailed(outcome))
+    Inform(LaunchKO);
+  else if (status == platform::B_TIMED_OUT)
+    Inform(STR_NOT_ANSWERING);  // a stopped server: the request may still be read later
+  else
+    Inform(STR_INVALID_REPLY);
 }
 
 void ClavView::StartWaiting() {
@@ -196,12 +211,15 @@ void ClavView::TimedOut(const Message& timeout) {
 }
 
 void ClavView::GiveUpWaiting(const char* text) {
+  judge_->Forget();
   Reset();
   Inform(text);
 }
 
 void ClavView::LockOut(int ms) {
   if (!Valid()) return;
+  judge_->Forget();
+  send_.Cancel();
   server_watch_.reset();
   ++attempt_;
   state_ = LoginState::kLockedOut;
@@ -225,6 +243,7 @@ void ClavView::LockOver(const Message& over) {
 
 void ClavView::Reset() {
   if (!Valid()) return;
+  send_.Cancel();
   server_watch_.reset();
   ++attempt_;
   state_ = LoginState::kReady;

@@ -17,6 +17,7 @@
 #include "editor/login_judge.h"
 #include "platform/roster.h"
 #include "typing/key_capture.h"
+#include "typing/server_send.h"
 
 namespace editor {
 
@@ -33,8 +34,8 @@ enum class LoginState {
 
 class ClavView : public platform::gui::View {
  public:
-  // `judge` (not owned; nullptr: the plain recogniser) builds the login request.
-  ClavView(platform::Rect frame, std::string name, LoginJudge* judge = nullptr);
+  // `judge` (not owned, not null) builds the login request and judges its answer.
+  ClavView(platform::Rect frame, std::string name, LoginJudge* judge);
   ~ClavView() override;
 
   void MessageReceived(platform::Message& message) override;
@@ -66,12 +67,14 @@ class ClavView : public platform::gui::View {
  private:
   void Refuse(const char* text);
   void Acknowledged(const platform::Message& outcome);
+  // The request failed before it was acknowledged: says why and makes the view Ready.
+  void SendFailed(const platform::Message& outcome);
   void StartWaiting();
   void ServerOwnerChanged(const platform::Message& change);
   void TimedOut(const platform::Message& timeout);
   void GiveUpWaiting(const char* text);
   void LockOver(const platform::Message& over);
-  void SetControls(bool fieldAndClose);
+  void SetControls(bool field);
 
   LoginJudge* judge_ = nullptr;
   int32_t lock_ = 0;  // names the current lock-out; the end of an older one is ignored
@@ -79,6 +82,7 @@ class ClavView : public platform::gui::View {
   platform::gui::Button* login_button_ = nullptr;
   platform::gui::TextControl* field_ = nullptr;
   typing::KeyCapture capture_;
+  typing::ServerSend send_;
   LoginState state_ = LoginState::kChecking;
   int32_t attempt_ = 0;  // names the current wait; a timeout of an older one is ignored
   std::unique_ptr<platform::roster::NameWatch> server_watch_;

@@ -13,8 +13,8 @@ namespace editor {
 
 class ClavWindow : public platform::gui::Window {
  public:
-  // `judge` (not owned; nullptr: the plain recogniser) is handed to the login view.
-  explicit ClavWindow(const std::string& title, LoginJudge* judge = nullptr);
+  // `judge` (not owned, not null) is handed to the login view.
+  ClavWindow(const std::string& title, LoginJudge* judge);
   ~ClavWindow() override;
 
   // 'kTHO': the presence check; 'kSTP': ready for a new attempt (not while locked out);

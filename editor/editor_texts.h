@@ -32,6 +32,9 @@ inline constexpr const char* STR_NO_ANSWER =
     "Cogitron did not answer within 30 seconds.\nPlease try again.";
 inline constexpr const char* STR_LOCKED_OUT =
     "Too many refused logins in a row.\nPlease wait 30 seconds before you try again.";
+// Our own text: the server did not acknowledge the request in time (it may be stopped).
+inline constexpr const char* STR_NOT_ANSWERING =
+    "Cogitron does not answer.\nPlease try again in a moment.";
 inline constexpr const char* STR_SERVER_LEFT =
     "Cogitron stopped before it answered.\nPlease try again.";
 
@@ -43,6 +46,7 @@ inline constexpr const char* STR_UNTITLED_NUMBER = "Untitled %ld";
 inline constexpr uint32_t MSG_SERVER_LAUNCHED = FourCC("kLNC");   // the server's launch outcome
 inline constexpr uint32_t MSG_TRAINER_LAUNCHED = FourCC("kLCL");  // the trainer's launch outcome
 inline constexpr uint32_t MSG_THINK_SENT = FourCC("kACK");        // the 'thin' send's outcome
+inline constexpr uint32_t MSG_SERVER_RELAUNCHED = FourCC("kRLN"); // a retry's launch outcome
 inline constexpr uint32_t MSG_LOGIN_TIMEOUT = FourCC("kTMO");     // int32 "attempt"
 inline constexpr uint32_t MSG_SERVER_OWNER = FourCC("kSRV");      // the server's name changed
 inline constexpr uint32_t MSG_LOCK_OUT = FourCC("kLCK");          // too many refusals in a row

@@ -4,9 +4,9 @@
 
 #include "editor/login_request.h"
 #include "protocol/codec.h"
-#include "protocol/protocol.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
+#include "typing/features.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 
@@ -17,28 +17,32 @@ LoginJudge::LoginJudge(std::string profile_path) : profile_path_(std::move(profi
 platform::status_t LoginJudge::Prepare(std::span<const int32_t> features, platform::Message* thin) {
   pending_.reset();
   if (features.empty()) return platform::B_BAD_VALUE;
+  PendingLogin login;
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (!choice.adaptive) return EncodeLoginRequest(features, thin);
-
-  PendingLogin login{std::move(choice.profile), typing::TypingRowOf(features)};
-  protocol::ThinkRequest request;
-  request.owner = protocol::CLAVITO_SIG;
-  request.receiver = protocol::SCRIBIO_SIG;
-  request.generation = 0;
-  request.inputs.push_back(recognition::AdaptiveInputs(login.row, login.profile.figures));
-  const platform::status_t status = protocol::EncodeThinkRequest(request, thin);
+  if (choice.adaptive) {
+    AdaptiveLogin adaptive{std::move(choice.profile), typing::TypingRowOf(features)};
+    login.sent.push_back(recognition::AdaptiveInputs(adaptive.row, adaptive.profile.figures));
+    login.adaptive = std::move(adaptive);
+  } else {
+    login.sent.push_back(typing::ToNetworkInput(features));
+  }
+  const platform::status_t status = EncodeLoginInputs(login.sent.front(), thin);
   if (status == platform::B_OK) pending_ = std::move(login);
   return status;
 }
 
-Judgement LoginJudge::Decide(const platform::Message& thok) {
-  Judgement judgement;
-  if (!pending_) {
-    judgement.verdict = DecideLogin(thok);
-    return judgement;
-  }
+std::optional<Judgement> LoginJudge::Decide(const platform::Message& thok) {
+  if (!pending_ || !protocol::EchoesInputs(thok, pending_->sent)) return std::nullopt;
   PendingLogin login = std::move(*pending_);
   pending_.reset();
+  if (login.adaptive) return DecideAdaptive(std::move(*login.adaptive), thok);
+  Judgement judgement;
+  judgement.verdict = DecideLogin(thok);
+  return judgement;
+}
+
+Judgement LoginJudge::DecideAdaptive(AdaptiveLogin login, const platform::Message& thok) {
+  Judgement judgement;
   const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(login.profile, login.row, thok);
   if (!verdict.granted) return judgement;
   judgement.verdict = LoginVerdict::kGranted;

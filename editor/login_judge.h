@@ -1,14 +1,18 @@
 #pragma once
-// LoginJudge: which recogniser decides the login, and its verdict. The login follows the
-// choice the trainer made when it learned the stored network: when the user's profile belongs
-// to that network the typing is sent in the adaptive recogniser's input form and decided by
-// its score; otherwise by the plain rule (the typing's values ÷ 100000, granted above 0.9). After
-// an accepted adaptive login the typing may join the user's rows (AdmitIfDeserved); the
-// profile is then saved and the network should be learned again.
+// LoginJudge: the login that waits for the server's answer, and the verdict on that answer.
+// The login follows the choice the trainer made when it learned the stored network: when the
+// user's profile belongs to that network the typing is sent in the adaptive recogniser's
+// input form and decided by its score only; otherwise by the plain rule (the typing's values
+// ÷ 100000, granted above 0.9). One login waits at a time, and an answer counts only for it
+// and only once: it must echo the very vectors that login sent ("YouSend"), so a late answer
+// to a request that was given up is never judged. After an accepted adaptive login the
+// typing may join the user's rows (AdmitIfDeserved); the profile is then saved and the
+// network should be learned again.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "editor/login_decision.h"
 #include "platform/message.h"
@@ -26,19 +30,31 @@ class LoginJudge {
   // `profile_path`: the user's profile file (empty: the plain recogniser only).
   explicit LoginJudge(std::string profile_path);
 
-  // The 'thin' for one typed word, by the recogniser of the network stored now; the choice
-  // is remembered for the answer. B_BAD_VALUE for an empty feature vector.
+  // The 'thin' for one typed word, by the recogniser of the network stored now; it becomes
+  // the login that waits (replacing any earlier one). B_BAD_VALUE for an empty feature vector.
   platform::status_t Prepare(std::span<const int32_t> features, platform::Message* thin);
-  // Whether the last prepared login is decided by the adaptive recogniser.
-  bool Adaptive() const { return pending_.has_value(); }
-  // The verdict on the server's answer to the last prepared login.
-  Judgement Decide(const platform::Message& thok);
+  // A login waits for its answer.
+  bool Pending() const { return pending_.has_value(); }
+  // Whether the waiting login is decided by the adaptive recogniser.
+  bool Adaptive() const { return pending_ && pending_->adaptive.has_value(); }
+  // The verdict on the server's answer, when it answers the waiting login (which then no
+  // longer waits); nullopt for an answer to no waiting login.
+  std::optional<Judgement> Decide(const platform::Message& thok);
+  // The waiting login was given up (no acknowledgement, no answer in time, the server left,
+  // or the server's error): its answer, should it come, is not judged.
+  void Forget() { pending_.reset(); }
 
  private:
-  struct PendingLogin {
+  struct AdaptiveLogin {
     recognition::RecognitionProfile profile;
     recognition::TypingRow row;
   };
+  struct PendingLogin {
+    std::vector<std::vector<double>> sent;  // the request's input vectors
+    std::optional<AdaptiveLogin> adaptive;  // none: the plain rule decides
+  };
+  Judgement DecideAdaptive(AdaptiveLogin login, const platform::Message& thok);
+
   std::string profile_path_;
   std::optional<PendingLogin> pending_;
 };

@@ -113,7 +113,13 @@ bool TextApp::FromRunningServer(const Message& message) {
 void TextApp::DecideLogin(const Message& answer) {
   ClavWindow* login = LoginWindow();
   if (login == nullptr || !FromRunningServer(answer)) return;
-  const Judgement judgement = judge_.Decide(answer);
+  const std::optional<Judgement> decided = judge_.Decide(answer);
+  if (!decided) {
+    // A late answer to a login given up, or a second answer: it decides nothing.
+    std::fprintf(stderr, "scribio: ignored an answer that belongs to no waiting login\n");
+    return;
+  }
+  const Judgement judgement = *decided;
   if (judgement.verdict == LoginVerdict::kGranted) {
     throttle_.Granted();
     login->Quit();
@@ -133,8 +139,11 @@ void TextApp::DecideLogin(const Message& answer) {
 
 void TextApp::ServerError(const Message& error) {
   // A job of the server failed while the login waited for it: say why, and let the user
-  // try again.
-  if (LoginWindow() == nullptr || !FromRunningServer(error)) return;
+  // try again. The error names no request, so it ends the waiting login, whose own answer
+  // (should one still come) is then not judged; with no login waiting it is a late error
+  // of one given up.
+  if (LoginWindow() == nullptr || !FromRunningServer(error) || !judge_.Pending()) return;
+  judge_.Forget();
   Alert(STR_ALERT_TITLE, protocol::ErrorText(error), "OK !").Go();
   if (ClavWindow* still = LoginWindow()) still->PostMessage(protocol::MSG_SET_STEPS);
 }

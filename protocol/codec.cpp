@@ -264,4 +264,40 @@ std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const Message& answer,
   return result;
 }
 
+std::vector<std::vector<double>> ThinkVectors(const Message& message) {
+  std::vector<std::vector<double>> vectors;
+  std::span<const std::byte> item;
+  for (int32_t k = 0;
+       message.FindData(FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, k, &item) == B_OK; ++k) {
+    std::vector<double>& vector = vectors.emplace_back(item.size() / sizeof(double));
+    if (!vector.empty()) std::memcpy(vector.data(), item.data(), vector.size() * sizeof(double));
+  }
+  return vectors;
+}
+
+bool EchoesInputs(const Message& answer, std::span<const std::vector<double>> sent) {
+  int32_t vectors = 0;
+  int32_t inputs = 0;
+  if (answer.FindInt32(FIELD_NUMBER_SCHEME, &vectors) != B_OK ||
+      answer.FindInt32(FIELD_INPUT_NEURONS, &inputs) != B_OK || vectors < 0 || inputs < 1 ||
+      size_t(vectors) != sent.size())
+    return false;
+  platform::type_code type = 0;
+  int32_t items = 0;
+  if (answer.GetInfo(FIELD_YOU_SEND, &type, &items) != B_OK || type != platform::B_DOUBLE_TYPE ||
+      int64_t(items) != int64_t(vectors) * inputs)
+    return false;
+  int32_t index = 0;
+  for (const std::vector<double>& vector : sent) {
+    if (vector.size() < size_t(inputs)) return false;
+    for (int32_t j = 0; j < inputs; ++j, ++index) {
+      double echoed = 0.0;
+      if (answer.FindDouble(FIELD_YOU_SEND, index, &echoed) != B_OK) return false;
+      // Bit for bit: a NaN sent is echoed as the same NaN.
+      if (std::memcmp(&echoed, &vector[size_t(j)], sizeof echoed) != 0) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace protocol

@@ -77,6 +77,10 @@ platform::status_t EncodeThinkRequest(const ThinkRequest& request, platform::Mes
 // missing receiver stays unset); false when it has no owner. The vectors are not read.
 bool DecodeThinkAddress(const platform::Message& message, ThinkRequest* request);
 
+// Every input vector of a 'thin', each item whole (what a client sent, to match the answer's
+// echo against); empty when "input_values" is missing or not of doubles.
+std::vector<std::vector<double>> ThinkVectors(const platform::Message& message);
+
 // The number of input vectors of a 'thin'; nullopt when "input_values" is missing or its
 // first item is not of doubles (ERR_THINK_INPUT_VALUES).
 std::optional<int32_t> CountThinkInputs(const platform::Message& message);
@@ -128,5 +132,11 @@ struct ThinkAnswer {
 // Reads a 'thok' that answers `vectorsSent` vectors; gives a reason when it is not one.
 std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const platform::Message& answer,
                                                          size_t vectorsSent);
+
+// Whether a 'thok' answers exactly the vectors `sent`: as many vectors, and its "YouSend"
+// holds, vector after vector, the first "NumberOfInputNeurons" values of each sent vector
+// bit for bit (the server echoes the inputs it used). A client waiting for one answer tells
+// it from a late answer to an earlier request by this.
+bool EchoesInputs(const platform::Message& answer, std::span<const std::vector<double>> sent);
 
 }  // namespace protocol

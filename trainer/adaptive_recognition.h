@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/message.h"
+#include "trainer/own_request.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
@@ -42,9 +43,10 @@ class AdaptiveRecognition {
   // The verdict on the 'thok' that answers it.
   bool DecideTest(const platform::Message& thok);
 
+  // The request of the trainer's own windows, and whose answers count for it.
+  OwnRequest& Request() { return request_; }
   // A request of the trainer's own windows or a relearn is with the server: the other waits.
-  bool RequestInFlight() const { return own_request_ || relearning_; }
-  void SetOwnRequest(bool in_flight) { own_request_ = in_flight; }
+  bool RequestInFlight() const { return request_.InFlight() || relearning_; }
   bool Relearning() const { return relearning_; }
   void SetRelearning(bool relearning) { relearning_ = relearning; }
 
@@ -63,7 +65,7 @@ class AdaptiveRecognition {
   bool enabled_ = false;
   std::optional<PendingEnrolment> pending_enrolment_;
   std::optional<PendingTest> pending_test_;
-  bool own_request_ = false;
+  OwnRequest request_;
   bool relearning_ = false;
 };
 

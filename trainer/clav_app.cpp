@@ -77,6 +77,10 @@ void ClavApp::MessageReceived(Message& message) {
     case protocol::MSG_LEARN_OK:
     case protocol::MSG_ERROR:
       if (!FromServer(message)) break;
+      if (adaptive_.Request().TakeOwedAnswer(message.ReturnAddress())) {
+        std::fprintf(stderr, "clavito: ignored the late answer of a learning given up\n");
+        break;
+      }
       // A relearn never runs beside a request of the windows (see RelearnRequested).
       if (relearner_->Pending())
         relearner_->Answered(message);
@@ -130,12 +134,17 @@ void ClavApp::HideProgress() {
 }
 
 void ClavApp::Answered(const Message& message) {
+  const RequestKind kind = adaptive_.Request().Kind();
+  if (!adaptive_.Request().TakeAnswer(message, message.ReturnAddress())) {
+    // A late answer to a request given up, or a second answer: it decides nothing.
+    std::fprintf(stderr, "clavito: ignored an answer that belongs to no request in flight\n");
+    return;
+  }
   if (waiting_)
     waiting_ = false;
   else
     ++early_answers_;
   HideProgress();
-  adaptive_.SetOwnRequest(false);
   switch (message.what) {
     case protocol::MSG_LEARN_OK:
       Learned();
@@ -151,6 +160,7 @@ void ClavApp::Answered(const Message& message) {
       adaptive_.ForgetPendingEnrolment();
       Tell(kAlertTitle, protocol::ErrorText(message), kErrorButton);
       HideProgress();
+      if (kind == RequestKind::kLearn) LearningFailed();
       break;
   }
 }
@@ -160,10 +170,18 @@ void ClavApp::ServerOwnerChanged(const Message& message) {
   message.FindString(platform::roster::kWatchTeamField, &team);
   if (!waiting_ || team == waited_server_) return;
   waiting_ = false;
-  adaptive_.SetOwnRequest(false);
+  const RequestKind kind = adaptive_.Request().Kind();
+  // The server that had the request is gone: nothing of it will answer.
+  adaptive_.Request().GiveUp(waited_server_, false);
   adaptive_.ForgetPendingEnrolment();
   HideProgress();
   Tell(kAlertTitle, kServerLeft, "OK");
+  if (kind == RequestKind::kLearn) LearningFailed();
+}
+
+void ClavApp::LearningFailed() {
+  if (main_ != nullptr && main_->View() != nullptr)
+    platform::Messenger(main_->View()).SendMessage(kLearningFailed);
 }
 
 void ClavApp::Learned() {

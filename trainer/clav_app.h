@@ -50,6 +50,9 @@ class ClavApp : public platform::gui::WindowApplication {
   void ServerOwnerChanged(const platform::Message& message);
   void RelearnRequested();
   void Learned();
+  // The learning in flight failed after its acknowledgement: the view returns to the
+  // learning phase.
+  void LearningFailed();
 
   AdaptiveRecognition adaptive_;
   std::unique_ptr<Relearner> relearner_;

@@ -40,6 +40,16 @@ inline constexpr const char* kErrorButton = "OK !";
 inline constexpr const char* kServerLeft =
     "Cogitron stopped before it answered.\nNothing was learned or tested: launch it again.";
 
+// Our own texts: a learning without impostor words, and a server that did not acknowledge a
+// request in time (it may be stopped).
+inline constexpr const char* kNeedImpostors =
+    "The network needs impostor words first: without them it cannot tell\n"
+    "anyone from you and would let everybody in.\n\n"
+    "Tick \"Impostors\" and let someone else type the three words,\n"
+    "then launch the learning.";
+inline constexpr const char* kNotAnswering =
+    "Cogitron does not answer.\nPlease try again in a moment.";
+
 // Our own texts of adaptive recognition.
 inline constexpr const char* kAdaptiveItem = "Adaptive recognition";
 inline constexpr const char* kSettingNotSaved = "The setting could not be saved:\n";
@@ -104,5 +114,7 @@ inline constexpr uint32_t kTestSent = platform::FourCC("kTSN");
 inline constexpr uint32_t kServerLaunched = platform::FourCC("kLCH");
 inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
 inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the menu item
+inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a retry's launch
+inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
 
 }  // namespace trainer

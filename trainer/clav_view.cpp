@@ -3,6 +3,7 @@
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
 #include "platform/messenger.h"
+#include "platform/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
@@ -13,6 +14,7 @@
 #include "typing/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
 #include "typing/record_key_event.h"
+#include "typing/server_send.h"
 
 namespace trainer {
 namespace {
@@ -37,7 +39,8 @@ bool Acknowledged(const Message& outcome) {
 }  // namespace
 
 ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
-    : View(platform::Rect{0, 0, 0, 0}, "Menu View"), adaptive_(adaptive) {
+    : View(platform::Rect{0, 0, 0, 0}, "Menu View"), adaptive_(adaptive),
+      send_(kServerRelaunched) {
   SetViewColor(BKG_GREY);
   const GestionVues layout;
   test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, protocol::MSG_TEST_PHASE,
@@ -142,6 +145,12 @@ void ClavView::MessageReceived(Message& message) {
       OnTestSent(message);
       SetButtonState();
       break;
+    case kServerRelaunched:
+      send_.Launched(message);
+      break;
+    case kLearningFailed:
+      ReturnToLearningPhase();
+      break;
     default:
       View::MessageReceived(message);
   }
@@ -244,37 +253,38 @@ void ClavView::ClearPattern(const Message* /*message*/) {
 
 void ClavView::LaunchProcess(const Message* /*message*/) {
   if (!Valid()) return;
-  // One request at a time: a second launch waits for the first one's acknowledgement.
-  if (request_pending_) return;
+  // One request at a time: a second launch waits for the first one's answer.
+  if (adaptive_->Request().InFlight() || send_.Launching()) return;
   const bool test = test_->Value() != 0;
-  const int32_t n = state_.nombre_neurones_entree;
-  Message request;
-  if (adaptive_ == nullptr) {
-    request = test ? BuildTestRequest(state_.book, n) : BuildLearnRequest(state_.book, n);
-  } else {
-    // A relearn for the editor is with the server: its answer must not be taken for ours.
-    if (adaptive_->Relearning()) {
-      Inform(kRelearnRunning);
-      return;
-    }
-    std::string error;
-    const platform::status_t built =
-        test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
-             : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
-    if (built != platform::B_OK) {
-      Inform((std::string(kNoFigures) + error).c_str());
-      return;
-    }
-  }
-  const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
-  const platform::status_t sent = platform::Messenger(protocol::COGITRON_SIG)
-                                      .SendMessageAsync(request, platform::Messenger(this),
-                                                        outcomeCode);
-  if (sent == platform::B_OK) {
-    request_pending_ = true;
-    if (adaptive_ != nullptr) adaptive_->SetOwnRequest(true);
+  // A network that never saw an impostor cannot tell anyone from the user: it would let
+  // everybody in.
+  if (!test && state_.book.Impostors() == 0) {
+    Inform(kNeedImpostors);
     return;
   }
+  // A relearn for the editor is with the server: its answer must not be taken for ours.
+  if (adaptive_->Relearning()) {
+    Inform(kRelearnRunning);
+    return;
+  }
+  const int32_t n = state_.nombre_neurones_entree;
+  Message request;
+  std::string error;
+  const platform::status_t built =
+      test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
+           : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
+  if (built != platform::B_OK) {
+    Inform((std::string(kNoFigures) + error).c_str());
+    return;
+  }
+  if (!test) before_learning_ = ControlsBeforeLearning{impostor_->Value(), impostor_->IsEnabled(),
+                                                       test_->IsEnabled()};
+  const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
+  adaptive_->Request().Sent(test ? RequestKind::kTest : RequestKind::kLearn,
+                            test ? protocol::ThinkVectors(request)
+                                 : std::vector<std::vector<double>>{});
+  const platform::status_t sent = send_.Send(request, platform::Messenger(this), outcomeCode);
+  if (sent == platform::B_OK) return;
   // Nothing could be sent: the same as a missing acknowledgement, at once.
   Message failed(outcomeCode);
   failed.AddInt32(platform::kOutcomeStatusField, sent);
@@ -284,15 +294,36 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
     OnLearnSent(failed);
 }
 
+bool ClavView::TakeAcknowledgement(const Message& outcome) {
+  if (Acknowledged(outcome)) {
+    const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
+    adaptive_->Request().Acknowledged(owners.empty() ? std::string() : owners.front());
+    return true;
+  }
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  // Timed out, the request may still be read by a stopped server, which then answers it.
+  const bool mayAnswer = status == platform::B_TIMED_OUT;
+  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
+  adaptive_->Request().GiveUp(owners.empty() ? std::string() : owners.front(), mayAnswer);
+  return false;
+}
+
+const char* ClavView::SendFailureText(const Message& outcome, const char* otherwise) {
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  if (typing::LaunchFailed(outcome)) return CantLaunch;
+  if (status == platform::B_TIMED_OUT) return kNotAnswering;
+  return otherwise;
+}
+
 void ClavView::OnLearnSent(const Message& outcome) {
-  request_pending_ = false;
   if (!Valid()) return;
-  if (!Acknowledged(outcome)) {
-    if (adaptive_ != nullptr) {
-      adaptive_->SetOwnRequest(false);
-      adaptive_->ForgetPendingEnrolment();
-    }
-    Inform(kInvalidLearnReply);
+  if (!adaptive_->Request().InFlight() || adaptive_->Request().Kind() != RequestKind::kLearn)
+    return;  // already answered or given up
+  if (!TakeAcknowledgement(outcome)) {
+    adaptive_->ForgetPendingEnrolment();
+    Inform(SendFailureText(outcome, kInvalidLearnReply));
     return;
   }
   EnterTestPhase();
@@ -314,16 +345,39 @@ void ClavView::EnterTestPhase() {
   field_->SetText("");
 }
 
-void ClavView::OnTestSent(const Message& outcome) {
-  request_pending_ = false;
+void ClavView::ReturnToLearningPhase() {
   if (!Valid()) return;
+  // The book is as it was when the learning was launched: its words wait to be sent again.
+  state_.book.UnPattern = state_.book.Scheme() > 0;
+  state_.capture.Empty();
+  field_->SetText("");
+  field_->SetEnabled(true);
+  test_->SetValue(0);
+  test_->SetEnabled(before_learning_.test_enabled);
+  impostor_->SetValue(before_learning_.impostor_value);
+  impostor_->SetEnabled(before_learning_.impostor_enabled);
+  launch_->SetLabel(STR_ADD_ITEM);
+  clear_->SetLabel(STR_DELETE_MENU);
+  Message steps(protocol::MSG_SET_STEPS);
+  steps.AddInt32("Flag", 0);
+  PostToWindow(std::move(steps));
+  Message counts(protocol::MSG_STATUS_BAR);
+  counts.AddInt32("word_number", state_.word_number);
+  counts.AddInt32("Scheme", state_.book.Scheme());
+  counts.AddInt32("Impostors", state_.book.Impostors());
+  PostToWindow(std::move(counts));
+  SetButtonState();
+}
+
+void ClavView::OnTestSent(const Message& outcome) {
+  if (!Valid()) return;
+  if (!adaptive_->Request().InFlight() || adaptive_->Request().Kind() != RequestKind::kTest)
+    return;
   state_.LearnOK = true;
-  if (!Acknowledged(outcome)) {
-    if (adaptive_ != nullptr) adaptive_->SetOwnRequest(false);
-    Inform(kInvalidTestReply);
-  } else {
+  if (!TakeAcknowledgement(outcome))
+    Inform(SendFailureText(outcome, kInvalidTestReply));
+  else
     platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_TESTING);
-  }
   state_.book.ClearTest();
   state_.book.UnPattern = false;
   state_.book.z = 0;
@@ -340,7 +394,9 @@ void ClavView::SetButtonState() {
   const bool pending = state_.book.UnPattern;
   add_->SetEnabled(hasText);
   if (pending) {
-    launch_->MakeDefault(true);
+    // Only a test is launched by Enter: in the learning phase a stray Enter on the empty
+    // field must not start a learning, so the add button stays the default there.
+    if (test) launch_->MakeDefault(true);
     clear_->SetEnabled(true);
   } else {
     launch_->SetEnabled(false);

@@ -2,7 +2,9 @@
 // ClavView: the trainer's panel of controls (word field, "Test Pattern" and "Record Impostor"
 // check boxes, Add, Launch and Clear buttons) and the typing logic behind them: the key
 // capture, the Add operation, the pattern book's clear command and the requests to the
-// server. Requests never block the window: the outcome of a send comes back as a message.
+// server. Requests never block the window: the outcome of a send comes back as a message, and
+// a send starts the server again first when it has stopped. A learning needs impostor words;
+// one that fails after its acknowledgement returns the view to the learning phase as it was.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +15,14 @@
 #include "platform/gui/view.h"
 #include "trainer/adaptive_recognition.h"
 #include "trainer/trainer_state.h"
+#include "typing/server_send.h"
 
 namespace trainer {
 
 class ClavView : public platform::gui::View {
  public:
   // `resizingMode` is kept for the window's call; views here do not follow their parent.
-  // `adaptive` (not owned; may be nullptr: the plain recogniser only) builds the requests.
+  // `adaptive` (not owned, not null) builds the requests and keeps the one in flight.
   explicit ClavView(uint32_t resizingMode = 0, AdaptiveRecognition* adaptive = nullptr);
 
   void MessageReceived(platform::Message& message) override;
@@ -41,14 +44,21 @@ class ClavView : public platform::gui::View {
   platform::gui::TextControl* WordField() const { return field_; }
   const TrainerState& State() const { return state_; }
   TrainerState& MutableState() { return state_; }
-  // A request was sent and its acknowledgement (or error) has not come back yet.
-  bool RequestPending() const { return request_pending_; }
+  // A request of the view is with the server.
+  bool RequestPending() const { return adaptive_->Request().InFlight(); }
+  // A learning failed after its acknowledgement: the learning phase again, with the book,
+  // the check boxes and the buttons as they were when it was launched.
+  void ReturnToLearningPhase();
   const std::vector<std::string>& ElementsListe() const { return elements_liste_; }
 
  private:
   void OnLearnSent(const platform::Message& outcome);
   void OnTestSent(const platform::Message& outcome);
   void EnterTestPhase();
+  // Records the acknowledgement (or the request given up) with the request in flight; true
+  // when the server acknowledged it.
+  bool TakeAcknowledgement(const platform::Message& outcome);
+  static const char* SendFailureText(const platform::Message& outcome, const char* otherwise);
   void PostToWindow(platform::Message message);
   // Empties the capture and the word field after a refused attempt.
   void Refuse(const char* text);
@@ -62,7 +72,13 @@ class ClavView : public platform::gui::View {
   platform::gui::TextControl* field_ = nullptr;
   TrainerState state_;
   std::vector<std::string> elements_liste_;
-  bool request_pending_ = false;
+  typing::ServerSend send_;
+  struct ControlsBeforeLearning {
+    int32_t impostor_value = 0;
+    bool impostor_enabled = false;
+    bool test_enabled = false;
+  };
+  ControlsBeforeLearning before_learning_;
 };
 
 }  // namespace trainer

@@ -1,6 +1,8 @@
 // The application's decision on the server's answers: only the running server's answer to
-// an open login counts, and an error report returns the login to Ready.
+// the login that waits counts, once; a late answer to a login given up decides nothing; and
+// an error report returns the login to Ready.
 #include <QProcess>
+#include <csignal>
 #include <filesystem>
 
 #include "editor/clav_window.h"
@@ -47,6 +49,56 @@ TEST_F(DecisionTest, ASecondAnswerAfterAGrantedLoginChangesNothing) {
     EXPECT_EQ(app_->Registry().OpenWindows(), 1);
     EXPECT_TRUE(alerts_.seen.empty());
   });
+}
+
+// The features of `rhythm`, as the login computes them.
+std::vector<int32_t> FeaturesOf(const Rhythm& rhythm) {
+  const recognition::TypingRow row = RowOf(rhythm);
+  return std::vector<int32_t>(row.begin(), row.end());
+}
+
+TEST_F(DecisionTest, AnAnswerToNoWaitingLoginGrantsNothing) {
+  RunApp([this] {
+    ASSERT_TRUE(LoginReady());
+    // Another program asks the server to run the user's typing for the editor: the answer
+    // would grant, but no login of the editor waits for it.
+    platform::Message thin;
+    ASSERT_EQ(editor::EncodeLoginRequest(FeaturesOf(UserRhythm()), &thin), platform::B_OK);
+    ASSERT_EQ(platform::Messenger(protocol::COGITRON_SIG)
+                  .SendMessageAsync(thin, platform::Messenger(static_cast<platform::Looper*>(app_.get())),
+                                    platform::FourCC("tACK")),
+              platform::B_OK);
+    ASSERT_TRUE(Until([this] { return !Answers().empty(); }));
+    Drain();
+    EXPECT_FALSE(app_->AccessGranted());
+    EXPECT_NE(app_->LoginWindow(), nullptr);
+    EXPECT_TRUE(alerts_.seen.empty());
+    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 0);
+  });
+}
+
+TEST_F(DecisionTest, TheLateAnswerOfALoginGivenUpDoesNotDecideTheNextLogin) {
+  const pid_t server = pid_t(Server()->Process().processId());
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    // A stopped server reads nothing: the user's login is given up unacknowledged...
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    TypeWord("riverbend", UserRhythm());
+    PressLogin();
+    ASSERT_TRUE(Until([this] { return !alerts_.seen.empty(); }));
+    EXPECT_EQ(alerts_.seen.front().text, editor::STR_NOT_ANSWERING);
+    ASSERT_EQ(app_->LoginWindow()->View()->State(), editor::LoginState::kReady);
+    // ...then an impostor logs in, and the server goes on: it answers the user's typing first.
+    TypeWord("riverbend", ImpostorRhythm());
+    PressLogin();
+    ASSERT_EQ(::kill(server, SIGCONT), 0);
+    ASSERT_TRUE(Until([this] { return Answers().size() == 2 && alerts_.seen.size() == 2; }));
+    Drain();
+    EXPECT_FALSE(app_->AccessGranted());
+    EXPECT_EQ(alerts_.seen.back().text, editor::STR_ACCESS_DENIED);
+    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 1);
+  });
+  ::kill(server, SIGCONT);
 }
 
 TEST_F(DecisionTest, AnErrorReportDuringTheLoginIsShownAndTheLoginIsReadyAgain) {

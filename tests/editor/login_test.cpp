@@ -127,21 +127,46 @@ INSTANTIATE_TEST_SUITE_P(
                     editor::STR_FORBIDDEN}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LoginTest, WithTheServerStoppedLoginSaysTheReplyIsInvalidAndTheFieldStaysUsable) {
+TEST_F(LoginTest, WithTheServerGoneALoginStartsItAgainByItsName) {
   RunApp([this] {
     ASSERT_TRUE(LoginReady());
     ASSERT_TRUE(Server()->Stop());
     TypeWord("tangerine", UserRhythm());
     PressLogin();
+    // The bus starts the server of its services folder; its own store holds no network of
+    // the trainer, so it answers with its error, not with a failed send.
     ASSERT_TRUE(Until([this] { return !alerts_.seen.empty(); }));
-    EXPECT_EQ(alerts_.seen.front().text, editor::STR_INVALID_REPLY);
+    EXPECT_FALSE(platform::roster::GetAppList(protocol::COGITRON_SIG).empty());
+    EXPECT_NE(alerts_.seen.front().text, editor::STR_INVALID_REPLY);
+    EXPECT_NE(alerts_.seen.front().text, editor::LaunchKO);
     editor::ClavView* view = app_->LoginWindow()->View();
-    EXPECT_EQ(view->State(), editor::LoginState::kReady);
+    ASSERT_TRUE(Until([view] { return view->State() == editor::LoginState::kReady; }));
     EXPECT_TRUE(view->WordField()->IsEnabled());
     EXPECT_TRUE(view->CloseButton()->IsEnabled());
     EXPECT_EQ(view->WordField()->Text(), "");
+    // The server the bus started quits, so that the harness's server can own the name again.
+    platform::Messenger(protocol::COGITRON_SIG).SendMessage(platform::B_QUIT_REQUESTED);
+    ASSERT_TRUE(Until([] { return platform::roster::GetAppList(protocol::COGITRON_SIG).empty(); }));
   });
   ASSERT_TRUE(Server()->Start());
+}
+
+TEST_F(LoginTest, WhileALoginWaitsCloseStaysEnabled) {
+  const pid_t server = pid_t(Server()->Process().processId());
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    TypeWord("tangerine", UserRhythm());
+    PressLogin();
+    editor::ClavView* view = app_->LoginWindow()->View();
+    ASSERT_TRUE(Until([view] { return view->State() == editor::LoginState::kSending; }));
+    EXPECT_TRUE(view->CloseButton()->IsEnabled());
+    EXPECT_FALSE(view->WordField()->IsEnabled());
+    ASSERT_TRUE(Until([this] { return !alerts_.seen.empty(); }));
+    EXPECT_EQ(alerts_.seen.front().text, editor::STR_NOT_ANSWERING);
+    ::kill(server, SIGCONT);
+  });
+  ::kill(server, SIGCONT);
 }
 
 // Without the trainer's network the editor shows the presence check's alert and quits,

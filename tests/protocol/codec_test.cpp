@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "protocol/protocol.h"
 
 namespace protocol {
@@ -132,6 +134,48 @@ TEST(ThinkAnswerCodec, TheWrittenAnswerIsReadBackVectorByVector) {
   EXPECT_EQ(thought.inputCount, 2);
   EXPECT_EQ(thought.outputCount, 2);
   EXPECT_EQ(thought.outputs, (std::vector<std::vector<double>>{{0.9, 0.8}, {0.7, 0.6}}));
+}
+
+TEST(ThinkAnswerCodec, AnAnswerEchoesOnlyTheVectorsItsRequestSent) {
+  const std::vector<std::vector<double>> sent = {{0.1, 0.2, 0.5}, {0.3, 0.4, 0.6}};
+  // The server echoes the inputs it used: the first two of each sent vector here.
+  ThinkAnswerWriter writer(2, 1);
+  writer.Add(std::vector<double>{0.1, 0.2}, std::vector<double>{0.9});
+  writer.Add(std::vector<double>{0.3, 0.4}, std::vector<double>{0.7});
+  const Message answer = writer.Finish();
+  struct Case {
+    const char* name;
+    std::vector<std::vector<double>> sent;
+    bool echoes;
+  };
+  const Case cases[] = {
+      {"the vectors sent", sent, true},
+      {"one value differs in its last bit", {{0.1, std::nextafter(0.2, 1.0), 0.5}, sent[1]}, false},
+      {"another vector", {sent[0], {0.3, 0.5, 0.6}}, false},
+      {"fewer vectors", {sent[0]}, false},
+      {"more vectors", {sent[0], sent[1], sent[1]}, false},
+      {"a vector shorter than the echo", {{0.1}, sent[1]}, false},
+      {"nothing sent", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EchoesInputs(answer, c.sent), c.echoes) << c.name;
+
+  Message noEcho(MSG_THINK_OK);
+  noEcho.AddDouble(FIELD_I_THINK, 0.95);
+  noEcho.AddInt32(FIELD_NUMBER_SCHEME, 1);
+  noEcho.AddInt32(FIELD_INPUT_NEURONS, 2);
+  noEcho.AddInt32(FIELD_OUTPUT_NEURONS, 1);
+  const std::vector<std::vector<double>> two = {{0.1, 0.2}};
+  EXPECT_FALSE(EchoesInputs(noEcho, two)) << "an answer without \"YouSend\"";
+}
+
+TEST(ThinkRequestCodec, ThinkVectorsGivesEveryVectorWhole) {
+  ThinkRequest request;
+  request.owner = "application/x-vnd.test";
+  request.inputs = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}};
+  Message thin;
+  ASSERT_EQ(EncodeThinkRequest(request, &thin), B_OK);
+  EXPECT_EQ(ThinkVectors(thin), request.inputs);
+  EXPECT_TRUE(ThinkVectors(Message(MSG_THINK)).empty());
 }
 
 TEST(AnswerCodec, AcknowledgementLearnedAndErrorCarryTheirFixedFields) {

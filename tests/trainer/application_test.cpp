@@ -6,6 +6,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
+#include "trainer/own_request.h"
 #include "trainer_fixture.h"
 
 namespace trainer_test {
@@ -19,13 +20,22 @@ class ApplicationTest : public TrainerTest {
     App().PostMessage(std::move(message));
     Settle();
   }
+  // The vector of the test in flight (StartTestWait), which its answer echoes.
+  const std::vector<double> kTyped = {0.8, 1.2, 0.8};
+  // The answer to the test in flight: it echoes its vector; `first` is its output.
   platform::Message Thought(std::optional<double> first) {
     platform::Message thok(protocol::MSG_THINK_OK);
+    for (double value : kTyped) thok.AddDouble(protocol::FIELD_YOU_SEND, value);
     if (first) thok.AddDouble(protocol::FIELD_I_THINK, *first);
+    thok.AddInt32(protocol::FIELD_NUMBER_SCHEME, 1);
+    thok.AddInt32(protocol::FIELD_INPUT_NEURONS, int32_t(kTyped.size()));
+    thok.AddInt32(protocol::FIELD_OUTPUT_NEURONS, 1);
     return thok;
   }
   // Shows the progress window as an acknowledged test request does.
   void StartTestWait() {
+    App().Adaptive().Request().Sent(trainer::RequestKind::kTest, {kTyped});
+    App().Adaptive().Request().Acknowledged(ServerTeam());
     App().PostMessage(protocol::MSG_TESTING);
     Settle();
     ASSERT_FALSE(App().ProgressWindow()->IsHidden());
@@ -73,6 +83,7 @@ TEST_F(ApplicationTest, AnErrorShowsTheServersTextAndHidesTheProgressWindow) {
 
 TEST_F(ApplicationTest, LearnedShowsTheTrainersOwnText) {
   RunTrainer([&] {
+    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
     App().PostMessage(protocol::MSG_WORKING);
     Settle();
     EXPECT_EQ(App().ProgressWindow()->ProgressText()->Text(), trainer::Waiting_State);
@@ -100,6 +111,35 @@ TEST_F(ApplicationTest, AnAnswerFromAnyoneButTheServersOwnerChangesNothing) {
     EXPECT_TRUE(alerts_.empty());
     EXPECT_FALSE(App().ProgressWindow()->IsHidden());
     EXPECT_TRUE(App().WaitingForAnswer());
+  });
+}
+
+TEST_F(ApplicationTest, AnAnswerToNoRequestInFlightChangesNothing) {
+  RunTrainer([&] {
+    alerts_.clear();
+    Deliver(protocol::EncodeLearned(), ServerTeam());
+    Deliver(Thought(0.99), ServerTeam());
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+  });
+}
+
+TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) {
+  RunTrainer([&] {
+    // The first learning's acknowledgement timed out: the stopped server answers it later.
+    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
+    App().Adaptive().Request().GiveUp(ServerTeam(), true);
+    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
+    App().Adaptive().Request().Acknowledged(ServerTeam());
+    App().PostMessage(protocol::MSG_WORKING);
+    Settle();
+    alerts_.clear();
+    Deliver(protocol::EncodeLearned(), ServerTeam());
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_TRUE(App().WaitingForAnswer());
+    Deliver(protocol::EncodeLearned(), ServerTeam());
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::LearningOK});
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
   });
 }
 

@@ -1,6 +1,7 @@
 // The learning and test requests: what the learning request carries, the missing
 // acknowledgement of a stopped server, and the test slot after a test request.
 #include <algorithm>
+#include <csignal>
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -71,27 +72,68 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
   });
 }
 
-TEST_F(RequestsTest, AStoppedServerGivesTheInvalidReplyAndNothingChanges) {
+TEST_F(RequestsTest, ALearningWithoutImpostorWordsIsRefusedAndNothingIsSent) {
   RunTrainer([&] {
+    std::vector<platform::Message> working;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
     AddRound();
-    ASSERT_TRUE(server_.Stop());
     ASSERT_TRUE(View().LaunchButton()->IsEnabled());
     alerts_.clear();
     Launch();
-    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kInvalidLearnReply});
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kNeedImpostors});
+    EXPECT_FALSE(View().RequestPending());
     EXPECT_EQ(View().TestCheckBox()->Value(), 0);
     EXPECT_EQ(View().LaunchButton()->Label(), trainer::STR_ADD_ITEM);
     EXPECT_EQ(View().State().book.Scheme(), 3);
     EXPECT_TRUE(View().State().book.UnPattern);
+    Settle();
+    EXPECT_TRUE(working.empty());
     EXPECT_TRUE(App().ProgressWindow()->IsHidden());
   });
+}
+
+TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNextLearning) {
+  const pid_t server = pid_t(server_.Process().processId());
+  RunTrainer([&] {
+    std::vector<platform::Message> working;
+    std::vector<platform::Message> learned;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_LEARN_OK, &learned));
+    AddThreeAndTwo();
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    alerts_.clear();
+    Launch();
+    // Nothing changed: the same book waits to be sent.
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kNotAnswering});
+    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+    EXPECT_EQ(View().LaunchButton()->Label(), trainer::STR_ADD_ITEM);
+    EXPECT_TRUE(View().LaunchButton()->IsEnabled());
+    EXPECT_TRUE(View().ClearButton()->IsEnabled());
+    EXPECT_EQ(View().State().book.Scheme(), 5);
+    EXPECT_TRUE(View().State().book.UnPattern);
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    // The server goes on and learns the request it had not read: that answer is no news.
+    ASSERT_EQ(::kill(server, SIGCONT), 0);
+    alerts_.clear();
+    ASSERT_TRUE(WaitFor([&] { return learned.size() == 1; }));
+    Settle();
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+    // The next launch learns with its busy window, and says so once.
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+    EXPECT_EQ(working.size(), 1u);
+    EXPECT_EQ(learned.size(), 2u);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::LearningOK});
+  });
+  ::kill(server, SIGCONT);
 }
 
 TEST_F(RequestsTest, ASecondLaunchWhileTheFirstIsPendingIsNotSent) {
   RunTrainer([&] {
     std::vector<platform::Message> working;
     App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
-    AddRound();
+    AddThreeAndTwo();
     // Both clicks are handled before the acknowledgement of the first can come back.
     View().LaunchButton()->Click();
     View().LaunchButton()->Click();
@@ -109,18 +151,20 @@ TEST_F(RequestsTest, ASecondLaunchWhileTheFirstIsPendingIsNotSent) {
 TEST_F(RequestsTest, TheTestSlotIsZeroedAfterATestRequestAcknowledgedOrNot) {
   for (bool serverRuns : {true, false}) {
     SCOPED_TRACE(serverRuns ? "acknowledged" : "server stopped");
+    const pid_t server = pid_t(server_.Process().processId());
     alerts_.clear();
     RunTrainer([&] {
       ASSERT_TRUE(LearnSmallBook());
       AddWord(typing::word3);
       ASSERT_EQ(View().State().book.TestSlot()[0], 80000);
       if (!serverRuns) {
-        ASSERT_TRUE(server_.Stop());
+        ASSERT_EQ(::kill(server, SIGSTOP), 0);
       }
       alerts_.clear();
       Launch();
       if (!serverRuns) {
-        EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kInvalidTestReply});
+        EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kNotAnswering});
+        ::kill(server, SIGCONT);
       }
       const auto& slot = View().State().book.TestSlot();
       EXPECT_TRUE(std::all_of(slot.begin(), slot.end(), [](int32_t v) { return v == 0; }));

@@ -137,18 +137,28 @@ TEST_F(WindowsTest, TheButtonRulesOfTheLearningAndTestPhases) {
     Type("pinecres", 4000);
     Type("t", 9000);
     PressEnter(10000);
-    // One pattern: launch is the default but disabled, so Enter in the empty field does nothing.
+    // One pattern: launch is disabled and never the default in the learning phase, so Enter
+    // in the empty field does nothing.
     ASSERT_EQ(View().State().book.Scheme(), 1);
-    EXPECT_TRUE(launch->IsDefault());
+    EXPECT_FALSE(launch->IsDefault());
     EXPECT_FALSE(launch->IsEnabled());
     alerts_.clear();
     PressEnter(11000);
     EXPECT_TRUE(alerts_.empty());
     EXPECT_FALSE(View().RequestPending());
     EXPECT_EQ(View().State().book.Scheme(), 1);
-    // The test phase: a stored test pattern disables the field until "Launch Test".
+    // Three words: launch is enabled, and still a stray Enter in the empty field launches
+    // nothing.
     AddWord(typing::word2);
     AddWord(typing::word3);
+    ASSERT_TRUE(launch->IsEnabled());
+    EXPECT_FALSE(launch->IsDefault());
+    PressEnter(60000);
+    Settle();
+    EXPECT_TRUE(alerts_.empty());
+    EXPECT_FALSE(View().RequestPending());
+    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+    // The test phase: a stored test pattern disables the field until "Launch Test".
     ClickImpostor();
     AddWord(typing::word1, kImpostor);
     AddWord(typing::word2, kImpostor);

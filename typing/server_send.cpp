@@ -1,0 +1,46 @@
+#include "typing/server_send.h"
+
+#include "platform/roster.h"
+#include "protocol/protocol.h"
+#include "typing/lancement_app.h"
+
+namespace typing {
+
+platform::status_t ServerSend::Send(const platform::Message& request,
+                                    const platform::Messenger& replyTo, uint32_t replyWhat) {
+  kept_.reset();
+  if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty())
+    return platform::Messenger(protocol::COGITRON_SIG).SendMessageAsync(request, replyTo, replyWhat);
+  // The launch goes to the handler that waits for the outcome, which hands it back here.
+  const platform::status_t launching = LancementApp(replyTo, launched_what_);
+  if (launching != platform::B_OK) return launching;
+  kept_ = Kept{request, replyTo, replyWhat};
+  return platform::B_OK;
+}
+
+void ServerSend::Launched(const platform::Message& outcome) {
+  if (!kept_) return;  // cancelled, or a launch of someone else's
+  Kept kept = std::move(*kept_);
+  kept_.reset();
+  platform::status_t status = platform::B_ERROR;
+  if (LaunchSucceeded(outcome)) {
+    status = platform::Messenger(protocol::COGITRON_SIG)
+                 .SendMessageAsync(kept.request, kept.replyTo, kept.replyWhat);
+    if (status == platform::B_OK) return;
+  } else {
+    int32_t launched = platform::B_ERROR;
+    outcome.FindInt32(platform::roster::kLaunchStatusField, &launched);
+    status = launched == platform::B_OK ? platform::B_ERROR : launched;
+  }
+  platform::Message failed(kept.replyWhat);
+  failed.AddInt32(platform::kOutcomeStatusField, status);
+  failed.AddBool(kLaunchFailedField, !LaunchSucceeded(outcome));
+  kept.replyTo.SendMessage(failed);
+}
+
+bool LaunchFailed(const platform::Message& outcome) {
+  bool failed = false;
+  return outcome.FindBool(kLaunchFailedField, &failed) == platform::B_OK && failed;
+}
+
+}  // namespace typing
