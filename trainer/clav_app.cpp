@@ -119,6 +119,8 @@ void ClavApp::StartWaiting(const char* text) {
 }
 
 void ClavApp::Postage(const std::string& text) {
+  // Over the main window's content, where it hides neither the menu bar nor other windows.
+  progress_->CenterIn(main_->ContentFrame());
   progress_->Show();
   Message progress(protocol::MSG_PROGRESS_TEXT);
   progress.AddString("Texte", text);
