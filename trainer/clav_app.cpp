@@ -46,6 +46,7 @@ void ClavApp::ReadyToRun() {
   // server's answers would go to the first.
   if (AnotherInstanceRuns()) {
     std::fprintf(stderr, "clavito: another Clavito runs already in this session\n");
+    Tell(kAlertTitle, kAlreadyRunning, "OK");
     Quit();
     return;
   }

@@ -40,6 +40,10 @@ inline constexpr const char* kErrorButton = "OK !";
 inline constexpr const char* kServerLeft =
     "Cogitron stopped before it answered.\nNothing was learned or tested: launch it again.";
 
+// Our own text: a second trainer was started in the same session.
+inline constexpr const char* kAlreadyRunning =
+    "Clavito is already running.\nUse the trainer that is open already.";
+
 // Our own texts of adaptive recognition.
 inline constexpr const char* kAdaptiveItem = "Adaptive recognition";
 inline constexpr const char* kSettingNotSaved = "The setting could not be saved:\n";
