@@ -49,7 +49,14 @@ SaveResult WriteDocument(const std::string& path, const std::string& bytes) {
   if (!file.open(QIODevice::WriteOnly))
     return {StatusOf(file.error()) == platform::B_OK ? platform::B_ERROR : StatusOf(file.error()),
             file.errorString().toStdString()};
-  const qint64 written = file.write(bytes.data(), qint64(bytes.size()));
+  // A write that stops part way (the disk filled up) records no error; writing the rest then
+  // fails at once and records the system's reason ("No space left on device").
+  qint64 written = 0;
+  while (written < qint64(bytes.size())) {
+    const qint64 more = file.write(bytes.data() + written, qint64(bytes.size()) - written);
+    if (more <= 0) break;
+    written += more;
+  }
   if (written != qint64(bytes.size())) {
     SaveResult failed{platform::B_ERROR, file.errorString().toStdString()};
     file.cancelWriting();

@@ -1,6 +1,7 @@
 #include "platform/status.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace platform {
 
@@ -23,8 +24,36 @@ const char* StatusName(status_t status) {
     case B_UNSUPPORTED: return "B_UNSUPPORTED";
     case B_BUSY: return "B_BUSY";
     case B_MESSAGE_TOO_BIG: return "B_MESSAGE_TOO_BIG";
+    case B_DEVICE_FULL: return "B_DEVICE_FULL";
+    case B_READ_ONLY_DEVICE: return "B_READ_ONLY_DEVICE";
   }
   return "unknown status";
+}
+
+const char* StatusText(status_t status) {
+  // Statuses that come from an error number read as that number's text.
+  switch (status) {
+    case B_OK: return std::strerror(0);
+    case B_NO_MEMORY: return std::strerror(ENOMEM);
+    case B_BAD_VALUE: return std::strerror(EINVAL);
+    case B_NOT_ALLOWED: return std::strerror(EACCES);
+    case B_ENTRY_NOT_FOUND: return std::strerror(ENOENT);
+    case B_FILE_EXISTS: return std::strerror(EEXIST);
+    case B_UNSUPPORTED: return std::strerror(ENOTSUP);
+    case B_BUSY: return std::strerror(EBUSY);
+    case B_TIMED_OUT: return std::strerror(ETIMEDOUT);
+    case B_DEVICE_FULL: return std::strerror(ENOSPC);
+    case B_READ_ONLY_DEVICE: return std::strerror(EROFS);
+    case B_MESSAGE_TOO_BIG: return std::strerror(EMSGSIZE);
+    case B_ERROR: return "General failure";
+    case B_NAME_NOT_FOUND: return "Name not found";
+    case B_BAD_TYPE: return "Bad type";
+    case B_BAD_INDEX: return "Index out of range";
+    case B_ALREADY_RUNNING: return "Already running";
+    case B_NO_REPLY: return "No reply";
+    case B_BAD_DATA: return "Bad data";
+  }
+  return "Unknown status";
 }
 
 status_t StatusFromErrno(int error) {
@@ -37,8 +66,11 @@ status_t StatusFromErrno(int error) {
     case ERANGE:
     case EBADF: return B_BAD_VALUE;
     case EACCES:
-    case EPERM:
-    case EROFS: return B_NOT_ALLOWED;
+    case EPERM: return B_NOT_ALLOWED;
+    case EROFS: return B_READ_ONLY_DEVICE;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return B_DEVICE_FULL;
     case ENOENT:
     case ENOTDIR: return B_ENTRY_NOT_FOUND;
     case ENODATA: return B_ENTRY_NOT_FOUND;

@@ -25,12 +25,22 @@ inline constexpr status_t B_UNSUPPORTED = -14;
 inline constexpr status_t B_BUSY = -15;
 // A message too big to travel between programs (docs/bus-names.md).
 inline constexpr status_t B_MESSAGE_TOO_BIG = -16;
+// The disk (or the user's quota, or the file size limit) has no room for what is written.
+inline constexpr status_t B_DEVICE_FULL = -17;
+// The file system is mounted read-only.
+inline constexpr status_t B_READ_ONLY_DEVICE = -18;
 
 // A short English name of a status, for diagnostics ("B_ENTRY_NOT_FOUND").
 const char* StatusName(status_t status);
 
+// The system's words for a status, for a person ("No space left on device" for
+// B_DEVICE_FULL, "Permission denied" for B_NOT_ALLOWED): the C library's text of the error
+// number the status stands for. A status of no error number has a plain English text.
+const char* StatusText(status_t status);
+
 // The status that stands for a C library error number (ENOENT -> B_ENTRY_NOT_FOUND,
-// EACCES -> B_NOT_ALLOWED, ...); B_ERROR for numbers without a closer match.
+// EACCES -> B_NOT_ALLOWED, ENOSPC -> B_DEVICE_FULL, ...); B_ERROR for numbers without a
+// closer match.
 status_t StatusFromErrno(int error);
 
 }  // namespace platform

@@ -2,13 +2,24 @@
 // for the other programs of the session bus.
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 
 #include "build_info.h"
 #include "server/cogitron_app.h"
+#include "server/command_line.h"
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+  // Read before the bus is reached: --help or a wrong argument starts no server.
+  const server::CommandLine line = server::ParseCommandLine({argv + 1, argv + argc});
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "cogitron: %s\nTry 'cogitron --help' for more information.\n",
+                 line.error.c_str());
+    return server::kExitUsage;
+  }
+  if (line.help) {
+    std::fputs(server::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
     std::puts("cogitron " COGITRON_SERVER_VERSION);
     return 0;
   }

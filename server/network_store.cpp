@@ -89,7 +89,7 @@ status_t NetworkStore::PrepareStore(std::string* error) {
 status_t NetworkStore::MakeStoreDirectory(std::string* error) const {
   const status_t created = files_.MakeDirectory(directory_, kDirectoryMode);
   if (created != platform::B_OK && error != nullptr) {
-    *error = "cannot create the store directory " + directory_ + ": " + platform::StatusName(created);
+    *error = "cannot create the store directory " + directory_ + ": " + platform::StatusText(created);
   }
   return created;
 }
@@ -133,7 +133,7 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
     return fail(platform::B_FILE_EXISTS, "no free network file name for " + base);
   }
   if (created != platform::B_OK) {
-    return fail(created, "cannot create " + candidate + ": " + platform::StatusName(created));
+    return fail(created, "cannot create " + candidate + ": " + platform::StatusText(created));
   }
   FileDescriptor file(fd);
 
@@ -141,7 +141,7 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
     file.Close();
     files_.Remove(candidate);
     return fail(platform::B_ERROR,
-                std::string(what) + " " + candidate + ": " + platform::StatusName(status));
+                std::string(what) + " " + candidate + ": " + platform::StatusText(status));
   };
   if (status_t written = files_.Write(file.get(), bytes.data(), bytes.size());
       written != platform::B_OK) {

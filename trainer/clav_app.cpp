@@ -46,6 +46,7 @@ void ClavApp::ReadyToRun() {
   // server's answers would go to the first.
   if (AnotherInstanceRuns()) {
     std::fprintf(stderr, "clavito: another Clavito runs already in this session\n");
+    Tell(kAlertTitle, kAlreadyRunning, "OK");
     Quit();
     return;
   }
@@ -123,6 +124,8 @@ void ClavApp::StartWaiting(const char* text) {
 }
 
 void ClavApp::Postage(const std::string& text) {
+  // Over the main window's content, where it hides neither the menu bar nor other windows.
+  progress_->CenterIn(main_->ContentFrame());
   progress_->Show();
   Message progress(protocol::MSG_PROGRESS_TEXT);
   progress.AddString("Texte", text);

@@ -49,6 +49,9 @@ inline constexpr const char* kNeedImpostors =
     "then launch the learning.";
 inline constexpr const char* kNotAnswering =
     "Cogitron does not answer.\nPlease try again in a moment.";
+// Our own text: a second trainer was started in the same session.
+inline constexpr const char* kAlreadyRunning =
+    "Clavito is already running.\nUse the trainer that is open already.";
 
 // Our own texts of adaptive recognition.
 inline constexpr const char* kAdaptiveItem = "Adaptive recognition";

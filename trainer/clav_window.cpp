@@ -124,6 +124,12 @@ std::unique_ptr<platform::gui::Menu> ClavWindow::BuildFileMenu() {
   return menu;
 }
 
+Rect ClavWindow::ContentFrame() const {
+  Rect content = Frame();
+  content.top += menu_bar_->Frame().bottom + 1;
+  return content;
+}
+
 bool ClavWindow::Valid() const {
   const char* missing = nullptr;
   if (menu_bar_ == nullptr)

@@ -37,6 +37,8 @@ class ClavWindow : public platform::gui::Window {
   platform::gui::TextView* StepNumber(int i) const { return numbers_[size_t(i)]; }
   platform::gui::TextView* StepText(int i) const { return texts_[size_t(i)]; }
   platform::gui::MenuBar* Bar() const { return menu_bar_; }
+  // The part of the window below its menu bar, in screen coordinates.
+  platform::Rect ContentFrame() const;
   platform::gui::MenuItem* AdaptiveItem() const { return adaptive_item_; }
 
  private:

@@ -26,11 +26,13 @@ void MenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
 bool MenuItem::IsEnabled() const { return action_->isEnabled(); }
 
 void MenuItem::SetMarked(bool marked) {
-  action_->setCheckable(marked || action_->isCheckable());
+  action_->setCheckable(true);
   action_->setChecked(marked);
 }
 
 bool MenuItem::IsMarked() const { return action_->isChecked(); }
+
+bool MenuItem::IsMarkable() const { return action_->isCheckable(); }
 
 std::string MenuItem::Label() const { return action_->text().toStdString(); }
 

@@ -28,8 +28,11 @@ class MenuItem : public Invoker {
   void SetEnabled(bool enabled);
   bool IsEnabled() const;
   // A marked item shows a check mark; the program sets it when it handles the item's message.
+  // Once set either way, the item shows its check box also while it is not marked, so that it
+  // reads as a choice to tick.
   void SetMarked(bool marked);
   bool IsMarked() const;
+  bool IsMarkable() const;
   std::string Label() const;
   char Shortcut() const { return shortcut_; }
   Menu* Parent() const { return menu_; }

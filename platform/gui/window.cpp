@@ -138,6 +138,12 @@ void Window::MoveTo(float x, float y) {
   widget_->setGeometry(geometry);
 }
 
+void Window::CenterIn(const Rect& area) {
+  const Rect frame = Frame();
+  MoveTo(area.left + (area.Width() - frame.Width()) / 2,
+         area.top + (area.Height() - frame.Height()) / 2);
+}
+
 void Window::ResizeTo(float width, float height) {
   const QSize size(std::max(0, int(std::lround(width))), std::max(0, int(std::lround(height))));
   if (flags_ & B_NOT_RESIZABLE)

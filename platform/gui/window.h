@@ -55,6 +55,8 @@ class Window : public Looper {
   Rect Frame() const;   // content area, screen coordinates
   Rect Bounds() const;  // 0, 0, width, height
   void MoveTo(float x, float y);
+  // Moves the window so that its frame is centred on `area` (screen coordinates).
+  void CenterIn(const Rect& area);
   void ResizeTo(float width, float height);
   void Minimize(bool minimize);
   bool IsMinimized() const;

@@ -1,12 +1,15 @@
 // Reading and writing documents: bytes as they are, links followed, and a save that fails
 // leaves the old file whole.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +77,7 @@ struct Failure {
   // Makes the save of `path` fail; false when it cannot here (the case is then skipped).
   std::function<bool(const fs::path& path)> arrange;
   std::function<void(const fs::path& path)> undo;
+  std::string reason;  // what the reason says
 };
 
 class FailingSaveTest : public DocumentFileTest, public ::testing::WithParamInterface<Failure> {};
@@ -89,9 +93,27 @@ TEST_P(FailingSaveTest, LeavesTheOldFileIntactAndGivesTheSystemsReason) {
   const SaveResult saved = WriteDocument(path.string(), std::string(200000, 'n'));
   GetParam().undo(path);
   EXPECT_FALSE(saved.ok());
-  EXPECT_FALSE(saved.reason.empty());
+  EXPECT_NE(saved.reason.find(GetParam().reason), std::string::npos) << saved.reason;
   EXPECT_EQ(Read(path), "the old document");
   EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+}
+
+// A disk that fills up part way through the save: a 64 KiB file system of its own (where
+// this process may mount one).
+TEST_F(DocumentFileTest, ASaveToAFullDiskFailsWithTheSystemsReason) {
+  const fs::path small = Dir() / "small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  Write(small / "doc", "the old document");
+  const SaveResult saved = WriteDocument((small / "doc").string(), std::string(200000, 'n'));
+  const std::string old = Read(small / "doc");
+  const auto files = std::distance(fs::directory_iterator(small), fs::directory_iterator());
+  ::umount(small.c_str());
+  EXPECT_FALSE(saved.ok());
+  EXPECT_EQ(saved.reason, std::strerror(ENOSPC));
+  EXPECT_EQ(old, "the old document");
+  EXPECT_EQ(files, 1);
 }
 
 rlimit saved_limit;
@@ -104,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ::chmod(path.parent_path().c_str(), 0555);
                   return ::access(path.parent_path().c_str(), W_OK) != 0;  // not as root
                 },
-                [](const fs::path& path) { ::chmod(path.parent_path().c_str(), 0755); }},
+                [](const fs::path& path) { ::chmod(path.parent_path().c_str(), 0755); },
+                std::strerror(EACCES)},
         // A full disk, as far as this process is concerned: writes past 64 KiB fail.
         Failure{"DiskFull",
                 [](const fs::path&) {
@@ -114,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                   small.rlim_cur = 65536;
                   return ::setrlimit(RLIMIT_FSIZE, &small) == 0;
                 },
-                [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &saved_limit); }},
+                [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &saved_limit); },
+                std::strerror(EFBIG)},
         Failure{"FolderGone",
                 [](const fs::path& path) {
                   fs::rename(path.parent_path(), path.parent_path().string() + ".moved");
@@ -122,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const fs::path& path) {
                   fs::rename(path.parent_path().string() + ".moved", path.parent_path());
-                }}),
+                },
+                "does not exist"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -34,8 +37,8 @@ enum class Calls { kAny, kWrite, kSync, kAttribute };
 // died makes none.
 class FaultyFiles : public StoreFiles {
  public:
-  FaultyFiles(Calls calls, int failing, bool crash)
-      : calls_(calls), failing_(failing), crash_(crash) {}
+  FaultyFiles(Calls calls, int failing, bool crash, status_t failure = platform::B_ERROR)
+      : calls_(calls), failing_(failing), crash_(crash), failure_(failure) {}
 
   // Calls before this pass untouched and are not counted.
   void Arm() { armed_ = true; }
@@ -77,7 +80,7 @@ class FaultyFiles : public StoreFiles {
     if (calls_ == Calls::kAny || calls_ == kind) {
       if (++seen_ == failing_) {
         struck_ = true;
-        return platform::B_ERROR;
+        return failure_;
       }
     }
     return call();
@@ -86,6 +89,7 @@ class FaultyFiles : public StoreFiles {
   Calls calls_;
   int failing_;
   bool crash_;
+  status_t failure_;
   mutable int seen_ = 0;
   mutable bool struck_ = false;
   bool armed_ = false;
@@ -195,6 +199,28 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       ASSERT_LT(failing, 100) << "entering never ends";
     }
   }
+}
+
+// A write to a full disk (/dev/full is always full) fails as B_DEVICE_FULL, and the store's
+// reason for a failed network file says so in the system's words.
+TEST_F(StoreFaultTest, AFullDiskIsReportedInTheSystemsWords) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  if (full < 0) GTEST_SKIP() << "no /dev/full here";
+  const char bytes[] = "a network";
+  EXPECT_EQ(server::SystemStoreFiles().Write(full, bytes, sizeof bytes), platform::B_DEVICE_FULL);
+  ::close(full);
+
+  FaultyFiles files(Calls::kWrite, 1, false, platform::B_DEVICE_FULL);
+  NetworkStore store(directory_, nullptr, &files);
+  ASSERT_EQ(store.PrepareStore(), platform::B_OK);
+  files.Arm();
+  std::string path;
+  std::string error;
+  EXPECT_NE(store.WriteNetworkFile(1700000000, [](std::ostream& out) { return bool(out << "n"); },
+                                   &path, &error),
+            platform::B_OK);
+  EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+  EXPECT_EQ(FileCount(), 0u);
 }
 
 }  // namespace

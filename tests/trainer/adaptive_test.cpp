@@ -3,6 +3,8 @@
 // tied to the stored network, and the test phase scores with it.
 #include <sys/stat.h>
 
+#include <QAction>
+
 #include "platform/gui/menu.h"
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
@@ -41,6 +43,24 @@ TEST_F(AdaptiveTest, TheMenuItemFollowsAboutAndSavesEachChoice) {
       EXPECT_EQ(SavedAdaptive(SettingsPath()), expected);
     }
     EXPECT_TRUE(alerts_.size() == 1 && alerts_[0].text == trainer::kStartQuestion);
+  });
+}
+
+// The item reads as a choice to tick also while the setting is off, as it is at first: a
+// check box, ticked as the setting is.
+TEST_F(AdaptiveTest, TheMenuItemIsACheckBoxAlsoWhileUnticked) {
+  RunTrainer([&] {
+    platform::gui::MenuItem* item = Window().AdaptiveItem();
+    ASSERT_NE(item, nullptr);
+    for (bool ticked : {false, true, false}) {
+      SCOPED_TRACE(ticked ? "ticked" : "unticked");
+      EXPECT_TRUE(item->IsMarkable());
+      EXPECT_TRUE(item->Action()->isCheckable());
+      EXPECT_EQ(item->IsMarked(), ticked);
+      EXPECT_EQ(App().Adaptive().Enabled(), ticked);
+      ASSERT_TRUE(item->Trigger());
+      Settle();
+    }
   });
 }
 

@@ -160,14 +160,18 @@ TEST_F(ApplicationTest, AServerThatLeavesWhileTheProgressWindowWaitsIsReported) 
 namespace trainer_test {
 namespace {
 
-TEST_F(ApplicationTest, ASecondTrainerOpensNothingAndEnds) {
+// A second trainer says so in an alert, as the editor does, opens no window and ends.
+TEST_F(ApplicationTest, ASecondTrainerSaysSoOpensNothingAndEnds) {
   server_test::Peer first(protocol::CLAVITO_SIG);
   ASSERT_TRUE(first.Start());
   trainer::ClavApp second;
   EXPECT_EQ(second.Run(), 0);
   EXPECT_EQ(second.MainWindow(), nullptr);
   EXPECT_TRUE(platform::gui::Window::OpenWindows().empty());
-  EXPECT_TRUE(alerts_.empty());
+  EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kAlreadyRunning});
+  ASSERT_NE(LastAlert(), nullptr);
+  EXPECT_EQ(LastAlert()->title, trainer::kAlertTitle);
+  EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"OK"});
 }
 
 }  // namespace

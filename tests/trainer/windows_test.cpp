@@ -178,3 +178,32 @@ TEST_F(WindowsTest, TheButtonRulesOfTheLearningAndTestPhases) {
 
 }  // namespace
 }  // namespace trainer_test
+
+namespace trainer_test {
+namespace {
+
+// The progress window sits over the main window's content, centred on it, and never over
+// its menu bar: also after the main window was moved.
+TEST_F(WindowsTest, TheProgressWindowIsCentredOnTheMainWindowsContentBelowItsMenuBar) {
+  RunTrainer([&] {
+    for (const platform::Rect& place : {platform::Rect{60, 60, 0, 0}, platform::Rect{300, 200, 0, 0}}) {
+      SCOPED_TRACE(std::to_string(place.left) + ", " + std::to_string(place.top));
+      Window().MoveTo(place.left, place.top);
+      App().PostMessage(protocol::MSG_WORKING);
+      Settle();
+      const platform::Rect main = Window().Frame();
+      const platform::Rect progress = App().ProgressWindow()->Frame();
+      ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+      const float menuBottom = main.top + Window().Bar()->Frame().bottom;
+      EXPECT_GT(progress.top, menuBottom);
+      EXPECT_LE(progress.bottom, main.bottom);
+      const float contentMiddle = (menuBottom + 1 + main.bottom) / 2;
+      EXPECT_NEAR((progress.top + progress.bottom) / 2, contentMiddle, 1);
+      EXPECT_NEAR((progress.left + progress.right) / 2, (main.left + main.right) / 2, 1);
+      App().ProgressWindow()->Hide();
+    }
+  });
+}
+
+}  // namespace
+}  // namespace trainer_test
