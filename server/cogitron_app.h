@@ -27,7 +27,7 @@ class CogitronApp : public platform::Application {
   // What the process should end with once Run has ended: kStoreNotPrepared after a store that
   // could not be prepared, 0 otherwise.
   int ExitCode() const { return exit_code_; }
-  static constexpr int kStoreNotPrepared = 1;
+  static constexpr int kStoreNotPrepared = 2;
   // Acknowledges a waiting sender with 'rslt', then queues a job for 'less' and 'thin' (or,
   // when the requests held would pass their bound, answers 'boko' at once) and passes every
   // other code to the base.

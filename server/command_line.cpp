@@ -27,7 +27,7 @@ std::string UsageText() {
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n"
          "\n"
-         "Exit status: 0 after a quit, 1 when its network store cannot be prepared, 2 after a\n"
+         "Exit status: 0 after a quit, 2 when its network store cannot be prepared, 64 after a\n"
          "command line it does not take.\n";
 }
 

@@ -17,7 +17,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // The text --help prints.
 std::string UsageText();
 
-// The exit code after a command line the server does not take, as the other programs use.
-inline constexpr int kExitUsage = 2;
+// The exit code after a command line the server does not take: EX_USAGE of sysexits.h, as
+// 2 already means a store that could not be prepared.
+inline constexpr int kExitUsage = 64;
 
 }  // namespace server

@@ -23,10 +23,10 @@ TEST(ServerCommandLine, AnswersOrRefusesWithoutStartingAServer) {
       {{"--help"}, 0, "Usage: cogitron [--help] [--version]\n", ""},
       {{"-h"}, 0, "Usage: cogitron [--help] [--version]\n", ""},
       {{"--version"}, 0, "cogitron ", ""},
-      {{"--frobnicate"}, 2, "",
+      {{"--frobnicate"}, 64, "",
        "cogitron: unknown option '--frobnicate'\nTry 'cogitron --help' for more information.\n"},
-      {{"--help", "--bogus"}, 2, "", "cogitron: unknown option '--bogus'\n"},
-      {{"store"}, 2, "", "cogitron: unexpected argument 'store'\n"},
+      {{"--help", "--bogus"}, 64, "", "cogitron: unknown option '--bogus'\n"},
+      {{"store"}, 64, "", "cogitron: unexpected argument 'store'\n"},
   };
   ASSERT_TRUE(WaitUntilServerGone());
   for (const auto& c : kCases) {
