@@ -184,6 +184,13 @@ bool Session::BusNameOwned(const QString& busName) {
   return bus != nullptr && bus->isServiceRegistered(busName).value();
 }
 
+qint64 Session::BusNameOwnerPid(const QString& busName) {
+  QDBusConnectionInterface* bus = QDBusConnection(busConnectionName_).interface();
+  if (bus == nullptr || !bus->isServiceRegistered(busName).value()) return 0;
+  const QDBusReply<uint> pid = bus->servicePid(busName);
+  return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
 bool Session::WaitForBusName(const QString& busName, std::chrono::milliseconds timeout) {
   return WaitUntil([&] { return BusNameOwned(busName); }, timeout);
 }

@@ -64,6 +64,8 @@ class Session {
   // Whether a program owns `busName` on the session's bus (the server's name, for one).
   bool BusNameOwned(const QString& busName);
   bool WaitForBusName(const QString& busName, std::chrono::milliseconds timeout = kWait);
+  // The process id of the program that owns `busName`; 0 when nobody owns it.
+  qint64 BusNameOwnerPid(const QString& busName);
 
   // Writes a PNG of the screen, or of one window, as <screenshotDir>/<name>.png; its path, or
   // "" when it could not be taken.
