@@ -97,6 +97,9 @@ void ClavApp::MessageReceived(Message& message) {
     case kServerOwnerChanged:
       ServerOwnerChanged(message);
       break;
+    case kCancelWait:
+      CancelWait();
+      break;
     default:
       WindowApplication::MessageReceived(message);
   }
@@ -179,6 +182,18 @@ void ClavApp::ServerOwnerChanged(const Message& message) {
   adaptive_.ForgetPendingEnrolment();
   HideProgress();
   Tell(kAlertTitle, kServerLeft, "OK");
+  if (kind == RequestKind::kLearn) LearningFailed();
+}
+
+void ClavApp::CancelWait() {
+  if (!waiting_) return;
+  waiting_ = false;
+  const RequestKind kind = adaptive_.Request().Kind();
+  // The server may still run the request: a learning's answer is then owed, a test's is told
+  // apart by its vectors.
+  adaptive_.Request().GiveUp(waited_server_, true);
+  adaptive_.ForgetPendingEnrolment();
+  HideProgress();
   if (kind == RequestKind::kLearn) LearningFailed();
 }
 

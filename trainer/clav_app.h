@@ -53,6 +53,8 @@ class ClavApp : public platform::gui::WindowApplication {
   // The learning in flight failed after its acknowledgement: the view returns to the
   // learning phase.
   void LearningFailed();
+  // "Cancel" in the progress window: the wait ends, the request is given up.
+  void CancelWait();
 
   AdaptiveRecognition adaptive_;
   std::unique_ptr<Relearner> relearner_;

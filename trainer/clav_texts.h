@@ -88,6 +88,8 @@ inline constexpr const char* kClearName = "Clear Pattern";
 inline constexpr const char* STR_DELETE_MENU = "Clear all";
 inline constexpr const char* kToLearnLabel = "To learn phase";
 inline constexpr const char* kWordName = "Pattern";
+inline constexpr const char* kCancelName = "Cancel Wait";
+inline constexpr const char* kCancelLabel = "Cancel";
 inline constexpr const char* STR_LABEL_CTRL = "Word :";
 
 // Menu.
@@ -119,5 +121,6 @@ inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
 inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the menu item
 inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a retry's launch
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
+inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 
 }  // namespace trainer

@@ -277,8 +277,6 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
     Inform((std::string(kNoFigures) + error).c_str());
     return;
   }
-  if (!test) before_learning_ = ControlsBeforeLearning{impostor_->Value(), impostor_->IsEnabled(),
-                                                       test_->IsEnabled()};
   const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
   adaptive_->Request().Sent(test ? RequestKind::kTest : RequestKind::kLearn,
                             test ? protocol::ThinkVectors(request)
@@ -330,6 +328,9 @@ void ClavView::OnLearnSent(const Message& outcome) {
 }
 
 void ClavView::EnterTestPhase() {
+  // What a failed learning returns to.
+  before_learning_ =
+      ControlsBeforeLearning{impostor_->Value(), impostor_->IsEnabled(), test_->IsEnabled()};
   state_.book.UnPattern = false;
   test_->SetValue(1);
   test_->SetEnabled(false);

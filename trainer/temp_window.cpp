@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/gui/box.h"
+#include "platform/gui/button.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 
@@ -14,21 +15,23 @@ using platform::Rect;
 using platform::gui::TextView;
 
 constexpr uint32_t kTick = platform::FourCC("kTIK");
-// The strip below the progress text that holds the busy indicator and the elapsed time.
+// The strip below the progress text that holds the busy indicator and the elapsed time, and
+// the one below it with "Cancel".
 constexpr float kStripHeight = 40;
+constexpr float kCancelStripHeight = 40;
 constexpr platform::gui::rgb_color kTextGreen{0, 178, 0, 0};
 
 }  // namespace
 
 TempWindow::TempWindow(const std::string& /*name*/)
-    : Window(Rect{60, 60, 300, 150 + kStripHeight}, "", platform::gui::B_MODAL_WINDOW,
+    : Window(Rect{60, 60, 300, 150 + kStripHeight + kCancelStripHeight}, "", platform::gui::B_MODAL_WINDOW,
              platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE) {
   const Rect bounds = Bounds();
   auto* background = AddChild(
       std::make_unique<platform::gui::Box>(bounds, "top", platform::gui::B_NO_BORDER));
   background->SetViewColor({0, 30, 0, 255});
 
-  const Rect textFrame{0, 0, bounds.right, bounds.bottom - kStripHeight};
+  const Rect textFrame{0, 0, bounds.right, bounds.bottom - kStripHeight - kCancelStripHeight};
   text_ = background->AddChild(std::make_unique<TextView>(
       textFrame, "QueryText", Rect{0, 0, textFrame.Width(), textFrame.Height()}));
   text_->SetViewColor({0, 0, 0, 255});
@@ -44,7 +47,7 @@ TempWindow::TempWindow(const std::string& /*name*/)
   const float stripTop = textFrame.bottom;
   busy_ = background->AddChild(std::make_unique<platform::gui::BusyIndicator>(
       Rect{20, stripTop + 4, bounds.right - 20, stripTop + 16}, "Busy"));
-  const Rect elapsedFrame{0, stripTop + 18, bounds.right, bounds.bottom};
+  const Rect elapsedFrame{0, stripTop + 18, bounds.right, stripTop + kStripHeight};
   elapsed_ = background->AddChild(std::make_unique<TextView>(
       elapsedFrame, "Elapsed", Rect{0, 0, elapsedFrame.Width(), elapsedFrame.Height()}));
   elapsed_->SetViewColor({0, 0, 0, 255});
@@ -52,6 +55,14 @@ TempWindow::TempWindow(const std::string& /*name*/)
   elapsed_->MakeSelectable(false);
   elapsed_->SetAlignment(platform::gui::B_ALIGN_CENTER);
   elapsed_->SetFontAndColor(platform::gui::Font(), kTextGreen);
+
+  // Ends the wait, not the program: the application gives the request up.
+  const float cancelTop = stripTop + kStripHeight + 5;
+  cancel_ = background->AddChild(std::make_unique<platform::gui::Button>(
+      Rect{bounds.right / 2 - 45, cancelTop, bounds.right / 2 + 45, cancelTop + 28}, kCancelName,
+      kCancelLabel, platform::Message(kCancelWait)));
+  if (platform::Application* app = platform::Application::Current())
+    cancel_->SetTarget(platform::Messenger(static_cast<platform::Looper*>(app)));
 
   since_ = std::chrono::steady_clock::now();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TempWindow: the progress window shown while the server learns or tests. It shows the
-// progress text ('kTXT' with "Texte"), a busy indicator and the time elapsed since the text
-// was given. Closing it ends the program.
+// progress text ('kTXT' with "Texte"), a busy indicator, the time elapsed since the text
+// was given, and "Cancel", which asks the application to give the wait up. Closing it ends
+// the program.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/gui/window.h"
 #include "platform/message_runner.h"
 #include "platform/gui/busy_indicator.h"
+#include "platform/gui/button.h"
 
 namespace trainer {
 
@@ -24,6 +26,7 @@ class TempWindow : public platform::gui::Window {
   platform::gui::TextView* ProgressText() const { return text_; }
   platform::gui::TextView* ElapsedText() const { return elapsed_; }
   platform::gui::BusyIndicator* Busy() const { return busy_; }
+  platform::gui::Button* CancelButton() const { return cancel_; }
 
  private:
   void ShowElapsed();
@@ -31,6 +34,7 @@ class TempWindow : public platform::gui::Window {
   platform::gui::TextView* text_ = nullptr;
   platform::gui::BusyIndicator* busy_ = nullptr;
   platform::gui::TextView* elapsed_ = nullptr;
+  platform::gui::Button* cancel_ = nullptr;
   std::chrono::steady_clock::time_point since_;  // when the progress text was last set
   std::unique_ptr<platform::MessageRunner> tick_;  // the elapsed time's ticks while shown
 };

@@ -8,6 +8,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer/own_request.h"
 #include "trainer_fixture.h"
+#include "typing/practice_words.h"
 
 namespace trainer_test {
 namespace {
@@ -140,6 +141,41 @@ TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) 
     Deliver(protocol::EncodeLearned(), ServerTeam());
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::LearningOK});
     EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+  });
+}
+
+TEST_F(ApplicationTest, CancelEndsTheWaitOfALearningAndReturnsToTheLearningPhaseAsItWas) {
+  RunTrainer([&] {
+    AddRound(kUser);
+    ClickImpostor();
+    AddWord(typing::word1, kImpostor);
+    const int32_t impostorTick = View().ImpostorCheckBox()->Value();
+    // The learning is in flight and acknowledged: the test phase and the progress window.
+    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
+    platform::Message acknowledged = protocol::EncodeAcknowledgement();
+    acknowledged.what = trainer::kLearnSent;
+    acknowledged.AddInt32(platform::kOutcomeStatusField, platform::B_OK);
+    View().Looper()->PostMessage(std::move(acknowledged), &View());
+    ASSERT_TRUE(WaitFor([&] { return App().WaitingForAnswer(); }));
+    ASSERT_EQ(View().TestCheckBox()->Value(), 1);
+    ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+
+    alerts_.clear();
+    App().ProgressWindow()->CancelButton()->Click();
+    ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+    Settle();
+    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_FALSE(View().RequestPending());
+    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+    EXPECT_EQ(View().ImpostorCheckBox()->Value(), impostorTick);
+    EXPECT_EQ(View().LaunchButton()->Label(), trainer::STR_ADD_ITEM);
+    EXPECT_EQ(View().ClearButton()->Label(), trainer::STR_DELETE_MENU);
+    EXPECT_TRUE(View().LaunchButton()->IsEnabled());
+    EXPECT_TRUE(View().State().book.UnPattern);
+    EXPECT_EQ(View().State().book.Scheme(), 4);
+    // The server answers the learning given up: that answer is no news.
+    Deliver(protocol::EncodeLearned(), ServerTeam());
+    EXPECT_TRUE(alerts_.empty());
   });
 }
 
