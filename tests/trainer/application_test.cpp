@@ -144,39 +144,71 @@ TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) 
   });
 }
 
-TEST_F(ApplicationTest, CancelEndsTheWaitOfALearningAndReturnsToTheLearningPhaseAsItWas) {
-  RunTrainer([&] {
-    AddRound(kUser);
-    ClickImpostor();
-    AddWord(typing::word1, kImpostor);
-    const int32_t impostorTick = View().ImpostorCheckBox()->Value();
-    // The learning is in flight and acknowledged: the test phase and the progress window.
-    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-    platform::Message acknowledged = protocol::EncodeAcknowledgement();
-    acknowledged.what = trainer::kLearnSent;
-    acknowledged.AddInt32(platform::kOutcomeStatusField, platform::B_OK);
-    View().Looper()->PostMessage(std::move(acknowledged), &View());
-    ASSERT_TRUE(WaitFor([&] { return App().WaitingForAnswer(); }));
-    ASSERT_EQ(View().TestCheckBox()->Value(), 1);
-    ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+// How an acknowledged learning can end without a network.
+enum class LearningEnd { kCancel, kServerLeaves, kServerError };
 
+TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhaseAsItWas) {
+  struct Case {
+    const char* name;
+    LearningEnd end;
+    std::vector<std::string> alerts;
+  };
+  const Case cases[] = {
+      {"Cancel", LearningEnd::kCancel, {}},
+      {"the server's error", LearningEnd::kServerError, {protocol::ERR_NETWORK_FILE_NOT_FOUND}},
+      {"the server leaves", LearningEnd::kServerLeaves, {trainer::kServerLeft}},  // the last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     alerts_.clear();
-    App().ProgressWindow()->CancelButton()->Click();
-    ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
-    Settle();
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
-    EXPECT_FALSE(View().RequestPending());
-    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
-    EXPECT_EQ(View().ImpostorCheckBox()->Value(), impostorTick);
-    EXPECT_EQ(View().LaunchButton()->Label(), trainer::STR_ADD_ITEM);
-    EXPECT_EQ(View().ClearButton()->Label(), trainer::STR_DELETE_MENU);
-    EXPECT_TRUE(View().LaunchButton()->IsEnabled());
-    EXPECT_TRUE(View().State().book.UnPattern);
-    EXPECT_EQ(View().State().book.Scheme(), 4);
-    // The server answers the learning given up: that answer is no news.
-    Deliver(protocol::EncodeLearned(), ServerTeam());
-    EXPECT_TRUE(alerts_.empty());
-  });
+    RunTrainer([&] {
+      AddRound(kUser);
+      ClickImpostor();
+      AddWord(typing::word1, kImpostor);
+      const int32_t impostorTick = View().ImpostorCheckBox()->Value();
+      // The learning is in flight and acknowledged: the test phase and the progress window.
+      App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
+      platform::Message acknowledged = protocol::EncodeAcknowledgement();
+      acknowledged.what = trainer::kLearnSent;
+      acknowledged.AddInt32(platform::kOutcomeStatusField, platform::B_OK);
+      View().Looper()->PostMessage(std::move(acknowledged), &View());
+      ASSERT_TRUE(WaitFor([&] { return App().WaitingForAnswer(); }));
+      ASSERT_EQ(View().TestCheckBox()->Value(), 1);
+      ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+
+      alerts_.clear();
+      switch (c.end) {
+        case LearningEnd::kCancel:
+          App().ProgressWindow()->CancelButton()->Click();
+          break;
+        case LearningEnd::kServerLeaves:
+          server_.Kill();
+          break;
+        case LearningEnd::kServerError:
+          Deliver(protocol::EncodeError(protocol::ERR_NETWORK_FILE_NOT_FOUND), ServerTeam());
+          break;
+      }
+      ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+      Settle();
+      EXPECT_EQ(AlertTexts(), c.alerts);
+      EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+      EXPECT_FALSE(View().RequestPending());
+      EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+      EXPECT_EQ(View().ImpostorCheckBox()->Value(), impostorTick);
+      EXPECT_EQ(View().LaunchButton()->Label(), trainer::STR_ADD_ITEM);
+      EXPECT_EQ(View().ClearButton()->Label(), trainer::STR_DELETE_MENU);
+      EXPECT_TRUE(View().LaunchButton()->IsEnabled());
+      EXPECT_TRUE(View().ClearButton()->IsEnabled());
+      EXPECT_TRUE(View().State().book.UnPattern);
+      EXPECT_EQ(View().State().book.Scheme(), 4);
+      if (c.end == LearningEnd::kCancel) {
+        // The server answers the learning given up: that answer is no news.
+        alerts_.clear();
+        Deliver(protocol::EncodeLearned(), ServerTeam());
+        EXPECT_TRUE(alerts_.empty());
+      }
+    });
+  }
 }
 
 TEST_F(ApplicationTest, AServerThatLeavesWhileTheProgressWindowWaitsIsReported) {
