@@ -1,9 +1,10 @@
 // A plain text view gives back exactly the bytes it was given, whatever their line ends and
 // characters, also when they are no UTF-8; an edit changes only the bytes of what was edited;
-// text views paint on their view colour.
+// the text keeps off the view's edges; text views paint on their view colour.
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -129,6 +130,23 @@ TEST(PlainTextEditTest, AnEditAfterASaveLeavesWhatTheSavedOneKept) {
   EXPECT_EQ(view.Text(), "xa\r\nb\nc\r\n");
   MakeEdit(view, -1, 0, "y");
   EXPECT_EQ(view.Text(), "xa\r\nb\nc\r\ny");
+}
+
+// The text keeps off the edges of its rectangle by the margin of Qt's own text editors.
+TEST(PlainTextMarginTest, TheTextStartsOffTheTextRectanglesEdges) {
+  PlainTextView view(Rect{0, 0, 200, 60}, "text", Rect{0, 0, 200, 60});
+  view.SetText("||||");
+  const QImage image = view.Widget()->grab().toImage();
+  int left = image.width(), top = image.height();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qGray(image.pixel(x, y)) < 128) {
+        left = std::min(left, x);
+        top = std::min(top, y);
+      }
+  ASSERT_LT(left, image.width()) << "no text drawn";
+  EXPECT_GE(left, 3);
+  EXPECT_GE(top, 3);
 }
 
 }  // namespace
