@@ -1,6 +1,7 @@
 // The three programs as a person meets them, in real windows under Xvfb: the trainer learns one
 // person's typing rhythm against two impostors and tests it; the editor lets that person in
-// and nobody else; without a trained network the editor offers the trainer and quits.
+// and nobody else; a document saved without an edit keeps its bytes; without a trained network
+// the editor offers the trainer and quits.
 // Every key is a real press and release sent with the timing this file chooses.
 #include <gtest/gtest.h>
 
@@ -190,25 +191,35 @@ class Scenario : public E2eTest {
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
   }
 
-  // "Save as…" from the document window's File menu (the first title of its menu bar, opened
-  // with a click; its items by keyboard), then the save dialog: the path typed into its file
-  // name field, which has the focus, and Return.
-  void SaveAs(WindowId document, const std::string& path) {
+  // An item of the document window's File menu (the first title of its menu bar, opened with
+  // a click; `downs` presses of Down reach the item, disabled items skipped), then the file
+  // dialog titled `dialogTitle` that it opens: the path typed into its file name field, which
+  // has the focus, and Return. Screenshots: `<shot>-file-menu`, `<shot>-item`, `<shot>-dialog`.
+  void ThroughFileDialog(WindowId document, int downs, const char* dialogTitle, const std::string& path,
+                         const std::string& shot) {
     const std::optional<ScreenRect> frame = session_->Display().Geometry(document);
     ASSERT_TRUE(frame.has_value());
     session_->Display().Click(frame->x + 16, frame->y + 10);
-    Shot("scribio-file-menu");
-    // New, Open…, Close, then Save as… (Save is disabled and skipped).
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
-    Shot("scribio-save-as-item");
+    Shot(shot + "-file-menu");
+    for (int i = 0; i < downs; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
+    Shot(shot + "-item");
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
-    const std::optional<WindowId> dialog = session_->Display().WaitForWindow("Save As");
-    ASSERT_TRUE(dialog.has_value()) << "the save dialog did not show";
+    const std::optional<WindowId> dialog = session_->Display().WaitForWindow(dialogTitle);
+    ASSERT_TRUE(dialog.has_value()) << "the dialog " << dialogTitle << " did not show";
     ASSERT_EQ(session_->Display().Focus(*dialog), platform::B_OK);
     ASSERT_EQ(session_->Keys().Type(path), platform::B_OK);
-    Shot("scribio-save-dialog", *dialog);
+    Shot(shot + "-dialog", *dialog);
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
-    EXPECT_TRUE(session_->Display().WaitUntilGone(*dialog)) << "the save dialog stayed";
+    EXPECT_TRUE(session_->Display().WaitUntilGone(*dialog)) << "the dialog " << dialogTitle << " stayed";
+  }
+
+  // "Save as…": New, Open…, Close, then Save as… (Save is disabled and skipped).
+  void SaveAs(WindowId document, const std::string& path) {
+    ThroughFileDialog(document, 4, "Save As", path, "scribio-save-as");
+  }
+  // "Open…": New, then Open….
+  void Open(WindowId document, const std::string& path) {
+    ThroughFileDialog(document, 2, "Open", path, "scribio-open");
   }
 
   std::mt19937 random_{20240611};
@@ -306,6 +317,46 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
   ASSERT_EQ(session_->Keys().PressWith("Control_L", "q"), platform::B_OK);
   EXPECT_TRUE(session_->Display().WaitUntilGone(*renamed));
   EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+}
+
+// The editor's tests' synthetic typist (tests/editor/synthetic_typist.h), whose network the
+// trainer stand-in has the server learn: holds about 90 ms, gaps about 120 ms.
+constexpr Typist kSyntheticUser{"synthetic user", 90, 120, 2};
+
+// A document with Windows line ends and no-break spaces, opened after the login and saved
+// unedited through "Save as…": the new file holds the very same bytes.
+TEST_F(Scenario, ADocumentSavedWithoutAnEditKeepsItsLineEndsAndNoBreakSpaces) {
+  const std::string prices =
+      "Prix\u00a0: 10\u00a0\u20ac\r\nPrix\u00a0: 20\u00a0\u20ac\r\nTotal\u00a0: 30\u00a0\u20ac\r\n";
+  const QString original = session_->Path("home/prix.txt");
+  QFile file(original);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(prices.data(), qint64(prices.size())), qint64(prices.size()));
+  file.close();
+
+  ASSERT_NE(session_->Launch(COGITRON_EXE), nullptr);
+  ASSERT_TRUE(session_->WaitForBusName(COGITRON_BUS_NAME));
+  Program* trainer = session_->Launch(TRAINER_STAND_IN_EXE);
+  ASSERT_NE(trainer, nullptr);
+  ASSERT_EQ(trainer->WaitForExit(), std::optional<int>(0)) << "the network was not learned";
+
+  // Documents open only after the login, through "Open…" of the first window.
+  ASSERT_NE(session_->Launch(SCRIBIO_EXE), nullptr);
+  ASSERT_NO_FATAL_FAILURE(LogIn("riverbend", kSyntheticUser));
+  const WindowId first = FocusWindow(kFirstDocumentTitle);
+  ASSERT_NE(first, 0u);
+  ASSERT_NO_FATAL_FAILURE(Open(first, original.toStdString()));
+  const WindowId document = FocusWindow("prix.txt");
+  ASSERT_NE(document, 0u);
+  Shot("scribio-prices", document);
+
+  const QString copy = session_->Path("home/copy.txt");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(document, copy.toStdString()));
+  ASSERT_TRUE(session_->Display().WaitForWindow("copy.txt").has_value())
+      << "the document window did not take the new file's name";
+  QFile saved(copy);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << copy.toStdString();
+  EXPECT_EQ(saved.readAll().toStdString(), prices);
 }
 
 // 4. The editor with an empty store offers to start the trainer and quits, whatever the
