@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BytesCase{"Bom", "\xef\xbb\xbfwith a mark\r\n"},
                       BytesCase{"TwoBoms", "\xef\xbb\xbf\xef\xbb\xbftwo marks"},
                       BytesCase{"BomOnly", "\xef\xbb\xbf"},
-                      BytesCase{"OutsideTheBasicPlane", "\xf0\x9f\x98\x80\r\n"}),
+                      BytesCase{"OutsideTheBasicPlane", "\xf0\x9f\x98\x80\r\n"},
+                      // Characters Qt's editor itself makes paragraph separators.
+                      BytesCase{"FrameMarks", "a\xef\xb7\x90" "b\xef\xb7\x91\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlainTextBytesTest, TypingWhatLatin1CannotHoldSavesTheWholeTextAsUtf8) {
