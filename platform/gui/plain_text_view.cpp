@@ -1,6 +1,6 @@
 #include "platform/gui/plain_text_view.h"
 
-#include <QStringDecoder>
+#include <QTextDocument>
 
 #include "platform/gui/gui_codes.h"
 #include "platform/gui/text_rect_edit.h"
@@ -15,24 +15,15 @@ PlainTextView::PlainTextView(Rect frame, std::string name, Rect textRect, uint32
 TextRectEdit* PlainTextView::Edit() const { return static_cast<TextRectEdit*>(Widget()); }
 
 void PlainTextView::SetText(const std::string& text) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString decoded = utf8(QByteArrayView(text.data(), qsizetype(text.size())));
-  latin1_ = utf8.hasError();
-  if (latin1_) decoded = QString::fromLatin1(text.data(), qsizetype(text.size()));
-  Edit()->setPlainText(decoded);
+  document_ = DocumentBytes(text);
+  Edit()->setPlainText(document_.Characters());
+  document_.Held(Edit()->document()->toRawText());
   Edit()->document()->setModified(false);
 }
 
 std::string PlainTextView::Text() const {
-  const QString text = Edit()->toPlainText();
-  if (latin1_) {
-    // Characters typed since that Latin-1 cannot hold would be lost: then the whole text
-    // goes out as UTF-8.
-    bool fits = true;
-    for (QChar c : text) fits = fits && c.unicode() < 0x100;
-    if (fits) return text.toLatin1().toStdString();
-  }
-  return text.toStdString();
+  // The raw text keeps what toPlainText changes: no-break spaces, and U+2029 between lines.
+  return document_.BytesFor(Edit()->document()->toRawText());
 }
 
 int32_t PlainTextView::TextLength() const { return int32_t(Text().size()); }
@@ -57,7 +48,14 @@ Rect PlainTextView::TextRect() const {
 
 bool PlainTextView::IsModified() const { return Edit()->document()->isModified(); }
 
-void PlainTextView::MarkSaved() { Edit()->document()->setModified(false); }
+void PlainTextView::MarkSaved() {
+  // What was saved is the document now, so that the next edit changes only its own bytes.
+  const std::string saved = Text();
+  const QString held = Edit()->document()->toRawText();
+  document_ = DocumentBytes(saved);
+  document_.Held(held);
+  Edit()->document()->setModified(false);
+}
 
 void PlainTextView::MessageReceived(Message& message) {
   switch (message.what) {

@@ -8,9 +8,8 @@ namespace platform::gui {
 
 TextRectEdit::TextRectEdit() {
   setFrameShape(QFrame::NoFrame);
-  document()->setDocumentMargin(0);
-  // Setting the margin counts as a change of the document; an empty editor has none.
-  document()->setModified(false);
+  // The document keeps Qt's own margin (QTextDocument's default, as in Qt's text editors): the
+  // text starts that far inside the text rectangle, never on the window's edge.
   // A scroll bar that came and went with the text would change the room the margins are
   // worked out for; a scroll view turns it on for good.
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

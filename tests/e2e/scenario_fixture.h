@@ -201,25 +201,35 @@ class Scenario : public E2eTest {
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
   }
 
-  // "Save as…" from the document window's File menu (the first title of its menu bar, opened
-  // with a click; its items by keyboard), then the save dialog: the path typed into its file
-  // name field, which has the focus, and Return.
-  void SaveAs(WindowId document, const std::string& path) {
+  // An item of the document window's File menu (the first title of its menu bar, opened with
+  // a click; `downs` presses of Down reach the item, disabled items skipped), then the file
+  // dialog titled `dialogTitle` that it opens: the path typed into its file name field, which
+  // has the focus, and Return. Screenshots: `<shot>-file-menu`, `<shot>-item`, `<shot>-dialog`.
+  void ThroughFileDialog(WindowId document, int downs, const char* dialogTitle, const std::string& path,
+                         const std::string& shot) {
     const std::optional<ScreenRect> frame = session_->Display().Geometry(document);
     ASSERT_TRUE(frame.has_value());
     session_->Display().Click(frame->x + 16, frame->y + 10);
-    Shot("scribio-file-menu");
-    // New, Open…, Close, then Save as… (Save is disabled and skipped).
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
-    Shot("scribio-save-as-item");
+    Shot(shot + "-file-menu");
+    for (int i = 0; i < downs; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
+    Shot(shot + "-item");
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
-    const std::optional<WindowId> dialog = session_->Display().WaitForWindow("Save As");
-    ASSERT_TRUE(dialog.has_value()) << "the save dialog did not show";
+    const std::optional<WindowId> dialog = session_->Display().WaitForWindow(dialogTitle);
+    ASSERT_TRUE(dialog.has_value()) << "the dialog " << dialogTitle << " did not show";
     ASSERT_EQ(session_->Display().Focus(*dialog), platform::B_OK);
     ASSERT_EQ(session_->Keys().Type(path), platform::B_OK);
-    Shot("scribio-save-dialog", *dialog);
+    Shot(shot + "-dialog", *dialog);
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
-    EXPECT_TRUE(session_->Display().WaitUntilGone(*dialog)) << "the save dialog stayed";
+    EXPECT_TRUE(session_->Display().WaitUntilGone(*dialog)) << "the dialog " << dialogTitle << " stayed";
+  }
+
+  // "Save as…": New, Open…, Close, then Save as… (Save is disabled and skipped).
+  void SaveAs(WindowId document, const std::string& path) {
+    ThroughFileDialog(document, 4, "Save As", path, "scribio-save-as");
+  }
+  // "Open…": New, then Open….
+  void Open(WindowId document, const std::string& path) {
+    ThroughFileDialog(document, 2, "Open", path, "scribio-open");
   }
 
   // Starts the trainer, records the user's words `userRounds` times and each impostor's

@@ -1,6 +1,7 @@
 // The three programs as a person meets them, in real windows under Xvfb: the trainer learns one
 // person's typing rhythm against two impostors and tests it; the editor lets that person in
-// and nobody else; without a trained network the editor offers the trainer and quits.
+// and nobody else; a document saved without an edit keeps its bytes; without a trained network
+// the editor offers the trainer and quits.
 // Every key is a real press and release sent with the timing this file chooses.
 #include <gtest/gtest.h>
 
@@ -97,6 +98,46 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
   ASSERT_EQ(session_->Keys().PressWith("Control_L", "q"), platform::B_OK);
   EXPECT_TRUE(session_->Display().WaitUntilGone(*renamed));
   EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+}
+
+// The editor's tests' synthetic typist (tests/editor/synthetic_typist.h), whose network the
+// trainer stand-in has the server learn: holds about 90 ms, gaps about 120 ms.
+constexpr Typist kSyntheticUser{"synthetic user", 90, 120, 2};
+
+// A document with Windows line ends and no-break spaces, opened after the login and saved
+// unedited through "Save as…": the new file holds the very same bytes.
+TEST_F(Scenario, ADocumentSavedWithoutAnEditKeepsItsLineEndsAndNoBreakSpaces) {
+  const std::string prices =
+      "Prix\u00a0: 10\u00a0\u20ac\r\nPrix\u00a0: 20\u00a0\u20ac\r\nTotal\u00a0: 30\u00a0\u20ac\r\n";
+  const QString original = session_->Path("home/prix.txt");
+  QFile file(original);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(prices.data(), qint64(prices.size())), qint64(prices.size()));
+  file.close();
+
+  ASSERT_NE(session_->Launch(COGITRON_EXE), nullptr);
+  ASSERT_TRUE(session_->WaitForBusName(COGITRON_BUS_NAME));
+  Program* trainer = session_->Launch(TRAINER_STAND_IN_EXE);
+  ASSERT_NE(trainer, nullptr);
+  ASSERT_EQ(trainer->WaitForExit(), std::optional<int>(0)) << "the network was not learned";
+
+  // Documents open only after the login, through "Open…" of the first window.
+  ASSERT_NE(session_->Launch(SCRIBIO_EXE), nullptr);
+  ASSERT_NO_FATAL_FAILURE(LogIn("riverbend", kSyntheticUser));
+  const WindowId first = FocusWindow(kFirstDocumentTitle);
+  ASSERT_NE(first, 0u);
+  ASSERT_NO_FATAL_FAILURE(Open(first, original.toStdString()));
+  const WindowId document = FocusWindow("prix.txt");
+  ASSERT_NE(document, 0u);
+  Shot("scribio-prices", document);
+
+  const QString copy = session_->Path("home/copy.txt");
+  ASSERT_NO_FATAL_FAILURE(SaveAs(document, copy.toStdString()));
+  ASSERT_TRUE(session_->Display().WaitForWindow("copy.txt").has_value())
+      << "the document window did not take the new file's name";
+  QFile saved(copy);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << copy.toStdString();
+  EXPECT_EQ(saved.readAll().toStdString(), prices);
 }
 
 // 4. The editor with an empty store offers to start the trainer and quits, whatever the

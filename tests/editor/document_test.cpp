@@ -1,4 +1,5 @@
-// Document windows: titles, the Save item, saving without loss, links, unreadable files,
+// Document windows: titles, the Save item, saving without loss, documents written back byte
+// for byte whatever their line ends and characters, links, unreadable files,
 // the question before unsaved changes are lost, and the text rectangle on resize.
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -119,6 +120,44 @@ TEST_F(DocumentTest, WhatCannotBeReadGivesAnEmptyUntitledWindowWithoutAnAlert) {
     SetUp();
   }
 }
+
+// Documents of every kind of line end and character: saved unedited they are written back
+// byte for byte; a letter typed at the start adds just that letter.
+struct BytesCase {
+  const char* name;
+  std::string bytes;
+  std::string afterTypingX;
+};
+
+class DocumentBytesTest : public DocumentTest, public ::testing::WithParamInterface<BytesCase> {};
+
+TEST_P(DocumentBytesTest, ASaveWithoutEditIsByteIdenticalAndAnEditChangesOnlyWhatWasTyped) {
+  const fs::path doc = MakeFile("doc.txt", GetParam().bytes);
+  RunApp([&] {
+    editor::TextWindow* window = Open(doc);
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->Save(nullptr), 0);
+    EXPECT_EQ(Read(doc), GetParam().bytes);
+    TypeInto(window, 'x');
+    ASSERT_GT(window->Save(nullptr), 0);
+    EXPECT_EQ(Read(doc), GetParam().afterTypingX);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DocumentBytesTest,
+    ::testing::Values(
+        BytesCase{"CrLfAndNbsp", "Prix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\r\nPrix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\r\n",
+                  "xPrix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\r\nPrix\xc2\xa0: 10\xc2\xa0\xe2\x82\xac\r\n"},
+        BytesCase{"LoneCr", "one\rtwo\r", "xone\rtwo\r"},
+        BytesCase{"MixedLineEnds", "a\r\nb\nc\r", "xa\r\nb\nc\r"},
+        BytesCase{"NbspLatin1", "Prix\xa0: 10\xa0" "F\r\n", "xPrix\xa0: 10\xa0" "F\r\n"},
+        BytesCase{"LineAndParagraphSeparators", "a\xe2\x80\xa8" "b\xe2\x80\xa9" "c\n",
+                  "xa\xe2\x80\xa8" "b\xe2\x80\xa9" "c\n"},
+        BytesCase{"Nul", std::string("\0a\0\n", 4), std::string("x\0a\0\n", 5)},
+        BytesCase{"InvalidUtf8", "\xff\xfe\xc3 half\r\n", "x\xff\xfe\xc3 half\r\n"},
+        BytesCase{"Bom", "\xef\xbb\xbfmarked\r\n", "\xef\xbb\xbfxmarked\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 rlimit saved_limit;
 
