@@ -13,6 +13,7 @@
 #include "typing/ierror.h"
 #include "typing/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
+#include "typing/recognition_choice.h"
 #include "typing/record_key_event.h"
 
 namespace editor {
@@ -146,7 +147,7 @@ void ClavView::LaunchProcess(std::span<const int32_t> features) {
                .SendMessageAsync(thin, platform::Messenger(this), MSG_THINK_SENT);
   }
   if (sent != platform::B_OK) {
-    Inform(STR_INVALID_REPLY);
+    Inform(sent == platform::B_BAD_DATA ? typing::kUnusableProfileText : STR_INVALID_REPLY);
     state_ = LoginState::kReady;
     SetControls(true);
     return;

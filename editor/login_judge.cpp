@@ -18,7 +18,11 @@ platform::status_t LoginJudge::Prepare(std::span<const int32_t> features, platfo
   pending_.reset();
   if (features.empty()) return platform::B_BAD_VALUE;
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (!choice.adaptive) return EncodeLoginRequest(features, thin);
+  if (choice.recogniser == typing::Recogniser::kUnusable) {
+    std::fprintf(stderr, "scribio: %s\n", choice.why.c_str());
+    return platform::B_BAD_DATA;
+  }
+  if (choice.recogniser == typing::Recogniser::kPlain) return EncodeLoginRequest(features, thin);
 
   PendingLogin login{std::move(choice.profile), typing::TypingRowOf(features)};
   protocol::ThinkRequest request;

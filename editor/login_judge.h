@@ -27,7 +27,9 @@ class LoginJudge {
   explicit LoginJudge(std::string profile_path);
 
   // The 'thin' for one typed word, by the recogniser of the network stored now; the choice
-  // is remembered for the answer. B_BAD_VALUE for an empty feature vector.
+  // is remembered for the answer. B_BAD_VALUE for an empty feature vector; B_BAD_DATA when
+  // no recogniser can judge it (a damaged profile, or an adaptive network without a profile
+  // of its own): nothing is to be sent, and typing::kUnusableProfileText tells the user.
   platform::status_t Prepare(std::span<const int32_t> features, platform::Message* thin);
   // Whether the last prepared login is decided by the adaptive recogniser.
   bool Adaptive() const { return pending_.has_value(); }

@@ -12,6 +12,7 @@
 #include "typing/ierror.h"
 #include "typing/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
+#include "typing/recognition_choice.h"
 #include "typing/record_key_event.h"
 
 namespace trainer {
@@ -262,7 +263,10 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
         test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
              : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
     if (built != platform::B_OK) {
-      Inform((std::string(kNoFigures) + error).c_str());
+      if (test && built == platform::B_BAD_DATA)
+        Inform(typing::kUnusableProfileText);
+      else
+        Inform((std::string(kNoFigures) + error).c_str());
       return;
     }
   }
