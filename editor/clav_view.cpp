@@ -13,6 +13,7 @@
 #include "typing/ierror.h"
 #include "typing/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
+#include "typing/recognition_choice.h"
 #include "typing/record_key_event.h"
 
 namespace editor {
@@ -143,6 +144,11 @@ void ClavView::LaunchProcess(std::span<const int32_t> features) {
   if (!Valid()) return;
   Message thin;
   platform::status_t sent = judge_->Prepare(features, &thin);
+  if (sent == platform::B_BAD_DATA) {
+    // No recogniser can judge the typing: nothing is sent, and the user is told how to repair.
+    Inform(typing::kUnusableProfileText);
+    return;
+  }
   if (sent == platform::B_OK) {
     // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
     sent = send_.Send(thin, platform::Messenger(this), MSG_THINK_SENT);

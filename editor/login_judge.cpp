@@ -19,7 +19,11 @@ platform::status_t LoginJudge::Prepare(std::span<const int32_t> features, platfo
   if (features.empty()) return platform::B_BAD_VALUE;
   PendingLogin login;
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (choice.adaptive) {
+  if (choice.recogniser == typing::Recogniser::kUnusable) {
+    std::fprintf(stderr, "scribio: %s\n", choice.why.c_str());
+    return platform::B_BAD_DATA;
+  }
+  if (choice.recogniser == typing::Recogniser::kAdaptive) {
     AdaptiveLogin adaptive{std::move(choice.profile), typing::TypingRowOf(features)};
     login.sent.push_back(recognition::AdaptiveInputs(adaptive.row, adaptive.profile.figures));
     login.adaptive = std::move(adaptive);

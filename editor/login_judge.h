@@ -31,7 +31,10 @@ class LoginJudge {
   explicit LoginJudge(std::string profile_path);
 
   // The 'thin' for one typed word, by the recogniser of the network stored now; it becomes
-  // the login that waits (replacing any earlier one). B_BAD_VALUE for an empty feature vector.
+  // the login that waits (replacing any earlier one). B_BAD_VALUE for an empty feature vector;
+  // B_BAD_DATA when no recogniser can judge it (a damaged profile, or an adaptive network
+  // without a profile of its own): nothing is to be sent, and typing::kUnusableProfileText
+  // tells the user.
   platform::status_t Prepare(std::span<const int32_t> features, platform::Message* thin);
   // A login waits for its answer.
   bool Pending() const { return pending_.has_value(); }

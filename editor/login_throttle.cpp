@@ -11,6 +11,26 @@
 namespace editor {
 namespace {
 
+std::string TriesText(int32_t refusals, int64_t locked_until_ms) {
+  return "refusals " + std::to_string(refusals) + "\nlocked_until_ms " +
+         std::to_string(locked_until_ms) + "\n";
+}
+
+// Exactly the text Save writes: "refusals <0..4>\nlocked_until_ms <ms since 1970, >= 0>\n".
+bool ParseTries(const std::string& text, int32_t* refusals, int64_t* locked_until_ms) {
+  std::istringstream in(text);
+  std::string refusals_key, until_key;
+  int32_t count = -1;
+  int64_t until = -1;
+  if (!(in >> refusals_key >> count >> until_key >> until)) return false;
+  if (count < 0 || count >= kMaxRefusalsInARow || until < 0) return false;
+  // Nothing before, between or after the two items: the text is the one Save writes.
+  if (text != TriesText(count, until)) return false;
+  *refusals = count;
+  *locked_until_ms = until;
+  return true;
+}
+
 int64_t WallClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
@@ -52,25 +72,29 @@ int64_t LoginThrottle::RemainingLockOutMs() const {
 void LoginThrottle::Load() {
   if (path_.empty()) return;
   std::string text;
-  if (recognition::ReadWholeFile(path_, &text) != platform::B_OK) return;
-  std::istringstream in(text);
-  std::string refusalsKey, untilKey;
-  int32_t refusals = 0;
-  int64_t until = 0;
-  // A damaged file counts as no earlier tries.
-  if (!(in >> refusalsKey >> refusals >> untilKey >> until) || refusalsKey != "refusals" ||
-      untilKey != "locked_until_ms" || refusals < 0 || refusals >= kMaxRefusalsInARow)
-    return;
-  refusals_ = refusals;
-  locked_until_ms_ = until;
+  std::string error;
+  const platform::status_t read =
+      recognition::ReadRegularFile(path_, kLargestTriesFileBytes, &text, &error);
+  if (read == platform::B_ENTRY_NOT_FOUND) return;  // no earlier tries
+  if (read == platform::B_OK) {
+    if (ParseTries(text, &refusals_, &locked_until_ms_)) return;
+    error = path_ + " is not a count of refused logins";
+  }
+  // A damaged file (unreadable, not a regular file, too large, or not a count) must not hand
+  // out fresh tries, nor lock out a user who refused nothing: the count goes on as if every
+  // try but the last were refused, so the next refusal locks out. The count is written again
+  // at once, which also replaces a link, FIFO or device standing in the file's place.
+  std::fprintf(stderr, "scribio: the count of refused logins is damaged (%s); one try is left\n",
+               error.c_str());
+  refusals_ = kMaxRefusalsInARow - 1;
+  locked_until_ms_ = 0;
+  Save();
 }
 
 void LoginThrottle::Save() const {
   if (path_.empty()) return;
-  const std::string text = "refusals " + std::to_string(refusals_) + "\nlocked_until_ms " +
-                           std::to_string(locked_until_ms_) + "\n";
   std::string error;
-  if (recognition::WritePrivateFile(path_, text, &error) != platform::B_OK)
+  if (recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_), &error) != platform::B_OK)
     std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n", error.c_str());
 }
 

@@ -3,7 +3,10 @@
 // window refuses further tries for kLockOutMs, so that nobody can try at machine speed; a
 // granted login and the end of a lock-out start the count again. With a file, the count and
 // the end of a lock-out outlive the program: quitting and starting the editor again does not
-// give fresh tries.
+// give fresh tries. A damaged tries file (not a regular file, too large, unreadable or not a
+// count) gives no fresh tries either: the count goes on with one try left before a lock-out,
+// and the file is written again at once.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +15,8 @@ namespace editor {
 
 inline constexpr int32_t kMaxRefusalsInARow = 5;
 inline constexpr int kLockOutMs = 30000;
+// The largest tries file read: the count takes two short lines (under 60 bytes).
+inline constexpr std::size_t kLargestTriesFileBytes = 4096;
 
 class LoginThrottle {
  public:

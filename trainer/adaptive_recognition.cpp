@@ -1,5 +1,7 @@
 #include "trainer/adaptive_recognition.h"
 
+#include <cstdio>
+
 #include "platform/message.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
@@ -67,7 +69,11 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
                                                            platform::Message* thin) {
   pending_test_.reset();
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (!choice.adaptive) {
+  if (choice.recogniser == typing::Recogniser::kUnusable) {
+    std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
+    return platform::B_BAD_DATA;
+  }
+  if (choice.recogniser == typing::Recogniser::kPlain) {
     *thin = BuildTestRequest(book, inputs);
     return platform::B_OK;
   }

@@ -38,6 +38,7 @@ class AdaptiveRecognition {
   void ForgetPendingEnrolment() { pending_enrolment_.reset(); }
 
   // The thinking request of the test slot, by the recogniser of the stored network.
+  // B_BAD_DATA when no recogniser can judge it (typing::kUnusableProfileText says why).
   platform::status_t PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
                                         platform::Message* thin);
   // The verdict on the 'thok' that answers it.

@@ -13,6 +13,7 @@
 #include "typing/ierror.h"
 #include "typing/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
+#include "typing/recognition_choice.h"
 #include "typing/record_key_event.h"
 #include "typing/server_send.h"
 
@@ -274,7 +275,10 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
       test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
            : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
   if (built != platform::B_OK) {
-    Inform((std::string(kNoFigures) + error).c_str());
+    if (test && built == platform::B_BAD_DATA)
+      Inform(typing::kUnusableProfileText);
+    else
+      Inform((std::string(kNoFigures) + error).c_str());
     return;
   }
   const uint32_t outcomeCode = test ? kTestSent : kLearnSent;

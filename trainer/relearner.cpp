@@ -42,8 +42,9 @@ Relearner::~Relearner() = default;
 platform::status_t Relearner::Start(std::string* error) {
   if (pending_) return platform::B_BUSY;
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (!choice.adaptive) {
-    if (error) *error = "no recognition profile belongs to the stored network";
+  if (choice.recogniser != typing::Recogniser::kAdaptive) {
+    if (error)
+      *error = choice.why.empty() ? "no recognition profile belongs to the stored network" : choice.why;
     return platform::B_ENTRY_NOT_FOUND;
   }
   recognition::AdaptiveLearning learning;

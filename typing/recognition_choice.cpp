@@ -28,20 +28,36 @@ std::string CurrentProfilePath() {
   return path;
 }
 
-RecognitionChoice ChooseRecognition(const std::string& profile_path, const std::string& network) {
+RecognitionChoice ChooseRecognition(const std::string& profile_path, const StoredNetwork& network) {
   RecognitionChoice choice;
-  if (network.empty() || profile_path.empty()) return choice;
+  const auto unusable = [&](std::string why) {
+    choice.recogniser = Recogniser::kUnusable;
+    choice.why = std::move(why);
+    return choice;
+  };
   recognition::RecognitionProfile profile;
-  if (recognition::LoadProfile(profile_path, &profile) != platform::B_OK) return choice;
-  if (profile.network != network) return choice;
-  choice.adaptive = true;
-  choice.profile = std::move(profile);
+  std::string error;
+  const platform::status_t loaded = profile_path.empty()
+                                        ? platform::B_ENTRY_NOT_FOUND
+                                        : recognition::LoadProfile(profile_path, &profile, &error);
+  if (loaded != platform::B_OK && loaded != platform::B_ENTRY_NOT_FOUND)
+    return unusable("the recognition profile cannot be used: " + error);
+  if (loaded == platform::B_OK && !network.identity.empty() && profile.network == network.identity) {
+    choice.recogniser = Recogniser::kAdaptive;
+    choice.profile = std::move(profile);
+    return choice;
+  }
+  // The plain rule sends the typing's kTimingCount values: a network learned on the adaptive
+  // inputs would refuse every login as too short an input.
+  if (network.input_count == recognition::kAdaptiveInputCount)
+    return unusable("the stored network was learned for adaptive recognition, and no recognition "
+                    "profile belongs to it");
   return choice;
 }
 
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
-  std::string network;
-  if (StoredNetworkIdentity(&network) != platform::B_OK) return {};
+  StoredNetwork network;
+  if (ReadStoredNetwork(&network) != platform::B_OK) network = StoredNetwork();
   return ChooseRecognition(profile_path, network);
 }
 

@@ -1,26 +1,42 @@
 #pragma once
 // Which recogniser decides a typing: the adaptive one when the user's profile belongs to the
 // network the server would answer with (the trainer's generation-0 network), the plain
-// one (the network's output above 0.9) otherwise. A profile of another network is never used:
-// its figures did not normalise that network's learning inputs.
+// one (the network's output above 0.9) when there is no profile and the plain rule can judge
+// the network. A profile of another network is never used: its figures did not normalise that
+// network's learning inputs. Neither can judge when the profile is damaged, or when the stored
+// network was learned for the adaptive recogniser (kAdaptiveInputCount inputs) and no profile
+// belongs to it: the typing is not sent then, and the user is told how to repair it.
 #include <string>
 
 #include "typing/recognition/adaptive_recogniser.h"
+#include "typing/stored_network.h"
 
 namespace typing {
 
+// What trainer and editor show when no recogniser can judge a typing.
+inline constexpr const char* kUnusableProfileText =
+    "Your typing profile is damaged or does not belong to the stored network.\n"
+    "Learn your typing again in Clavito, with \"Adaptive recognition\" ticked.";
+
+enum class Recogniser {
+  kPlain,     // the network's output above 0.9
+  kAdaptive,  // the profile's score
+  kUnusable,  // neither: kUnusableProfileText
+};
+
 struct RecognitionChoice {
-  bool adaptive = false;
-  recognition::RecognitionProfile profile;  // when adaptive
+  Recogniser recogniser = Recogniser::kPlain;
+  recognition::RecognitionProfile profile;  // when kAdaptive
+  std::string why;                          // when kUnusable: what is wrong, for the log
 };
 
 // The profile file of the user running this program ($XDG_DATA_HOME/clavito/<login>.profile);
 // empty when there is no folder for it.
 std::string CurrentProfilePath();
 
-// The choice for a stored network of identity `network` (empty: none stored) and the profile
-// at `profile_path` (missing, unreadable or damaged: none).
-RecognitionChoice ChooseRecognition(const std::string& profile_path, const std::string& network);
+// The choice for the stored `network` (an empty identity: none stored) and the profile at
+// `profile_path` (empty or missing: none; damaged or unreadable: kUnusable).
+RecognitionChoice ChooseRecognition(const std::string& profile_path, const StoredNetwork& network);
 
 // The same for the network stored now.
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path);

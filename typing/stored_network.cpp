@@ -1,8 +1,12 @@
 #include "typing/stored_network.h"
 
+#include <sstream>
+
+#include "engine/reseau_backpropagation.h"
 #include "platform/query.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
+#include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"
 
 namespace typing {
@@ -34,14 +38,37 @@ platform::status_t StoredNetworkPath(std::string* path) {
   return entry.GetPath(path);
 }
 
-platform::status_t StoredNetworkIdentity(std::string* identity, std::string* error) {
+platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
+                                     std::string* error) {
+  std::string content;
+  const platform::status_t read = recognition::ReadRegularFile(
+      path, recognition::kLargestNetworkFileBytes, &content, error);
+  if (read != platform::B_OK) return read;
+  StoredNetwork result;
+  result.identity = recognition::NetworkIdentity(path, content);
+  Reseau_Backpropagation engine;
+  std::istringstream file(content);
+  engine.Lecture(file);
+  if (engine.Construction_Error().empty()) result.input_count = engine.Recup_NombreNeur_Dans_Couche(0);
+  *network = std::move(result);
+  return platform::B_OK;
+}
+
+platform::status_t ReadStoredNetwork(StoredNetwork* network, std::string* error) {
   std::string path;
   const platform::status_t found = StoredNetworkPath(&path);
   if (found != platform::B_OK) {
     if (error) *error = "No network of the trainer is stored.";
     return found;
   }
-  return recognition::NetworkIdentityOfFile(path, identity, error);
+  return ReadStoredNetwork(path, network, error);
+}
+
+platform::status_t StoredNetworkIdentity(std::string* identity, std::string* error) {
+  StoredNetwork network;
+  const platform::status_t read = ReadStoredNetwork(&network, error);
+  if (read == platform::B_OK) *identity = std::move(network.identity);
+  return read;
 }
 
 }  // namespace typing

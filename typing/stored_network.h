@@ -3,6 +3,7 @@
 // 0, "CORTEXA:Id" 0 and "CORTEXA:SignApp" the trainer's signature, found by the same query as
 // the presence check. Its identity (file name and a digest of its content) says which
 // network a recognition profile belongs to.
+#include <cstdint>
 #include <string>
 
 #include "platform/status.h"
@@ -13,6 +14,20 @@ namespace typing {
 // the store's volume cannot be queried). Queries the store folder (protocol::StoreDirectory())
 // unless the program set another query folder.
 platform::status_t StoredNetworkPath(std::string* path);
+
+// What the choice of recogniser needs of a stored network.
+struct StoredNetwork {
+  std::string identity;     // recognition::NetworkIdentity of the file
+  int32_t input_count = 0;  // its input layer's size; 0 when the engine cannot read the file
+};
+
+// The network file at `path`, read once (as recognition::NetworkIdentityOfFile reads it) for
+// its identity and, by the engine's reader of network files, its input layer.
+platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
+                                     std::string* error = nullptr);
+
+// ReadStoredNetwork of the trainer's generation-0 network.
+platform::status_t ReadStoredNetwork(StoredNetwork* network, std::string* error = nullptr);
 
 // recognition::NetworkIdentityOfFile of that file.
 platform::status_t StoredNetworkIdentity(std::string* identity, std::string* error = nullptr);

@@ -5,6 +5,7 @@
 #include <QDBusReply>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fstream>
 
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
@@ -14,6 +15,7 @@
 #include "platform/query.h"
 #include "platform/roster.h"
 #include "protocol/protocol.h"
+#include "typing/recognition_choice.h"
 
 namespace editor_test {
 namespace {
@@ -167,6 +169,29 @@ TEST_F(LoginTest, WhileALoginWaitsCloseStaysEnabled) {
     ::kill(server, SIGCONT);
   });
   ::kill(server, SIGCONT);
+}
+
+// A damaged profile: the login is judged by no recogniser, nothing is sent, and the alert says
+// how to repair the profile; the refusal count is not touched.
+TEST_F(LoginTest, WithADamagedProfileLoginSaysHowToRepairItAndSendsNothing) {
+  QTemporaryDir home;
+  const std::string profile = home.filePath("user.profile").toStdString();
+  std::ofstream(profile) << "clavito-recognition-profile 2\nthreshold nan\n";
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  UseApp(std::make_unique<editor::TextApp>(profile, tries));
+  RunApp([this] {
+    ASSERT_TRUE(LoginReady());
+    TypeWord("riverbend", UserRhythm());
+    PressLogin();
+    ASSERT_TRUE(Until([this] { return !alerts_.seen.empty(); }));
+    EXPECT_EQ(alerts_.seen.front().text, typing::kUnusableProfileText);
+    Drain();
+    EXPECT_TRUE(Answers().empty());
+    editor::ClavView* view = app_->LoginWindow()->View();
+    EXPECT_EQ(view->State(), editor::LoginState::kReady);
+    EXPECT_TRUE(view->WordField()->IsEnabled());
+  });
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(tries)));
 }
 
 // Without the trainer's network the editor shows the presence check's alert and quits,

@@ -6,7 +6,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+
+#include "tests/typing/damaged_files.h"
 
 namespace {
 
@@ -84,13 +89,76 @@ TEST_F(KeptThrottleTest, AGrantEndsTheCountAndAClockSetBackNeverLengthensALockOu
   EXPECT_EQ(Throttle().RefusalsInARow(), 0);
 }
 
-TEST_F(KeptThrottleTest, ADamagedFileCountsAsNoEarlierTries) {
-  QFile file(dir_.filePath("tries"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("refusals lots\n");
-  file.close();
-  EXPECT_EQ(Throttle().RefusalsInARow(), 0);
-  EXPECT_EQ(Throttle().RemainingLockOutMs(), 0);
+}  // namespace
+
+namespace {
+
+using damaged_files::Kind;
+
+// A damaged tries file: its texts, and what else may stand in its place.
+struct DamagedTries {
+  const char* name;
+  std::function<bool(const std::string& path)> make;
+  bool replaced;  // the count is written in its place at once
+};
+
+void PrintTo(const DamagedTries& c, std::ostream* out) { *out << c.name; }
+
+class DamagedTriesTest : public KeptThrottleTest, public ::testing::WithParamInterface<DamagedTries> {};
+
+// The editor starts, gives no fresh tries and locks out nobody who refused nothing: one try
+// is left, so the next refusal locks out.
+TEST_P(DamagedTriesTest, LeavesOneTryAndNeitherHangsNorCrashes) {
+  const std::string path = dir_.filePath("tries").toStdString();
+  ASSERT_TRUE(GetParam().make(path));
+  int32_t refusals = -1, refusals_again = -1;
+  int64_t remaining = -1, remaining_after = -1;
+  bool locks = false, replaced = false;
+  EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(path, [&] {
+    {
+      editor::LoginThrottle throttle = Throttle();
+      refusals = throttle.RefusalsInARow();
+      remaining = throttle.RemainingLockOutMs();
+    }
+    replaced = std::filesystem::is_regular_file(std::filesystem::symlink_status(path));
+    editor::LoginThrottle again = Throttle();
+    refusals_again = again.RefusalsInARow();
+    locks = again.Refused();
+    remaining_after = Throttle().RemainingLockOutMs();
+  }));
+  EXPECT_EQ(refusals, editor::kMaxRefusalsInARow - 1);
+  EXPECT_EQ(remaining, 0);
+  EXPECT_EQ(replaced, GetParam().replaced);
+  // The next start goes on from the count written in the damaged file's place.
+  EXPECT_EQ(refusals_again, editor::kMaxRefusalsInARow - 1);
+  EXPECT_TRUE(locks);
+  EXPECT_EQ(remaining_after, GetParam().replaced ? editor::kLockOutMs : 0);
 }
+
+std::function<bool(const std::string&)> Text(std::string text) {
+  return [text](const std::string& path) { return bool(std::ofstream(path) << text); };
+}
+std::function<bool(const std::string&)> Made(Kind kind) {
+  return [kind](const std::string& path) {
+    return damaged_files::Make(kind, path, "refusals 0\nlocked_until_ms 0\n", editor::kLargestTriesFileBytes);
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedTriesTest,
+    ::testing::Values(DamagedTries{"AWordForTheCount", Text("refusals lots\n"), true},
+                      DamagedTries{"Empty", Made(Kind::kEmpty), true},
+                      DamagedTries{"CutShort", Text("refusals 2\nlocked_until"), true},
+                      DamagedTries{"ANegativeCount", Text("refusals -1\nlocked_until_ms 0\n"), true},
+                      DamagedTries{"ACountBeyondALockOut", Text("refusals 9\nlocked_until_ms 0\n"), true},
+                      DamagedTries{"ANegativeLockOut", Text("refusals 0\nlocked_until_ms -5\n"), true},
+                      DamagedTries{"SomethingAfterTheCount", Text("refusals 0\nlocked_until_ms 0\nmore\n"), true},
+                      DamagedTries{"AFifo", Made(Kind::kFifo), true},
+                      DamagedTries{"ALinkToDevZero", Made(Kind::kLinkToDevZero), true},
+                      DamagedTries{"ALinkToAFile", Made(Kind::kLinkToAFile), true},
+                      DamagedTries{"AFileOverTheBound", Made(Kind::kLargerThan), true},
+                      // A folder cannot be replaced by a file: every start finds it damaged.
+                      DamagedTries{"ADirectory", Made(Kind::kDirectory), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <fstream>
 
 #include "platform/gui/menu.h"
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "typing/recognition_choice.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/trainer_settings.h"
 #include "typing/stored_network.h"
@@ -16,7 +18,20 @@
 namespace trainer_test {
 namespace {
 
-using AdaptiveTest = TrainerTest;
+class AdaptiveTest : public TrainerTest {
+ protected:
+  // One learning with the adaptive recogniser, inside RunTrainer: the profile is enrolled.
+  void LearnAdaptively() {
+    ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
+    // Rounds a little apart, as a person types: the user's rows must not all be the same.
+    for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
+    ClickImpostor();
+    for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
+    EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
+  }
+};
 
 bool SavedAdaptive(const std::string& path) {
   recognition::TrainerSettings settings;
@@ -67,14 +82,7 @@ TEST_F(AdaptiveTest, TheMenuItemIsACheckBoxAlsoWhileUnticked) {
 TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWithIt) {
   ASSERT_EQ(recognition::SaveSettings(SettingsPath(), {true}), platform::B_OK);
   RunTrainer([&] {
-    ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
-    // Rounds a little apart, as a person types: the user's rows must not all be the same.
-    for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
-    ClickImpostor();
-    for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
-    EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
 
     recognition::RecognitionProfile profile;
     ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
@@ -101,6 +109,21 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
       ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
       EXPECT_EQ(AlertTexts(), std::vector<std::string>{a.verdict});
     }
+  });
+}
+
+// The stored network has the adaptive inputs; its profile is damaged afterwards: the test
+// sends nothing and says how to repair the profile.
+TEST_F(AdaptiveTest, WithTheProfileDamagedAfterLearningTheTestSaysHowToRepairIt) {
+  ASSERT_EQ(recognition::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  RunTrainer([&] {
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    std::ofstream(ProfilePath(), std::ios::trunc) << "clavito-recognition-profile 2\nthreshold inf\n";
+    alerts_.clear();
+    AddWord(typing::word2, kUser);
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{typing::kUnusableProfileText});
   });
 }
 

@@ -6,6 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <vector>
+
+#include "tests/typing/damaged_files.h"
 
 #include "typing/recognition/trainer_settings.h"
 
@@ -61,6 +65,40 @@ TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksWithThePlainRec
     EXPECT_EQ(recognition::LoadSettings(path_, &loaded, &error), platform::B_BAD_DATA) << text;
     EXPECT_FALSE(loaded.adaptive_recognition) << text;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  }
+}
+
+TEST_F(SettingsFile, ACutShortRepeatedOrReplacedFileIsDamageAndGivesTheDefaults) {
+  using damaged_files::Kind;
+  const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> files = {
+      {"empty", [](const std::string& path) { return damaged_files::Make(Kind::kEmpty, path); }},
+      {"cut short", [](const std::string& path) { return bool(std::ofstream(path) << "adaptive_recognition on"); }},
+      {"repeated",
+       [](const std::string& path) {
+         return bool(std::ofstream(path) << "adaptive_recognition on\nadaptive_recognition off\n");
+       }},
+      {"a FIFO", [](const std::string& path) { return damaged_files::Make(Kind::kFifo, path); }},
+      {"a link to /dev/zero", [](const std::string& path) { return damaged_files::Make(Kind::kLinkToDevZero, path); }},
+      {"a link to the settings",
+       [](const std::string& path) { return damaged_files::Make(Kind::kLinkToAFile, path, "adaptive_recognition on\n"); }},
+      {"over the bound",
+       [](const std::string& path) {
+         return damaged_files::Make(Kind::kLargerThan, path, {}, recognition::kLargestSettingsBytes);
+       }},
+  };
+  for (const auto& [name, make] : files) {
+    fs::remove_all(root_);
+    fs::create_directories(fs::path(path_).parent_path());
+    ASSERT_TRUE(make(path_)) << name;
+    recognition::TrainerSettings loaded{true};
+    platform::status_t status = platform::B_ERROR;
+    std::string error;
+    EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(
+        path_, [&] { status = recognition::LoadSettings(path_, &loaded, &error); }))
+        << name;
+    EXPECT_EQ(status, platform::B_BAD_DATA) << name;
+    EXPECT_FALSE(loaded.adaptive_recognition) << name;
+    EXPECT_NE(error, "") << name;
   }
 }
 

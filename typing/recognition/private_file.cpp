@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "platform/file_descriptor.h"
 
 namespace recognition {
 
@@ -44,6 +46,16 @@ bool WriteAll(int fd, const std::string& text) {
     done += std::size_t(n);
   }
   return true;
+}
+
+platform::status_t NotARegularFile(const std::string& path, std::string* error) {
+  if (error) *error = path + " is not a regular file";
+  return platform::B_BAD_DATA;
+}
+
+platform::status_t TooLarge(const std::string& path, std::size_t max_bytes, std::string* error) {
+  if (error) *error = path + " is larger than " + std::to_string(max_bytes) + " bytes";
+  return platform::B_BAD_DATA;
 }
 
 }  // namespace
@@ -90,15 +102,41 @@ platform::status_t WritePrivateFile(const std::string& path, const std::string& 
   return platform::B_OK;
 }
 
-platform::status_t ReadWholeFile(const std::string& path, std::string* text, std::string* error) {
+platform::status_t ReadRegularFile(const std::string& path, std::size_t max_bytes,
+                                   std::string* text, std::string* error) {
+  // O_NOFOLLOW: a symbolic link is refused (ELOOP), not followed to what it names;
+  // O_NONBLOCK: opening a FIFO without a writer, or a device, does not wait.
+  const platform::FileDescriptor file(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) {
+    const int number = errno;
+    if (number == ELOOP) return NotARegularFile(path, error);
+    return FailWithErrno(number, "Cannot open " + path, error);
+  }
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return FailWithErrno(errno, "Cannot open " + path, error);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return FailWithErrno(errno != 0 ? errno : EACCES, "Cannot open " + path, error);
-  std::ostringstream content;
-  content << file.rdbuf();
-  if (file.bad()) return FailWithErrno(errno, "Cannot read " + path, error);
-  *text = content.str();
+  if (::fstat(file.get(), &info) != 0) {
+    const int number = errno;
+    return FailWithErrno(number, "Cannot read " + path, error);
+  }
+  if (!S_ISREG(info.st_mode)) return NotARegularFile(path, error);
+  if (std::uint64_t(info.st_size) > max_bytes) return TooLarge(path, max_bytes, error);
+
+  // The file may grow while it is read: reading stops one byte past the bound.
+  std::string content;
+  char buffer[65536];
+  while (content.size() <= max_bytes) {
+    const std::size_t want = std::min(sizeof buffer, max_bytes + 1 - content.size());
+    const ssize_t n = ::read(file.get(), buffer, want);
+    if (n < 0) {
+      const int number = errno;
+      if (number == EINTR) continue;
+      return FailWithErrno(number, "Cannot read " + path, error);
+    }
+    if (n == 0) break;
+    content.append(buffer, std::size_t(n));
+  }
+  if (content.size() > max_bytes) return TooLarge(path, max_bytes, error);
+  *text = std::move(content);
   return platform::B_OK;
 }
 

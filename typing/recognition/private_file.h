@@ -1,8 +1,11 @@
 #pragma once
 // Files only their owner may read, in folders only their owner may enter: the recognition
-// profiles and the trainer's settings. A write goes to a temporary file in the same folder,
+// profiles, the trainer's settings and the editor's count of refused logins. Every one of them
+// is read by ReadRegularFile, so that a damaged or replaced file (a link to a device, a FIFO,
+// a huge file) is reported as damage and never hangs or exhausts a program. A write goes to a temporary file in the same folder,
 // is synced, and is renamed over the old file, so a crash leaves the old content or the new
 // one, never a part of either.
+#include <cstddef>
 #include <string>
 
 #include "platform/status.h"
@@ -20,8 +23,13 @@ std::string ParentFolder(const std::string& path);
 platform::status_t WritePrivateFile(const std::string& path, const std::string& text,
                                     std::string* error = nullptr);
 
-// The whole content of a file. B_ENTRY_NOT_FOUND when there is none.
-platform::status_t ReadWholeFile(const std::string& path, std::string* text,
-                                 std::string* error = nullptr);
+// The whole content of the regular file at `path`, of at most `max_bytes` bytes. The file is
+// opened without following a symbolic link and without waiting (a FIFO or a device is never
+// read, and its open never blocks). B_ENTRY_NOT_FOUND when there is no file; B_BAD_DATA, with
+// `error` saying so, for anything there that is not a regular file ("<path> is not a regular
+// file") or that is larger than `max_bytes` ("<path> is larger than N bytes"); the errno
+// status of an open or a read that fails otherwise.
+platform::status_t ReadRegularFile(const std::string& path, std::size_t max_bytes,
+                                   std::string* text, std::string* error = nullptr);
 
 }  // namespace recognition

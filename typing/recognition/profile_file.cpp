@@ -1,15 +1,8 @@
 #include "typing/recognition/profile_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_text.h"
@@ -46,7 +39,7 @@ platform::status_t SaveProfile(const std::string& path, const RecognitionProfile
 platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
                                std::string* error) {
   std::string text;
-  const platform::status_t read = ReadWholeFile(path, &text, error);
+  const platform::status_t read = ReadRegularFile(path, kLargestProfileBytes, &text, error);
   if (read != platform::B_OK) return read;
   std::string why;
   const platform::status_t status = ParseProfileText(text, profile, &why);
@@ -54,24 +47,24 @@ platform::status_t LoadProfile(const std::string& path, RecognitionProfile* prof
   return status;
 }
 
-platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
-                                         std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return FailWithErrno(errno, "Cannot open " + path, error);
+std::string NetworkIdentity(const std::string& path, const std::string& content) {
   uint64_t hash = 14695981039346656037ull;
-  char buffer[4096];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    for (std::streamsize i = 0; i < file.gcount(); ++i) {
-      hash ^= uint8_t(buffer[i]);
-      hash *= 1099511628211ull;
-    }
-    if (file.eof()) break;
+  for (const char c : content) {
+    hash ^= uint8_t(c);
+    hash *= 1099511628211ull;
   }
-  if (file.bad()) return FailWithErrno(errno, "Cannot read " + path, error);
   char digest[17];
   std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(hash));
   const std::size_t slash = path.find_last_of('/');
-  *identity = (slash == std::string::npos ? path : path.substr(slash + 1)) + " fnv1a64:" + digest;
+  return (slash == std::string::npos ? path : path.substr(slash + 1)) + " fnv1a64:" + digest;
+}
+
+platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
+                                         std::string* error) {
+  std::string content;
+  const platform::status_t read = ReadRegularFile(path, kLargestNetworkFileBytes, &content, error);
+  if (read != platform::B_OK) return read;
+  *identity = NetworkIdentity(path, content);
   return platform::B_OK;
 }
 

@@ -4,12 +4,22 @@
 // user that only its owner may read (0600). A save writes a temporary file in the same folder,
 // syncs it and renames it over the old one, so a crash leaves the old profile or the new one,
 // never a part of either.
+#include <cstddef>
 #include <string>
 
 #include "platform/status.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition {
+
+// The largest profile file read. A profile holds its figures (about 1.5 KB) and one line of
+// at most about 200 bytes per row; an enrolment's book has at most 100 rows and the user's
+// rows are kept to the newest kKeptUserRows, so a real profile stays well below 50 KB. The
+// bound leaves more than ten times that room.
+inline constexpr std::size_t kLargestProfileBytes = std::size_t(1) << 20;
+// The largest network file read for its identity: the engine's limits (10^5 nodes, 10^6
+// links) make files of at most about 80 MB; the trainer's own networks take a few KB.
+inline constexpr std::size_t kLargestNetworkFileBytes = std::size_t(128) << 20;
 
 // The profiles' folder; empty when neither XDG_DATA_HOME nor HOME is set.
 std::string ProfileDirectory();
@@ -23,13 +33,18 @@ platform::status_t ProfilePath(const std::string& directory, const std::string& 
 platform::status_t SaveProfile(const std::string& path, const RecognitionProfile& profile,
                                std::string* error = nullptr);
 
-// B_ENTRY_NOT_FOUND when there is no profile; B_BAD_DATA when the file is not a whole profile.
+// B_ENTRY_NOT_FOUND when there is no profile; B_BAD_DATA when the file is not a whole profile
+// (damaged, cut short, not a regular file or larger than kLargestProfileBytes); another error
+// when it cannot be read.
 platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
                                std::string* error = nullptr);
 
 // Which stored network a file holds: its file name and a digest of its content
 // ("<name> fnv1a64:<16 hex digits>"), so that a profile is never used with another network.
+// The file is read as ReadRegularFile does, up to kLargestNetworkFileBytes.
 platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
                                          std::string* error = nullptr);
+// The same for the `content` of the file at `path`, read already.
+std::string NetworkIdentity(const std::string& path, const std::string& content);
 
 }  // namespace recognition

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -80,6 +81,11 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
     if (error) *error = "line " + std::to_string(number) + ": " + why;
     return platform::B_BAD_DATA;
   };
+  // Damage of the profile as a whole, not of one line.
+  const auto damaged = [&](const std::string& why) {
+    if (error) *error = why;
+    return platform::B_BAD_DATA;
+  };
   if (!std::getline(in, line) || line != kHeader) {
     number = 1;
     return bad("not a recognition profile");
@@ -99,6 +105,7 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
     std::istringstream fields(line);
     std::string key;
     if (!(fields >> key)) return bad("empty line");
+    if (line.compare(0, key.size(), key) != 0) return bad("the line starts with a space");
     bool ok = false;
     if (key == "network") {
       ok = once(kNetwork) && line.size() > key.size() + 1;
@@ -125,12 +132,26 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
     if (!ok) return bad("\"" + key + "\" is repeated or malformed");
   }
   for (bool item : seen)
-    if (!item) return bad("the profile is incomplete");
-  // Figures that would divide by zero or score nothing cannot come from ComputeFigures.
+    if (!item) return damaged("the profile is incomplete");
+  // A save writes whole lines: a last line without its end was cut short.
+  if (text.back() != '\n') return damaged("the profile is cut short");
+  // Figures that ComputeFigures and AcceptanceThreshold could not have made are damage: they
+  // would divide by nothing, or score every typing alike.
+  if (!(result.threshold > 0.0 && result.threshold <= 1.0))
+    return damaged("the threshold is not within (0, 1]");
   for (int k = 0; k < kTimingCount; ++k)
-    if (!(result.figures.sd[k] > 0.0) || !(result.figures.spread[k] > 0.0))
-      return bad("a spread is not positive");
-  if (!(result.figures.d_med > 0.0)) return bad("d_med is not positive");
+    if (!(result.figures.sd[k] >= kSpreadFloor) || !(result.figures.spread[k] >= kSpreadFloor))
+      return damaged("a spread is below its floor");
+  // A feature is the logarithm of a time between kShortestTimeMicros and the sum of two
+  // 32-bit microsecond counts.
+  const double lowest = std::log(kShortestTimeMicros / 1e6);
+  const double highest = std::log(2.0 * double(INT32_MAX) / 1e6);
+  for (double mean : result.figures.mean)
+    if (!(mean >= lowest && mean <= highest)) return damaged("a mean is outside the features' range");
+  if (!(result.figures.d_med > 0.0)) return damaged("d_med is not positive");
+  if (!(result.figures.d95 >= result.figures.d_med)) return damaged("d95 is below d_med");
+  if (result.book.user_rows.size() < kMinUserRows)
+    return damaged("fewer than " + std::to_string(kMinUserRows) + " user rows");
   *profile = std::move(result);
   return platform::B_OK;
 }

@@ -18,7 +18,11 @@ namespace recognition {
 
 std::string ProfileText(const RecognitionProfile& profile);
 
-// B_BAD_DATA (with `error` saying where) for a text that is not a whole profile.
+// B_BAD_DATA (with `error` saying where) for a text that is not a whole profile: another
+// header, an unknown, repeated, missing or malformed item, a last line without its end, or
+// figures no enrolment makes (a number that is not finite, a threshold outside (0, 1], a
+// standard deviation or spread below kSpreadFloor, a mean outside the features' range,
+// d_med not positive, d95 below d_med, fewer than kMinUserRows user rows).
 platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
                                     std::string* error = nullptr);
 

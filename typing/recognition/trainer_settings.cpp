@@ -26,19 +26,26 @@ std::string SettingsText(const TrainerSettings& settings) {
 
 platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
                                      std::string* error) {
+  const auto bad = [&](const std::string& why) {
+    if (error) *error = why;
+    return platform::B_BAD_DATA;
+  };
+  // A save writes every item, each on a whole line: anything less was cut short.
+  if (text.empty()) return bad("the settings are empty");
+  if (text.back() != '\n') return bad("the settings are cut short");
   TrainerSettings parsed;
+  bool seen = false;
   std::istringstream lines(text);
   std::string line;
   for (int number = 1; std::getline(lines, line); ++number) {
-    if (line.empty()) continue;
     std::istringstream words(line);
     std::string key, value, extra;
     words >> key >> value;
-    const bool known = key == kAdaptiveKey && (value == "on" || value == "off") && !(words >> extra);
-    if (!known) {
-      if (error) *error = "line " + std::to_string(number) + " is not a setting: " + line;
-      return platform::B_BAD_DATA;
-    }
+    const bool known = line.rfind(kAdaptiveKey, 0) == 0 && key == kAdaptiveKey &&
+                       (value == "on" || value == "off") && !(words >> extra);
+    if (!known || seen)
+      return bad("line " + std::to_string(number) + " is not a setting: " + line);
+    seen = true;
     parsed.adaptive_recognition = value == "on";
   }
   *settings = parsed;
@@ -49,7 +56,7 @@ platform::status_t LoadSettings(const std::string& path, TrainerSettings* settin
                                 std::string* error) {
   *settings = TrainerSettings();
   std::string text;
-  const platform::status_t read = ReadWholeFile(path, &text, error);
+  const platform::status_t read = ReadRegularFile(path, kLargestSettingsBytes, &text, error);
   if (read != platform::B_OK) return read;
   std::string why;
   const platform::status_t parsed = ParseSettingsText(text, settings, &why);

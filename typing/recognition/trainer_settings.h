@@ -3,11 +3,16 @@
 // $XDG_CONFIG_HOME/clavito/settings (~/.config/clavito/settings without it), one item per
 // line ("adaptive_recognition on" or "off"), written atomically; without the file every
 // setting has its default, and the trainer works as it always did.
+#include <cstddef>
 #include <string>
 
 #include "platform/status.h"
 
 namespace recognition {
+
+// The largest settings file read: the settings take one line of about 25 bytes; the bound
+// leaves room for many more items.
+inline constexpr std::size_t kLargestSettingsBytes = 64 * 1024;
 
 struct TrainerSettings {
   bool adaptive_recognition = false;
@@ -18,13 +23,15 @@ struct TrainerSettings {
 std::string SettingsPath();
 
 // The text of the settings file, and the settings a text holds. B_BAD_DATA (with `error`
-// saying which line) for a line that is not a known item with a known value.
+// saying why) for an empty text, a last line without its end, or a line that is not a known
+// item with a known value or repeats one.
 std::string SettingsText(const TrainerSettings& settings);
 platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
                                      std::string* error = nullptr);
 
 // The settings at `path`: the defaults and B_ENTRY_NOT_FOUND when there is no file;
-// B_BAD_DATA for a file that is not settings (the defaults are given then too).
+// B_BAD_DATA for a file that is not settings, is not a regular file or is larger than
+// kLargestSettingsBytes (the defaults are given then too).
 platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
                                 std::string* error = nullptr);
 // Writes the settings atomically (folder 0700, file 0600).

@@ -1,0 +1,144 @@
+// Which recogniser judges a login, from the trainer's stored network (its input layer read
+// from its file) and the user's profile: the adaptive one only with the profile of that
+// network, the plain one only where it can judge the network, and neither with a damaged
+// profile or an adaptive network that no profile belongs to.
+#include "typing/recognition_choice.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/cogitron_network.h"
+#include "platform/query.h"
+#include "platform/storage.h"
+#include "protocol/protocol.h"
+#include "tests/platform/temporary_store.h"
+#include "tests/typing/damaged_files.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/stored_network.h"
+
+namespace {
+
+using typing::Recogniser;
+
+enum class Network { kNone, kPlain, kAdaptive };
+enum class Profile { kNone, kOfTheNetwork, kOfAnotherNetwork, kDamaged, kAFifo };
+
+struct ChoiceCase {
+  const char* name;
+  Network network;
+  Profile profile;
+  Recogniser recogniser;
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
+
+recognition::RecognitionProfile SampleProfile(std::string network) {
+  recognition::EnrolmentBook book;
+  for (int r = 0; r < 4; ++r) {
+    recognition::TypingRow row;
+    for (int k = 0; k < recognition::kTimingCount; ++k) row[k] = 80000 + 5000 * r - 700 * k + 400 * (r * k % 3);
+    book.user_rows.push_back(row);
+  }
+  recognition::TypingFigures figures;
+  EXPECT_EQ(recognition::ComputeFigures(book.user_rows, &figures), platform::B_OK);
+  return recognition::EnrolProfile(book, figures, std::move(network));
+}
+
+class RecognitionChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
+ protected:
+  void SetUp() override { platform::SetQueryDirectory(store_.Path()); }
+  void TearDown() override { platform::SetQueryDirectory(""); }
+
+  // A trained-looking network of `inputs`-8-1, tagged as the trainer's generation 0.
+  void StoreNetwork(int32_t inputs) {
+    const std::string path = store_.PathOf("1734858000");
+    {
+      const int32_t sizes[] = {inputs, 8, 1};
+      Cogitron_Network network(0.45, 0.9, 3, sizes);
+      ASSERT_TRUE(network.Construction_Error().empty());
+      std::ofstream file(path);
+      network.Enregistrement(file);
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const int32_t generation = 0;
+    const int64_t id = 0;
+    const std::string owner = protocol::CLAVITO_SIG;
+    const bool tagged =
+        platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+                                &generation, 4) == 4 &&
+        platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0,
+                                owner.c_str(), owner.size() + 1) == ssize_t(owner.size() + 1) &&
+        platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, 8) == 8;
+    ::close(fd);
+    if (!tagged) GTEST_SKIP() << store_.Path() << " keeps no user attributes";
+  }
+
+  platform_test::TemporaryStore store_;
+  platform_test::TemporaryStore home_;
+};
+
+TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
+  const ChoiceCase& c = GetParam();
+  if (c.network != Network::kNone) {
+    StoreNetwork(c.network == Network::kAdaptive ? recognition::kAdaptiveInputCount
+                                                 : recognition::kTimingCount);
+    if (IsSkipped()) return;
+  }
+  typing::StoredNetwork stored;
+  if (c.network != Network::kNone) {
+    ASSERT_EQ(typing::ReadStoredNetwork(&stored), platform::B_OK);
+    EXPECT_EQ(stored.input_count, c.network == Network::kAdaptive ? 18 : 17);
+  }
+
+  const std::string profile_path = home_.PathOf("alice.profile");
+  switch (c.profile) {
+    case Profile::kNone:
+      break;
+    case Profile::kOfTheNetwork:
+      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)), platform::B_OK);
+      break;
+    case Profile::kOfAnotherNetwork:
+      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")),
+                platform::B_OK);
+      break;
+    case Profile::kDamaged:
+      std::ofstream(profile_path) << "clavito-recognition-profile 2\nnetwork " << stored.identity
+                                  << "\nthreshold nan\n";
+      break;
+    case Profile::kAFifo:
+      ASSERT_TRUE(damaged_files::Make(damaged_files::Kind::kFifo, profile_path));
+      break;
+  }
+
+  typing::RecognitionChoice choice;
+  EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(profile_path, [&] {
+    choice = typing::ChooseRecognitionForStoredNetwork(profile_path);
+  }));
+  EXPECT_EQ(choice.recogniser, c.recogniser);
+  EXPECT_EQ(choice.why.empty(), c.recogniser != Recogniser::kUnusable) << choice.why;
+  if (c.recogniser == Recogniser::kAdaptive) {
+    EXPECT_EQ(choice.profile.network, stored.identity);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecognitionChoiceTest,
+    ::testing::Values(
+        ChoiceCase{"AdaptiveNetworkWithItsProfile", Network::kAdaptive, Profile::kOfTheNetwork, Recogniser::kAdaptive},
+        ChoiceCase{"AdaptiveNetworkWithADamagedProfile", Network::kAdaptive, Profile::kDamaged, Recogniser::kUnusable},
+        ChoiceCase{"AdaptiveNetworkWithAFifoForAProfile", Network::kAdaptive, Profile::kAFifo, Recogniser::kUnusable},
+        ChoiceCase{"AdaptiveNetworkWithoutAProfile", Network::kAdaptive, Profile::kNone, Recogniser::kUnusable},
+        ChoiceCase{"AdaptiveNetworkWithAnotherNetworksProfile", Network::kAdaptive, Profile::kOfAnotherNetwork,
+                   Recogniser::kUnusable},
+        ChoiceCase{"PlainNetworkWithoutAProfile", Network::kPlain, Profile::kNone, Recogniser::kPlain},
+        ChoiceCase{"PlainNetworkWithAnotherNetworksProfile", Network::kPlain, Profile::kOfAnotherNetwork,
+                   Recogniser::kPlain},
+        ChoiceCase{"PlainNetworkWithADamagedProfile", Network::kPlain, Profile::kDamaged, Recogniser::kUnusable},
+        ChoiceCase{"NoNetworkAndNoProfile", Network::kNone, Profile::kNone, Recogniser::kPlain}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
