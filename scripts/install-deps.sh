@@ -9,6 +9,9 @@ packages=(
   dbus dbus-daemon dbus-x11 xvfb xauth attr
   librsvg2-bin desktop-file-utils libx11-dev libxtst-dev
   clang libclang-rt-14-dev
+  # the manual pages, the shell completion, the AppStream metadata, the Debian package
+  scdoc man-db groff-base bash-completion appstream
+  dpkg-dev file lintian
 )
 
 missing=()

@@ -3,7 +3,7 @@
 # the programs, cogitron's bus service file (the installed cogitron-cli starts the installed
 # cogitron by name on a bus that knows only the installed services folder), and, with the
 # window programs, that the bus starts the installed clavito by its name (as scribio does) and
-# their desktop entries and icons.
+# their desktop entries, AppStream metadata and icons.
 #
 # usage: install_test.sh BUILD_DIR SERVER_VERSION GUI(ON|OFF)
 set -euo pipefail
@@ -127,12 +127,14 @@ fi
 if [ "$gui" = ON ]; then
   applications="$prefix/share/applications"
   for entry in clavito scribio; do
-    file="$applications/$entry.desktop"
-    if [ ! -f "$file" ]; then fail "share/applications/$entry.desktop is not installed"; continue; fi
-    desktop-file-validate "$file" || fail "$entry.desktop is not a valid desktop entry"
+    id="io.halvane.${entry^}"
+    file="$applications/$id.desktop"
+    if [ ! -f "$file" ]; then fail "share/applications/$id.desktop is not installed"; continue; fi
+    desktop-file-validate "$file" || fail "$id.desktop is not a valid desktop entry"
+    [ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "share/metainfo/$id.metainfo.xml is not installed"
     exec_program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$file")
-    [ "$exec_program" = "$prefix/bin/$entry" ] || fail "$entry.desktop runs '$exec_program'"
-    grep -qx "Icon=$entry" "$file" || fail "$entry.desktop names another icon"
+    [ "$exec_program" = "$prefix/bin/$entry" ] || fail "$id.desktop runs '$exec_program'"
+    grep -qx "Icon=$entry" "$file" || fail "$id.desktop names another icon"
     [ -f "$prefix/share/icons/hicolor/scalable/apps/$entry.svg" ] || fail "no scalable $entry icon"
     for size in 16 32 48 64 128 256; do
       png="$prefix/share/icons/hicolor/${size}x${size}/apps/$entry.png"
@@ -142,8 +144,9 @@ if [ "$gui" = ON ]; then
         fail "the ${size}x${size} $entry icon is ${width}x${height}"
     done
   done
-  grep -qx "MimeType=text/plain;" "$applications/scribio.desktop" || fail "scribio.desktop does not open text files"
-  grep -q "^Exec=.* %F$" "$applications/scribio.desktop" || fail "scribio.desktop does not pass the files it opens"
+  scribio_entry="$applications/io.halvane.Scribio.desktop"
+  grep -qx "MimeType=text/plain;" "$scribio_entry" || fail "the Scribio entry does not open text files"
+  grep -q "^Exec=.* %F$" "$scribio_entry" || fail "the Scribio entry does not pass the files it opens"
 fi
 
 if [ "$failures" -ne 0 ]; then
