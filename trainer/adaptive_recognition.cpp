@@ -7,6 +7,7 @@
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
+#include "typing/practice_words.h"
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/trainer_settings.h"
@@ -67,6 +68,8 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
                                                            platform::Message* thin) {
   pending_test_.reset();
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
+  if (!choice.adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
+    step_up_.reset();
   if (!choice.adaptive) {
     *thin = BuildTestRequest(book, inputs);
     return platform::B_OK;
@@ -77,13 +80,33 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
   return status;
 }
 
-bool AdaptiveRecognition::DecideTest(const platform::Message& thok) {
-  if (pending_test_) {
-    const PendingTest test = std::move(*pending_test_);
-    pending_test_.reset();
-    return typing::DecideAdaptive(test.profile, test.row, thok).granted;
+const char* AdaptiveRecognition::NextTestWord() const {
+  return typing::NextPracticeWord(last_test_word_);
+}
+
+TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
+  if (!pending_test_)
+    return recognition::PlainAccepts(thok) ? TestVerdict::kGranted : TestVerdict::kDenied;
+  PendingTest test = std::move(*pending_test_);
+  pending_test_.reset();
+  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, thok);
+  if (!verdict.scored) {
+    step_up_.reset();
+    return TestVerdict::kDenied;
   }
-  return recognition::PlainAccepts(thok);
+  if (!step_up_) step_up_.emplace(std::move(test.profile));
+  // The test phase only tells the user what a login would say: nothing joins the rows.
+  switch (step_up_->Add(test.row, verdict.score)) {
+    case recognition::LoginStep::kAnotherTyping:
+      return TestVerdict::kAnotherTyping;
+    case recognition::LoginStep::kGrant:
+      step_up_.reset();
+      return TestVerdict::kGranted;
+    case recognition::LoginStep::kRefuse:
+      break;
+  }
+  step_up_.reset();
+  return TestVerdict::kDenied;
 }
 
 }  // namespace trainer

@@ -22,9 +22,9 @@ struct StepUpRule {
 };
 
 inline constexpr int kMaxLoginTypings = 3;
-inline constexpr double kUncertainBandLow = -0.10;
-inline constexpr double kUncertainBandHigh = 0.05;
-inline constexpr double kFinalCut = 0.0;
+inline constexpr double kUncertainBandLow = -0.25;
+inline constexpr double kUncertainBandHigh = 0.0;
+inline constexpr double kFinalCut = -0.05;
 
 inline constexpr StepUpRule kStepUpRule{kUncertainBandLow, kUncertainBandHigh, kFinalCut,
                                         kMaxLoginTypings};
