@@ -3,7 +3,10 @@
 if(TARGET typing_recognition)
   add_library(recognition_eval_lib STATIC
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_data.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_login.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_login_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_protocol.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_recognition.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_run.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_training.cpp

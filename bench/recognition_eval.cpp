@@ -1,10 +1,14 @@
 // recognition_eval: measures how well a recogniser tells a user from others on real typing.
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
 //                    [--threads N] [--admission-distance X]
+//                    [--stepup] [--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]
 // --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
 // default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
-// the same run. Runs are independent and go to a pool of threads; each is the same every time.
+// the same run. --stepup decides the adaptive recogniser's tests as step-up logins (its
+// constants, or those of --stepup-rule while they are being chosen); --enrol-sessions N enrols
+// from the user's sessions 1..N and tests the later ones (recognition_eval_login.h).
+// Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -17,6 +21,8 @@
 #include <vector>
 
 #include "bench/recognition_eval_data.h"
+#include "bench/recognition_eval_login.h"
+#include "bench/recognition_eval_login_report.h"
 #include "bench/recognition_eval_protocol.h"
 #include "bench/recognition_eval_report.h"
 #include "bench/recognition_eval_run.h"
@@ -27,7 +33,8 @@ using namespace recognition_eval;
 
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
-    "[--attack] [--threads N] [--admission-distance X]\n";
+    "[--attack] [--threads N] [--admission-distance X] [--stepup] "
+    "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]\n";
 
 struct Options {
   std::string data;
@@ -36,7 +43,22 @@ struct Options {
   bool attack = false;
   int threads = 0;
   double admission_distance = recognition::kAdmissionDistance;
+  bool logins = false;  // --stepup or --enrol-sessions: the runs of recognition_eval_login.h
+  LoginOptions login;
+  int enrol_sessions = 1;
 };
+
+// LOW,HIGH,CUT,TYPINGS of --stepup-rule.
+bool ParseRule(const char* text, recognition::StepUpRule* rule) {
+  recognition::StepUpRule parsed;
+  char tail = 0;
+  if (std::sscanf(text, "%lf,%lf,%lf,%d%c", &parsed.band_low, &parsed.band_high,
+                  &parsed.final_cut, &parsed.max_typings, &tail) != 4 ||
+      parsed.max_typings < 1 || parsed.band_low > parsed.band_high)
+    return false;
+  *rule = parsed;
+  return true;
+}
 
 bool ParseCount(const char* text, int low, int high, int* value) {
   char* end = nullptr;
@@ -83,12 +105,24 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
       options->admission_distance = std::strtod(argv[++i], &end);
       if (end == argv[i] || *end != '\0' || !(options->admission_distance > 0.0))
         return "--admission-distance takes a positive number";
+    } else if (arg == "--stepup") {
+      options->logins = true;
+      options->login.rule = recognition::kStepUpRule;
+    } else if (arg == "--stepup-rule" && has_value) {
+      options->logins = true;
+      if (!ParseRule(argv[++i], &options->login.rule))
+        return "--stepup-rule takes LOW,HIGH,CUT,TYPINGS with LOW <= HIGH and TYPINGS >= 1";
+    } else if (arg == "--enrol-sessions" && has_value) {
+      options->logins = true;
+      if (!ParseCount(argv[++i], 1, kLastTestSession - 1, &options->enrol_sessions))
+        return "--enrol-sessions takes a number from 1 to " + std::to_string(kLastTestSession - 1);
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
       return "unexpected argument \"" + arg + "\"";
     }
   }
+  options->login.admission_distance = options->admission_distance;
   if (options->data.empty()) return "--data is required";
   if (options->recognisers.empty()) return "--recogniser is required";
   return {};
@@ -113,7 +147,8 @@ int main(int argc, char** argv) {
   for (int s = 0; s < int(subjects.size()); ++s)
     for (int split = 0; split < options.splits; ++split) {
       EvalCase eval_case;
-      if (!BuildCase(subjects, s, split, options.attack, &eval_case, &error)) {
+      if (!BuildCase(subjects, s, split, options.attack, &eval_case, &error,
+                     options.enrol_sessions)) {
         std::cerr << "recognition_eval: " << error << "\n";
         return 1;
       }
@@ -128,8 +163,10 @@ int main(int argc, char** argv) {
   std::atomic<std::size_t> done{0};
   const auto work = [&] {
     for (std::size_t j; (j = next++) < jobs;) {
-      results[j] = Run(cases[j % cases.size()], options.recognisers[j / cases.size()],
-                       options.admission_distance);
+      const EvalCase& eval_case = cases[j % cases.size()];
+      const Recogniser recogniser = options.recognisers[j / cases.size()];
+      results[j] = options.logins ? RunLogins(eval_case, recogniser, options.login)
+                                  : Run(eval_case, recogniser, options.admission_distance);
       const std::size_t finished = ++done;
       std::fprintf(stderr, "\rrecognition_eval: %zu of %zu runs", finished, jobs);
     }
@@ -161,6 +198,9 @@ int main(int argc, char** argv) {
   std::cout << "data " << options.data << ": " << subjects.size() << " subjects, "
             << options.splits << " split(s)" << (options.attack ? ", attack" : "") << "\n\n";
   for (const RecogniserRuns& runs : all) PrintTable(std::cout, subjects, runs);
-  for (const RecogniserRuns& runs : all) PrintSummary(std::cout, runs, options.attack);
+  for (const RecogniserRuns& runs : all) {
+    PrintSummary(std::cout, runs, options.attack);
+    PrintLoginSummary(std::cout, runs);
+  }
   return 0;
 }

@@ -40,7 +40,7 @@ Rows Draw(const std::vector<const KeystrokeRow*>& rows, std::size_t count,
 }  // namespace
 
 bool BuildCase(const std::vector<Subject>& subjects, int subject, int split, bool attack,
-               EvalCase* eval_case, std::string* error) {
+               EvalCase* eval_case, std::string* error, int enrol_sessions) {
   const Subject& user = subjects.at(std::size_t(subject));
   const int needed = kEnrolmentImpostors + 1 + (attack ? 1 : 0);
   if (int(subjects.size()) - 1 < needed) {
@@ -51,13 +51,15 @@ bool BuildCase(const std::vector<Subject>& subjects, int subject, int split, boo
   EvalCase result;
   result.subject = subject;
   result.split = split;
-  for (const KeystrokeRow* row : SessionRows(user, 1))
-    if (row->rep <= kEnrolmentReps) result.enrolment.user_rows.push_back(row->timings);
+  result.first_test_session = enrol_sessions + 1;
+  for (int session = 1; session <= enrol_sessions; ++session)
+    for (const KeystrokeRow* row : SessionRows(user, session))
+      if (row->rep <= kEnrolmentReps) result.enrolment.user_rows.push_back(row->timings);
   if (result.enrolment.user_rows.empty()) {
     *error = user.name + " has no typing in session 1";
     return false;
   }
-  for (int s = 0; s < kTestSessions; ++s)
+  for (int s = result.first_test_session - kFirstTestSession; s < kTestSessions; ++s)
     for (const KeystrokeRow* row : SessionRows(user, kFirstTestSession + s))
       result.user_sessions[s].push_back(row->timings);
 
@@ -78,7 +80,7 @@ bool BuildCase(const std::vector<Subject>& subjects, int subject, int split, boo
   if (attack) {
     result.attacker = others[next++];
     const Subject& attacker = subjects[result.attacker];
-    for (int s = 0; s < kAttackSessions; ++s) {
+    for (int s = result.first_test_session - kFirstTestSession; s < kAttackSessions; ++s) {
       const std::vector<const KeystrokeRow*> rows = SessionRows(attacker, kFirstTestSession + s);
       for (std::size_t r = 0; r < rows.size() && r < std::size_t(kTriesPerAttackSession); ++r)
         result.attacker_tries[s].push_back(rows[r]->timings);

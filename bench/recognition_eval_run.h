@@ -15,6 +15,14 @@ enum class Recogniser { kPlain, kAdaptive };
 
 const char* RecogniserName(Recogniser recogniser);
 
+// Typings spent on the tests, when a login may take several (else they equal the tests).
+struct LoginCounts {
+  bool counted = false;
+  long genuine_typings = 0;
+  long impostor_typings = 0;
+  long attacker_final_typings = 0;
+};
+
 struct RunResult {
   // Scores of every test, for the equal error rate; for each recogniser, higher is more like
   // the user, and the run's threshold is fixed.
@@ -32,6 +40,11 @@ struct RunResult {
   int attacker_final_tests = 0;
   int attacker_final_accepted = 0;
   std::string error;  // the run could not be made
+  // The score a typing needed (fixed for the run): with the scores, for the operating curve.
+  double threshold = 0.0;
+  // Logins (recognition_eval_login.h): a login may take more than one typing; without them
+  // every test above is one login of one typing.
+  LoginCounts logins;
 };
 
 // `admission_distance`: the adaptive recogniser's admission share of d95 (its default unless

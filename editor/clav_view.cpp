@@ -15,6 +15,7 @@
 #include "typing/practice_words.h"
 #include "typing/recognition_choice.h"
 #include "typing/record_key_event.h"
+#include "typing/step_up_text.h"
 
 namespace editor {
 
@@ -125,8 +126,10 @@ void ClavView::AddPattern() {
   if (!Valid() || state_ == LoginState::kSending || state_ == LoginState::kWaiting ||
       state_ == LoginState::kLockedOut)
     return;
+  if (!asked_word_.empty() && field_->Text() != asked_word_) return Refuse(AskedText().c_str());
   if (!typing::IsPracticeWord(field_->Text())) return Refuse(STR_WRONG_WORD);
   if (capture_.a != typing::kWordPresses) return Refuse(STR_FORBIDDEN);
+  last_word_ = field_->Text();
   const std::vector<int32_t> features = typing::ComputeFeatures(capture_);
   capture_.Empty();
   field_->SetText("");
@@ -180,6 +183,8 @@ void ClavView::SendFailed(const Message& outcome) {
   int32_t status = platform::B_ERROR;
   outcome.FindInt32(platform::kOutcomeStatusField, &status);
   state_ = LoginState::kReady;
+  asked_word_.clear();  // the login it belonged to was given up
+  ShowInstruction();
   SetControls(true);
   if (typing::LaunchFailed(outcome))
     Inform(LaunchKO);
@@ -234,6 +239,8 @@ void ClavView::LockOut(int ms) {
   field_->SetEnabled(false);
   close_button_->SetEnabled(true);
   SetButtonState();
+  asked_word_.clear();
+  ShowInstruction();
   const int32_t lock = ++lock_;
   Message over(MSG_LOCK_OVER);
   over.AddInt32("lock", lock);
@@ -247,8 +254,29 @@ void ClavView::LockOver(const Message& over) {
   if (state_ == LoginState::kLockedOut && lock == lock_) Reset();
 }
 
+void ClavView::SetInstructionView(TextView* view, std::string usual) {
+  instruction_ = view;
+  usual_instruction_ = std::move(usual);
+}
+
+std::string ClavView::AskedText() const { return typing::AnotherTypingText(asked_word_); }
+
+void ClavView::ShowInstruction() {
+  if (instruction_ != nullptr)
+    instruction_->SetText(asked_word_.empty() ? usual_instruction_ : AskedText());
+}
+
+void ClavView::AskAnotherTyping() {
+  if (!Valid()) return;
+  Reset();
+  asked_word_ = typing::NextPracticeWord(last_word_);
+  ShowInstruction();
+}
+
 void ClavView::Reset() {
   if (!Valid()) return;
+  asked_word_.clear();
+  ShowInstruction();
   send_.Cancel();
   server_watch_.reset();
   ++attempt_;

@@ -5,7 +5,9 @@
 // message, and while the answer is awaited the view watches the server's name and a 30 s
 // bound, either of which returns it to Ready with an alert. After too many refusals in a
 // row the application locks it out for a while (LockOut): the field stays disabled until
-// the lock-out's timer ends it.
+// the lock-out's timer ends it. When an adaptive login is unsure after a typing it asks for
+// the next practice word (AskAnotherTyping): the instruction names that word, and only it is
+// taken until the login is decided or given up.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -13,6 +15,7 @@
 
 #include "platform/gui/button.h"
 #include "platform/gui/text_control.h"
+#include "platform/gui/text_view.h"
 #include "platform/gui/view.h"
 #include "editor/login_judge.h"
 #include "platform/roster.h"
@@ -51,8 +54,16 @@ class ClavView : public platform::gui::View {
   bool Valid() const;
   // The presence check passed.
   void CheckPassed();
-  // Ready for a new attempt: field emptied and enabled, "Login" off, "Close" on.
+  // Ready for a new attempt: field emptied and enabled, "Login" off, "Close" on; the
+  // instruction as it was, and any word asked for forgotten.
   void Reset();
+  // The login needs one more typing: Ready, and the instruction asks for the practice word
+  // after the one typed last.
+  void AskAnotherTyping();
+  // The word asked for by the login that goes on (empty: any practice word).
+  const std::string& AskedWord() const { return asked_word_; }
+  // The text view that shows the instruction (not owned), and its usual text.
+  void SetInstructionView(platform::gui::TextView* view, std::string usual);
   // Refuses tries for `ms`: says so, empties and disables the field ("Close" stays on);
   // then MSG_LOCK_OVER with "lock" = LockNumber() makes it Ready again.
   void LockOut(int ms);
@@ -76,7 +87,14 @@ class ClavView : public platform::gui::View {
   void LockOver(const platform::Message& over);
   void SetControls(bool field);
 
+  void ShowInstruction();
+  std::string AskedText() const;  // the instruction that names the asked word
+
   LoginJudge* judge_ = nullptr;
+  platform::gui::TextView* instruction_ = nullptr;
+  std::string usual_instruction_;
+  std::string last_word_;   // the practice word of the latest typing sent
+  std::string asked_word_;  // the word a step-up login asks for
   int32_t lock_ = 0;  // names the current lock-out; the end of an older one is ignored
   platform::gui::Button* close_button_ = nullptr;
   platform::gui::Button* login_button_ = nullptr;

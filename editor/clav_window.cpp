@@ -74,6 +74,7 @@ ClavWindow::ClavWindow(const std::string& title, LoginJudge* judge)
     text->SetFontAndColor(font, color);
     texts_[index++] = text;
   }
+  view_->SetInstructionView(texts_.back(), STR_INSTRUCTION);
 }
 
 ClavWindow::~ClavWindow() = default;
@@ -85,6 +86,9 @@ void ClavWindow::MessageReceived(Message& message) {
       return;
     case protocol::MSG_SET_STEPS:
       if (view_->State() != LoginState::kLockedOut) view_->Reset();
+      return;
+    case MSG_ANOTHER_TYPING:
+      if (view_->State() != LoginState::kLockedOut) view_->AskAnotherTyping();
       return;
     case MSG_LOCK_OUT: {
       int64_t ms = kLockOutMs;

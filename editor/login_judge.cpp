@@ -21,9 +21,13 @@ platform::status_t LoginJudge::Prepare(std::span<const int32_t> features, platfo
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "scribio: %s\n", choice.why.c_str());
+    step_up_.reset();
     return platform::B_BAD_DATA;
   }
-  if (choice.recogniser == typing::Recogniser::kAdaptive) {
+  const bool adaptive = choice.recogniser == typing::Recogniser::kAdaptive;
+  if (!adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
+    step_up_.reset();
+  if (adaptive) {
     AdaptiveLogin adaptive{std::move(choice.profile), typing::TypingRowOf(features)};
     login.sent.push_back(recognition::AdaptiveInputs(adaptive.row, adaptive.profile.figures));
     login.adaptive = std::move(adaptive);
@@ -48,11 +52,23 @@ std::optional<Judgement> LoginJudge::Decide(const platform::Message& thok) {
 Judgement LoginJudge::DecideAdaptive(AdaptiveLogin login, const platform::Message& thok) {
   Judgement judgement;
   const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(login.profile, login.row, thok);
-  if (!verdict.granted) return judgement;
+  if (!verdict.scored) {  // not an answer of the adaptive network: the login ends refused
+    step_up_.reset();
+    return judgement;
+  }
+  if (!step_up_) step_up_.emplace(std::move(login.profile));
+  const recognition::LoginStep step = step_up_->Add(login.row, verdict.score);
+  if (step == recognition::LoginStep::kAnotherTyping) {
+    judgement.another_typing = true;
+    return judgement;
+  }
+  recognition::StepUpSession decided = std::move(*step_up_);
+  step_up_.reset();
+  if (step == recognition::LoginStep::kRefuse) return judgement;
   judgement.verdict = LoginVerdict::kGranted;
-  if (recognition::AdmitIfDeserved(login.profile, login.row, verdict.score)) {
+  if (decided.AdmitTypings()) {
     std::string error;
-    if (recognition::SaveProfile(profile_path_, login.profile, &error) == platform::B_OK)
+    if (recognition::SaveProfile(profile_path_, decided.profile(), &error) == platform::B_OK)
       judgement.relearn = true;
     else
       std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n", error.c_str());

@@ -120,6 +120,11 @@ void TextApp::DecideLogin(const Message& answer) {
     return;
   }
   const Judgement judgement = *decided;
+  if (judgement.another_typing) {
+    // Unsure: the same login goes on with the next word; nothing is counted yet.
+    login->PostMessage(MSG_ANOTHER_TYPING);
+    return;
+  }
   if (judgement.verdict == LoginVerdict::kGranted) {
     throttle_.Granted();
     login->Quit();

@@ -9,6 +9,7 @@
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
+#include "typing/practice_words.h"
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/trainer_settings.h"
@@ -71,9 +72,13 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
+    step_up_.reset();
     return platform::B_BAD_DATA;
   }
-  if (choice.recogniser == typing::Recogniser::kPlain) {
+  const bool adaptive = choice.recogniser == typing::Recogniser::kAdaptive;
+  if (!adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
+    step_up_.reset();
+  if (!adaptive) {
     *thin = BuildTestRequest(book, inputs);
     return platform::B_OK;
   }
@@ -83,13 +88,33 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
   return status;
 }
 
-bool AdaptiveRecognition::DecideTest(const platform::Message& thok) {
-  if (pending_test_) {
-    const PendingTest test = std::move(*pending_test_);
-    pending_test_.reset();
-    return typing::DecideAdaptive(test.profile, test.row, thok).granted;
+const char* AdaptiveRecognition::NextTestWord() const {
+  return typing::NextPracticeWord(last_test_word_);
+}
+
+TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
+  if (!pending_test_)
+    return recognition::PlainAccepts(thok) ? TestVerdict::kGranted : TestVerdict::kDenied;
+  PendingTest test = std::move(*pending_test_);
+  pending_test_.reset();
+  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, thok);
+  if (!verdict.scored) {
+    step_up_.reset();
+    return TestVerdict::kDenied;
   }
-  return recognition::PlainAccepts(thok);
+  if (!step_up_) step_up_.emplace(std::move(test.profile));
+  // The test phase only tells the user what a login would say: nothing joins the rows.
+  switch (step_up_->Add(test.row, verdict.score)) {
+    case recognition::LoginStep::kAnotherTyping:
+      return TestVerdict::kAnotherTyping;
+    case recognition::LoginStep::kGrant:
+      step_up_.reset();
+      return TestVerdict::kGranted;
+    case recognition::LoginStep::kRefuse:
+      break;
+  }
+  step_up_.reset();
+  return TestVerdict::kDenied;
 }
 
 }  // namespace trainer

@@ -13,8 +13,11 @@
 #include "trainer/own_request.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/step_up_session.h"
 
 namespace trainer {
+
+enum class TestVerdict { kGranted, kDenied, kAnotherTyping };
 
 class AdaptiveRecognition {
  public:
@@ -41,8 +44,20 @@ class AdaptiveRecognition {
   // B_BAD_DATA when no recogniser can judge it (typing::kUnusableProfileText says why).
   platform::status_t PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
                                         platform::Message* thin);
-  // The verdict on the 'thok' that answers it.
-  bool DecideTest(const platform::Message& thok);
+  // The verdict on the 'thok' that answers it. With the adaptive recogniser a test is a
+  // step-up login: kAnotherTyping asks for one more typing, whose PrepareTestRequest goes on
+  // with the same test (while the stored network is the one it began with).
+  TestVerdict DecideTest(const platform::Message& thok);
+  // The practice word of the latest test typing, and the one a step-up test asks for next.
+  void TypedTestWord(std::string word) { last_test_word_ = std::move(word); }
+  const char* NextTestWord() const;
+  // A test asks for another typing.
+  bool SteppingUp() const { return step_up_.has_value(); }
+  // The test waiting for its answer, or for another typing, was given up.
+  void ForgetTest() {
+    pending_test_.reset();
+    step_up_.reset();
+  }
 
   // The request of the trainer's own windows, and whose answers count for it.
   OwnRequest& Request() { return request_; }
@@ -66,6 +81,8 @@ class AdaptiveRecognition {
   bool enabled_ = false;
   std::optional<PendingEnrolment> pending_enrolment_;
   std::optional<PendingTest> pending_test_;
+  std::optional<recognition::StepUpSession> step_up_;  // an adaptive test still undecided
+  std::string last_test_word_;
   OwnRequest request_;
   bool relearning_ = false;
 };

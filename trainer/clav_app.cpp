@@ -10,6 +10,7 @@
 #include "typing/recognition/trainer_settings.h"
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
+#include "typing/step_up_text.h"
 
 namespace trainer {
 namespace {
@@ -156,14 +157,22 @@ void ClavApp::Answered(const Message& message) {
       Learned();
       break;
     case protocol::MSG_THINK_OK: {
-      if (adaptive_.DecideTest(message))
-        Tell(kAlertTitle, kGranted, kGrantedButton);
-      else
-        Tell(kAlertTitle, kDenied, kDeniedButton);
+      switch (adaptive_.DecideTest(message)) {
+        case TestVerdict::kGranted:
+          Tell(kAlertTitle, kGranted, kGrantedButton);
+          break;
+        case TestVerdict::kDenied:
+          Tell(kAlertTitle, kDenied, kDeniedButton);
+          break;
+        case TestVerdict::kAnotherTyping:
+          Tell(kAlertTitle, typing::AnotherTypingText(adaptive_.NextTestWord()), "OK");
+          break;
+      }
       break;
     }
     case protocol::MSG_ERROR:
       adaptive_.ForgetPendingEnrolment();
+      adaptive_.ForgetTest();
       Tell(kAlertTitle, protocol::ErrorText(message), kErrorButton);
       HideProgress();
       if (kind == RequestKind::kLearn) LearningFailed();
@@ -180,6 +189,7 @@ void ClavApp::ServerOwnerChanged(const Message& message) {
   // The server that had the request is gone: nothing of it will answer.
   adaptive_.Request().GiveUp(waited_server_, false);
   adaptive_.ForgetPendingEnrolment();
+  adaptive_.ForgetTest();
   HideProgress();
   Tell(kAlertTitle, kServerLeft, "OK");
   if (kind == RequestKind::kLearn) LearningFailed();
@@ -193,6 +203,7 @@ void ClavApp::CancelWait() {
   // apart by its vectors.
   adaptive_.Request().GiveUp(waited_server_, true);
   adaptive_.ForgetPendingEnrolment();
+  adaptive_.ForgetTest();
   HideProgress();
   if (kind == RequestKind::kLearn) LearningFailed();
 }

@@ -206,10 +206,12 @@ void ClavView::AddPattern(const Message* /*message*/) {
 
   state_.nombre_neurones_entree = 2 * state_.capture.a - 1;
   const std::vector<int32_t> features = typing::ComputeFeatures(state_.capture);
-  if (test)
+  if (test) {
     state_.book.StoreTest(features);
-  else
+    adaptive_->TypedTestWord(text);
+  } else {
     state_.book.StoreLearning(features, impostor);
+  }
   state_.capture.Empty();
   if (!test) {
     Message counts(protocol::MSG_STATUS_BAR);
@@ -379,9 +381,10 @@ void ClavView::OnTestSent(const Message& outcome) {
   if (!adaptive_->Request().InFlight() || adaptive_->Request().Kind() != RequestKind::kTest)
     return;
   state_.LearnOK = true;
-  if (!TakeAcknowledgement(outcome))
+  if (!TakeAcknowledgement(outcome)) {
+    adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
     Inform(SendFailureText(outcome, kInvalidTestReply));
-  else
+  } else
     platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_TESTING);
   state_.book.ClearTest();
   state_.book.UnPattern = false;

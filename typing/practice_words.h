@@ -23,4 +23,12 @@ inline bool IsPracticeWord(std::string_view text) {
   return false;
 }
 
+// The practice word after `word` in turn (after the last, the first again); the first for a
+// text that is none of them.
+inline const char* NextPracticeWord(std::string_view word) {
+  for (std::size_t i = 0; i < kPracticeWords.size(); ++i)
+    if (word == kPracticeWords[i]) return kPracticeWords[(i + 1) % kPracticeWords.size()];
+  return kPracticeWords.front();
+}
+
 }  // namespace typing

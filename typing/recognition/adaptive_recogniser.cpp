@@ -40,10 +40,11 @@ bool CloseEnoughToAdmit(const TypingRow& row, const TypingFigures& figures, doub
 }
 
 void AddUserRow(EnrolmentBook& book, const TypingRow& row) {
+  const std::size_t kept =
+      std::min(std::max(kKeptUserRows, book.user_rows.size()), kMostUserRows);
   book.user_rows.push_back(row);
-  if (book.user_rows.size() > kKeptUserRows)
-    book.user_rows.erase(book.user_rows.begin(),
-                         book.user_rows.end() - std::ptrdiff_t(kKeptUserRows));
+  if (book.user_rows.size() > kept)
+    book.user_rows.erase(book.user_rows.begin(), book.user_rows.end() - std::ptrdiff_t(kept));
 }
 
 bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score,

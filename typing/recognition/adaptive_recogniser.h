@@ -28,8 +28,10 @@ inline constexpr double kAdmissionMargin = 0.05;
 // (of the current figures) from the user's rows: a typing that passes only thanks to a network
 // sure of it stays out, so one lucky impostor cannot teach the network to accept it.
 inline constexpr double kAdmissionDistance = 0.8;
-// The user's rows keep the newest this many typings.
+// The user's rows keep the newest this many typings, or as many as the enrolment gave when
+// it gave more (sittings on several days), at most kMostUserRows.
 inline constexpr std::size_t kKeptUserRows = 50;
+inline constexpr std::size_t kMostUserRows = 150;
 
 // The figures of a book's user rows and the learning patterns normalised by them: user rows
 // target 1.0, then impostor rows target 0.0.
@@ -74,7 +76,8 @@ inline bool Admits(double score, double threshold) {
 bool CloseEnoughToAdmit(const TypingRow& row, const TypingFigures& figures,
                         double share = kAdmissionDistance);
 
-// Appends the typing to the user's rows, dropping the oldest beyond kKeptUserRows.
+// Appends the typing to the user's rows; beyond kKeptUserRows (or the rows' count before it,
+// when larger, at most kMostUserRows) the oldest is dropped.
 void AddUserRow(EnrolmentBook& book, const TypingRow& row);
 
 // After an accepted login: adds the typing to the profile's user rows when Admits and

@@ -1,0 +1,27 @@
+#pragma once
+// Measurement runs whose tests are logins: with the step-up rule a login takes one to three
+// typings (typing/recognition/step_up_login.h); the tests then count logins, and only the
+// typings of a granted login may join the user's rows, each by the admission rule. With
+// several enrolment sittings the test starts at the session after the last one.
+//
+// The logins of a test:
+// - the user: the session's typings in order, each login taking the next ones it asks for;
+// - each impostor: one login starting at each of its rows, taking its following rows in turn
+//   (from its first again after its last), so every impostor row starts one login;
+// - the attacker: its tries and its last session in order, like the user.
+#include "bench/recognition_eval_protocol.h"
+#include "bench/recognition_eval_run.h"
+#include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/step_up_login.h"
+
+namespace recognition_eval {
+
+struct LoginOptions {
+  recognition::StepUpRule rule = recognition::kSingleTypingRule;  // the adaptive recogniser's
+  double admission_distance = recognition::kAdmissionDistance;
+};
+
+// With the single-typing rule and one enrolment sitting, the same figures as Run.
+RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options);
+
+}  // namespace recognition_eval

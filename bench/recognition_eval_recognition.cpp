@@ -1,0 +1,103 @@
+#include "bench/recognition_eval_recognition.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/recognition_eval_training.h"
+#include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/plain_recogniser.h"
+
+namespace recognition_eval {
+namespace {
+
+const std::vector<int32_t> kPlainLayers = {recognition::kTimingCount, 8, 1};
+const std::vector<int32_t> kAdaptiveLayers = {recognition::kAdaptiveInputCount, 8, 1};
+
+class PlainRecognition final : public Recognition {
+ public:
+  explicit PlainRecognition(std::unique_ptr<Cogitron_Network> network)
+      : network_(std::move(network)) {}
+  double Score(const recognition::TypingRow& row) override {
+    return Think(*network_, recognition::PlainInputs(row));
+  }
+  bool Accepts(double score) const override { return recognition::PlainAccepts(score); }
+  double Threshold() const override { return recognition::kPlainAcceptAbove; }
+
+ private:
+  std::unique_ptr<Cogitron_Network> network_;
+};
+
+class AdaptiveRecognition final : public Recognition {
+ public:
+  AdaptiveRecognition(const EvalCase& eval_case, recognition::RecognitionProfile profile,
+                      std::unique_ptr<Cogitron_Network> network, double admission_distance)
+      : case_(eval_case),
+        profile_(std::move(profile)),
+        network_(std::move(network)),
+        admission_distance_(admission_distance) {}
+  double Score(const recognition::TypingRow& row) override {
+    const double output = Think(*network_, recognition::AdaptiveInputs(row, profile_.figures));
+    return recognition::ScoreTyping(profile_, row, output);
+  }
+  bool Accepts(double score) const override {
+    return recognition::Accepts(score, profile_.threshold);
+  }
+  double Threshold() const override { return profile_.threshold; }
+  bool Admit(const recognition::TypingRow& row, double score) override {
+    const bool admitted = recognition::AdmitIfDeserved(profile_, row, score, admission_distance_);
+    changed_ = changed_ || admitted;
+    return admitted;
+  }
+  void EndSession(int session, RunResult& result) override {
+    if (!changed_) return;
+    changed_ = false;
+    ++result.relearns;
+    recognition::AdaptiveLearning learning;
+    TrainedNetwork trained;
+    if (recognition::PrepareLearning(profile_.book, &learning) == platform::B_OK)
+      trained = TrainAsServer(learning.inputs, kAdaptiveLayers, TrainingSeed(case_, session));
+    if (!trained.converged) {
+      ++result.relearns_failed;  // the current network and its figures stay
+      return;
+    }
+    network_ = std::move(trained.network);
+    recognition::AdoptRelearnedNetwork(profile_, learning.figures,
+                                       "session " + std::to_string(session));
+  }
+
+ private:
+  const EvalCase& case_;
+  recognition::RecognitionProfile profile_;
+  std::unique_ptr<Cogitron_Network> network_;
+  double admission_distance_;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
+                                   double admission_distance, RunResult& result) {
+  const unsigned seed = TrainingSeed(eval_case, 1);
+  if (recogniser == Recogniser::kPlain) {
+    TrainedNetwork trained = TrainAsServer(recognition::PlainLearningInputs(eval_case.enrolment),
+                                           kPlainLayers, seed);
+    result.enrolment_converged = trained.converged;
+    result.error = trained.error;
+    if (!trained.error.empty()) return nullptr;
+    return std::make_unique<PlainRecognition>(std::move(trained.network));
+  }
+  recognition::AdaptiveLearning learning;
+  if (recognition::PrepareLearning(eval_case.enrolment, &learning, &result.error) !=
+      platform::B_OK)
+    return nullptr;
+  TrainedNetwork trained = TrainAsServer(learning.inputs, kAdaptiveLayers, seed);
+  result.enrolment_converged = trained.converged;
+  result.error = trained.error;
+  if (!trained.error.empty()) return nullptr;
+  return std::make_unique<AdaptiveRecognition>(
+      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment"),
+      std::move(trained.network), admission_distance);
+}
+
+}  // namespace recognition_eval
