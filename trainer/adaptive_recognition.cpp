@@ -36,6 +36,7 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
                                                             platform::Message* less,
                                                             std::string* error) {
   pending_enrolment_.reset();
+  last_test_.reset();  // it was decided by the network this request replaces
   if (!enabled_) {
     *less = BuildLearnRequest(book, inputs);
     return platform::B_OK;
@@ -66,6 +67,7 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
                                                            int32_t inputs,
                                                            platform::Message* thin) {
   pending_test_.reset();
+  tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   if (!choice.adaptive) {
     *thin = BuildTestRequest(book, inputs);
@@ -78,12 +80,25 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
 }
 
 bool AdaptiveRecognition::DecideTest(const platform::Message& thok) {
+  TestResult result;
+  result.row = tested_row_;
   if (pending_test_) {
     const PendingTest test = std::move(*pending_test_);
     pending_test_.reset();
-    return typing::DecideAdaptive(test.profile, test.row, thok).granted;
+    const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, thok);
+    result.adaptive = true;
+    result.scored = verdict.scored;
+    result.score = verdict.score;
+    result.threshold = test.profile.threshold;
+    result.granted = verdict.granted;
+  } else {
+    result.scored = thok.FindDouble(protocol::FIELD_I_THINK, &result.score) == platform::B_OK;
+    if (!result.scored) result.score = 0.0;
+    result.threshold = recognition::kPlainAcceptAbove;
+    result.granted = recognition::PlainAccepts(thok);
   }
-  return recognition::PlainAccepts(thok);
+  last_test_ = result;
+  return result.granted;
 }
 
 }  // namespace trainer

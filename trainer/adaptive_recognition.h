@@ -5,12 +5,14 @@
 // the adaptive recogniser, and once the server has learned it the user's profile is enrolled
 // and tied to the stored network. The test phase scores with the profile whenever it belongs
 // to the stored network (the choice made when that network was learned), and otherwise with
-// the network's output above 0.9.
+// the network's output above 0.9. It keeps the last test typing and its verdict for the
+// "Rhythm" window.
 #include <optional>
 #include <string>
 
 #include "platform/message.h"
 #include "trainer/own_request.h"
+#include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
@@ -42,6 +44,9 @@ class AdaptiveRecognition {
                                         platform::Message* thin);
   // The verdict on the 'thok' that answers it.
   bool DecideTest(const platform::Message& thok);
+  // The typing of the last test decided since the last learning request, its score and
+  // threshold; none before.
+  const std::optional<TestResult>& LastTest() const { return last_test_; }
 
   // The request of the trainer's own windows, and whose answers count for it.
   OwnRequest& Request() { return request_; }
@@ -65,6 +70,8 @@ class AdaptiveRecognition {
   bool enabled_ = false;
   std::optional<PendingEnrolment> pending_enrolment_;
   std::optional<PendingTest> pending_test_;
+  recognition::TypingRow tested_row_{};  // the test slot as the last test request sent it
+  std::optional<TestResult> last_test_;
   OwnRequest request_;
   bool relearning_ = false;
 };

@@ -156,7 +156,9 @@ void ClavApp::Answered(const Message& message) {
       Learned();
       break;
     case protocol::MSG_THINK_OK: {
-      if (adaptive_.DecideTest(message))
+      const bool granted = adaptive_.DecideTest(message);
+      if (main_ != nullptr) main_->PostMessage(kRhythmChanged);
+      if (granted)
         Tell(kAlertTitle, kGranted, kGrantedButton);
       else
         Tell(kAlertTitle, kDenied, kDeniedButton);
@@ -207,6 +209,7 @@ void ClavApp::Learned() {
   if (adaptive_.EnrolLearnedNetwork(&error) != platform::B_OK)
     Tell(kAlertTitle, kProfileNotSaved + error, "OK");
   Tell(kAlertTitle, LearningOK, kLearnedButton);
+  if (main_ != nullptr) main_->PostMessage(kShowRhythm);
 }
 
 void ClavApp::RelearnRequested() {
