@@ -1,15 +1,19 @@
 // recognition_eval: measures how well a recogniser tells a user from others on real typing.
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
-//                    [--threads N] [--admission-distance X]
+//                    [--threads N] [--admission-distance X] [--scores FILE]
 // --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
 // default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
-// the same run. Runs are independent and go to a pool of threads; each is the same every time.
+// the same run. --scores writes every test's score to FILE as CSV (recognition_eval_scores.h).
+// Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -20,6 +24,7 @@
 #include "bench/recognition_eval_protocol.h"
 #include "bench/recognition_eval_report.h"
 #include "bench/recognition_eval_run.h"
+#include "bench/recognition_eval_scores.h"
 
 namespace {
 
@@ -27,7 +32,7 @@ using namespace recognition_eval;
 
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
-    "[--attack] [--threads N] [--admission-distance X]\n";
+    "[--attack] [--threads N] [--admission-distance X] [--scores FILE]\n";
 
 struct Options {
   std::string data;
@@ -36,6 +41,7 @@ struct Options {
   bool attack = false;
   int threads = 0;
   double admission_distance = recognition::kAdmissionDistance;
+  std::string scores;  // the CSV file of every score; none when empty
 };
 
 bool ParseCount(const char* text, int low, int high, int* value) {
@@ -83,6 +89,8 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
       options->admission_distance = std::strtod(argv[++i], &end);
       if (end == argv[i] || *end != '\0' || !(options->admission_distance > 0.0))
         return "--admission-distance takes a positive number";
+    } else if (arg == "--scores" && has_value) {
+      options->scores = argv[++i];
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
@@ -108,6 +116,16 @@ int main(int argc, char** argv) {
   if (!ReadKeystrokes(options.data, &subjects, &error)) {
     std::cerr << "recognition_eval: " << error << "\n";
     return 1;
+  }
+  // Opened before the runs: a file that cannot be written is told at once, not after them.
+  std::ofstream scores;
+  if (!options.scores.empty()) {
+    scores.open(options.scores);
+    if (!scores) {
+      std::cerr << "recognition_eval: cannot write " << options.scores << ": "
+                << std::strerror(errno) << "\n";
+      return 1;
+    }
   }
   std::vector<EvalCase> cases;
   for (int s = 0; s < int(subjects.size()); ++s)
@@ -162,5 +180,13 @@ int main(int argc, char** argv) {
             << options.splits << " split(s)" << (options.attack ? ", attack" : "") << "\n\n";
   for (const RecogniserRuns& runs : all) PrintTable(std::cout, subjects, runs);
   for (const RecogniserRuns& runs : all) PrintSummary(std::cout, runs, options.attack);
+  if (scores.is_open()) {
+    WriteScores(scores, subjects, all);
+    scores.close();
+    if (!scores) {
+      std::cerr << "recognition_eval: could not write all scores to " << options.scores << "\n";
+      return 1;
+    }
+  }
   return 0;
 }

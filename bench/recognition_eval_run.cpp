@@ -21,6 +21,8 @@ class Recognition {
   virtual ~Recognition() = default;
   virtual double Score(const recognition::TypingRow& row) = 0;
   virtual bool Accepts(double score) const = 0;
+  // The lowest accepted score (the plain recogniser accepts only above it).
+  virtual double Threshold() const = 0;
   // After an accepted typing: whether it joined the user's rows.
   virtual bool Admit(const recognition::TypingRow&, double) { return false; }
   // At the end of a session: learns the network again when the rows changed.
@@ -35,6 +37,7 @@ class PlainRecognition final : public Recognition {
     return Think(*network_, recognition::PlainInputs(row));
   }
   bool Accepts(double score) const override { return recognition::PlainAccepts(score); }
+  double Threshold() const override { return recognition::kPlainAcceptAbove; }
 
  private:
   std::unique_ptr<Cogitron_Network> network_;
@@ -55,6 +58,7 @@ class AdaptiveRecognition final : public Recognition {
   bool Accepts(double score) const override {
     return recognition::Accepts(score, profile_.threshold);
   }
+  double Threshold() const override { return profile_.threshold; }
   bool Admit(const recognition::TypingRow& row, double score) override {
     const bool admitted = recognition::AdmitIfDeserved(profile_, row, score, admission_distance_);
     changed_ = changed_ || admitted;
@@ -127,6 +131,7 @@ RunResult Run(const EvalCase& eval_case, Recogniser recogniser, double admission
   std::unique_ptr<Recognition> recognition =
       Enrol(eval_case, recogniser, admission_distance, result);
   if (!recognition) return result;
+  result.threshold = recognition->Threshold();
   for (int s = 0; s < kTestSessions; ++s) {
     for (const recognition::TypingRow& row : eval_case.user_sessions[s]) {
       const double score = recognition->Score(row);

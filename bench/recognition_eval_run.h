@@ -20,6 +20,7 @@ struct RunResult {
   // the user, and the run's threshold is fixed.
   std::vector<double> genuine_scores;
   std::vector<double> impostor_scores;
+  double threshold = 0.0;  // the score a test needs to be accepted (the adaptive: at enrolment)
   std::array<int, kTestSessions> genuine_tests{};
   std::array<int, kTestSessions> genuine_refused{};
   int impostor_tests = 0;
