@@ -9,6 +9,7 @@ packages=(
   dbus dbus-daemon dbus-x11 xvfb xauth attr
   librsvg2-bin desktop-file-utils libx11-dev libxtst-dev
   clang libclang-rt-14-dev
+  python3-matplotlib
 )
 
 missing=()
