@@ -157,7 +157,8 @@ void ClavApp::Answered(const Message& message) {
       break;
     case protocol::MSG_THINK_OK: {
       const bool granted = adaptive_.DecideTest(message);
-      if (main_ != nullptr) main_->PostMessage(kRhythmChanged);
+      // Drawn before the verdict's alert, which may lie over the "Rhythm" window.
+      if (main_ != nullptr) main_->RhythmChanged();
       if (granted)
         Tell(kAlertTitle, kGranted, kGrantedButton);
       else

@@ -126,6 +126,5 @@ inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a re
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
-inline constexpr uint32_t kRhythmChanged = platform::FourCC("kRHC");  // a test was decided
 
 }  // namespace trainer

@@ -165,9 +165,6 @@ void ClavWindow::MessageReceived(Message& message) {
     case kShowRhythm:
       ShowRhythm();
       break;
-    case kRhythmChanged:
-      if (rhythm_ != nullptr && !rhythm_->IsHidden()) rhythm_->SetFigures(CurrentRhythm());
-      break;
     case protocol::MSG_IMPOSTOR_STEPS:
       Highlight(0, true);
       Highlight(1, false);
@@ -198,6 +195,10 @@ RhythmFigures ClavWindow::CurrentRhythm() const {
   const std::optional<TestResult> none;
   return RhythmFiguresOf(typing::EnrolmentBookOf(view_->State().book),
                          adaptive_ != nullptr ? adaptive_->LastTest() : none);
+}
+
+void ClavWindow::RhythmChanged() {
+  if (rhythm_ != nullptr && !rhythm_->IsHidden()) rhythm_->SetFigures(CurrentRhythm());
 }
 
 void ClavWindow::ShowRhythm() {

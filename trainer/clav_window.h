@@ -6,8 +6,7 @@
 // the program when closed. Its "Adaptive recognition" item (after "About...") turns the
 // adaptive recogniser on and off for the next learning; the choice is saved at once. Its
 // "Rhythm" item ('kRHY', also sent by the application after a learning) opens the "Rhythm"
-// window with the book's typings and the last test; 'kRHC' (a test was decided) brings an
-// open one up to date.
+// window with the book's typings and the last test.
 #include <array>
 #include <memory>
 
@@ -49,6 +48,8 @@ class ClavWindow : public platform::gui::Window {
   RhythmWindow* Rhythm() const { return rhythm_; }
   // What it shows: the book's rows and the last test.
   RhythmFigures CurrentRhythm() const;
+  // A test was decided: an open "Rhythm" window shows it at once.
+  void RhythmChanged();
 
  private:
   void TestPhaseRequested();

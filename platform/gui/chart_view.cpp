@@ -237,7 +237,10 @@ ChartView::ChartView(Rect frame, std::string name, uint32_t resizingMode)
 
 void ChartView::SetData(ChartData data) {
   data_ = std::move(data);
-  Widget()->update();
+  if (Widget()->isVisible())
+    Widget()->repaint();
+  else
+    Widget()->update();
 }
 
 }  // namespace platform::gui

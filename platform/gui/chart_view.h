@@ -1,7 +1,7 @@
 #pragma once
 // ChartView: a view that paints a ChartData with Qt's painter, in the view's font (the
 // application's, by default). The data is given whole and kept; the view repaints when it
-// changes or is resized.
+// changes (at once while shown, so that a window opened next finds it drawn) or is resized.
 #include "platform/gui/chart_data.h"
 #include "platform/gui/view.h"
 
