@@ -9,6 +9,7 @@ if(TARGET typing_recognition)
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_recognition.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_report.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_run.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_scores.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_training.cpp
   )
   target_include_directories(recognition_eval_lib PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,19 +1,23 @@
 // recognition_eval: measures how well a recogniser tells a user from others on real typing.
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
-//                    [--threads N] [--admission-distance X]
+//                    [--threads N] [--admission-distance X] [--scores FILE]
 //                    [--stepup] [--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]
 // --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
 // default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
-// the same run. --stepup decides the adaptive recogniser's tests as step-up logins (its
-// constants, or those of --stepup-rule while they are being chosen); --enrol-sessions N enrols
-// from the user's sessions 1..N and tests the later ones (recognition_eval_login.h).
+// the same run. --scores writes every test's score to FILE as CSV (recognition_eval_scores.h).
+// --stepup decides the adaptive recogniser's tests as step-up logins (its constants, or those
+// of --stepup-rule while they are being chosen); --enrol-sessions N enrols from the user's
+// sessions 1..N and tests the later ones (recognition_eval_login.h).
 // Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -26,6 +30,7 @@
 #include "bench/recognition_eval_protocol.h"
 #include "bench/recognition_eval_report.h"
 #include "bench/recognition_eval_run.h"
+#include "bench/recognition_eval_scores.h"
 
 namespace {
 
@@ -33,7 +38,7 @@ using namespace recognition_eval;
 
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
-    "[--attack] [--threads N] [--admission-distance X] [--stepup] "
+    "[--attack] [--threads N] [--admission-distance X] [--scores FILE] [--stepup] "
     "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]\n";
 
 struct Options {
@@ -46,6 +51,7 @@ struct Options {
   bool logins = false;  // --stepup or --enrol-sessions: the runs of recognition_eval_login.h
   LoginOptions login;
   int enrol_sessions = 1;
+  std::string scores;  // the CSV file of every score; none when empty
 };
 
 // LOW,HIGH,CUT,TYPINGS of --stepup-rule.
@@ -116,6 +122,8 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
       options->logins = true;
       if (!ParseCount(argv[++i], 1, kLastTestSession - 1, &options->enrol_sessions))
         return "--enrol-sessions takes a number from 1 to " + std::to_string(kLastTestSession - 1);
+    } else if (arg == "--scores" && has_value) {
+      options->scores = argv[++i];
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
@@ -142,6 +150,16 @@ int main(int argc, char** argv) {
   if (!ReadKeystrokes(options.data, &subjects, &error)) {
     std::cerr << "recognition_eval: " << error << "\n";
     return 1;
+  }
+  // Opened before the runs: a file that cannot be written is told at once, not after them.
+  std::ofstream scores;
+  if (!options.scores.empty()) {
+    scores.open(options.scores);
+    if (!scores) {
+      std::cerr << "recognition_eval: cannot write " << options.scores << ": "
+                << std::strerror(errno) << "\n";
+      return 1;
+    }
   }
   std::vector<EvalCase> cases;
   for (int s = 0; s < int(subjects.size()); ++s)
@@ -201,6 +219,14 @@ int main(int argc, char** argv) {
   for (const RecogniserRuns& runs : all) {
     PrintSummary(std::cout, runs, options.attack);
     PrintLoginSummary(std::cout, runs);
+  }
+  if (scores.is_open()) {
+    WriteScores(scores, subjects, all);
+    scores.close();
+    if (!scores) {
+      std::cerr << "recognition_eval: could not write all scores to " << options.scores << "\n";
+      return 1;
+    }
   }
   return 0;
 }

@@ -28,6 +28,9 @@ struct RunResult {
   // the user, and the run's threshold is fixed.
   std::vector<double> genuine_scores;
   std::vector<double> impostor_scores;
+  // The score a test needs to be accepted, fixed for the run (the adaptive: at enrolment):
+  // with the scores, for the operating curve and the written scores.
+  double threshold = 0.0;
   std::array<int, kTestSessions> genuine_tests{};
   std::array<int, kTestSessions> genuine_refused{};
   int impostor_tests = 0;
@@ -40,8 +43,6 @@ struct RunResult {
   int attacker_final_tests = 0;
   int attacker_final_accepted = 0;
   std::string error;  // the run could not be made
-  // The score a typing needed (fixed for the run): with the scores, for the operating curve.
-  double threshold = 0.0;
   // Logins (recognition_eval_login.h): a login may take more than one typing; without them
   // every test above is one login of one typing.
   LoginCounts logins;

@@ -12,6 +12,8 @@ packages=(
   # the manual pages, the shell completion, the AppStream metadata, the Debian package
   scdoc man-db groff-base bash-completion appstream
   dpkg-dev file lintian
+  # the DET plot of the recognisers (bench/plot_det.py)
+  python3-matplotlib
 )
 
 missing=()

@@ -39,6 +39,7 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
                                                             platform::Message* less,
                                                             std::string* error) {
   pending_enrolment_.reset();
+  last_test_.reset();  // it was decided by the network this request replaces
   if (!enabled_) {
     *less = BuildLearnRequest(book, inputs);
     return platform::B_OK;
@@ -69,6 +70,7 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
                                                            int32_t inputs,
                                                            platform::Message* thin) {
   pending_test_.reset();
+  tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
@@ -93,11 +95,25 @@ const char* AdaptiveRecognition::NextTestWord() const {
 }
 
 TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
-  if (!pending_test_)
-    return recognition::PlainAccepts(thok) ? TestVerdict::kGranted : TestVerdict::kDenied;
+  TestResult result;
+  result.row = tested_row_;
+  if (!pending_test_) {
+    result.scored = thok.FindDouble(protocol::FIELD_I_THINK, &result.score) == platform::B_OK;
+    if (!result.scored) result.score = 0.0;
+    result.threshold = recognition::kPlainAcceptAbove;
+    result.granted = recognition::PlainAccepts(thok);
+    last_test_ = result;
+    return result.granted ? TestVerdict::kGranted : TestVerdict::kDenied;
+  }
   PendingTest test = std::move(*pending_test_);
   pending_test_.reset();
   const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, thok);
+  result.adaptive = true;
+  result.scored = verdict.scored;
+  result.score = verdict.score;
+  result.threshold = test.profile.threshold;
+  result.granted = verdict.granted;
+  last_test_ = result;
   if (!verdict.scored) {
     step_up_.reset();
     return TestVerdict::kDenied;

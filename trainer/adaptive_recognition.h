@@ -5,12 +5,14 @@
 // the adaptive recogniser, and once the server has learned it the user's profile is enrolled
 // and tied to the stored network. The test phase scores with the profile whenever it belongs
 // to the stored network (the choice made when that network was learned), and otherwise with
-// the network's output above 0.9.
+// the network's output above 0.9. It keeps the last test typing and its verdict for the
+// "Rhythm" window.
 #include <optional>
 #include <string>
 
 #include "platform/message.h"
 #include "trainer/own_request.h"
+#include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/step_up_session.h"
@@ -48,6 +50,9 @@ class AdaptiveRecognition {
   // step-up login: kAnotherTyping asks for one more typing, whose PrepareTestRequest goes on
   // with the same test (while the stored network is the one it began with).
   TestVerdict DecideTest(const platform::Message& thok);
+  // The typing of the last test decided since the last learning request, its score and
+  // threshold; none before.
+  const std::optional<TestResult>& LastTest() const { return last_test_; }
   // The practice word of the latest test typing, and the one a step-up test asks for next.
   void TypedTestWord(std::string word) { last_test_word_ = std::move(word); }
   const char* NextTestWord() const;
@@ -83,6 +88,8 @@ class AdaptiveRecognition {
   std::optional<PendingTest> pending_test_;
   std::optional<recognition::StepUpSession> step_up_;  // an adaptive test still undecided
   std::string last_test_word_;
+  recognition::TypingRow tested_row_{};  // the test slot as the last test request sent it
+  std::optional<TestResult> last_test_;
   OwnRequest request_;
   bool relearning_ = false;
 };

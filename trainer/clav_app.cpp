@@ -157,7 +157,10 @@ void ClavApp::Answered(const Message& message) {
       Learned();
       break;
     case protocol::MSG_THINK_OK: {
-      switch (adaptive_.DecideTest(message)) {
+      const TestVerdict verdict = adaptive_.DecideTest(message);
+      // Drawn before the verdict's alert, which may lie over the "Rhythm" window.
+      if (main_ != nullptr) main_->RhythmChanged();
+      switch (verdict) {
         case TestVerdict::kGranted:
           Tell(kAlertTitle, kGranted, kGrantedButton);
           break;
@@ -218,6 +221,7 @@ void ClavApp::Learned() {
   if (adaptive_.EnrolLearnedNetwork(&error) != platform::B_OK)
     Tell(kAlertTitle, kProfileNotSaved + error, "OK");
   Tell(kAlertTitle, LearningOK, kLearnedButton);
+  if (main_ != nullptr) main_->PostMessage(kShowRhythm);
 }
 
 void ClavApp::RelearnRequested() {

@@ -56,6 +56,9 @@ inline constexpr const char* kAlreadyRunning =
 // Our own texts of adaptive recognition.
 inline constexpr const char* kAdaptiveItem = "Adaptive recognition";
 inline constexpr const char* kSettingNotSaved = "The setting could not be saved:\n";
+// The "Rhythm" window and its menu item.
+inline constexpr const char* kRhythmItem = "Rhythm";
+inline constexpr const char* kRhythmTitle = "Rhythm";
 inline constexpr const char* kProfileNotSaved =
     "The network was learned, but your recognition profile could not be saved:\n";
 inline constexpr const char* kNoFigures = "Adaptive recognition cannot learn these words:\n";
@@ -122,5 +125,6 @@ inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the m
 inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a retry's launch
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
+inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
 
 }  // namespace trainer

@@ -8,6 +8,7 @@
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/config_test.h"
+#include "typing/enrolment_rows.h"
 #include "typing/ierror.h"
 
 namespace trainer {
@@ -117,6 +118,7 @@ std::unique_ptr<platform::gui::Menu> ClavWindow::BuildFileMenu() {
         std::make_unique<platform::gui::MenuItem>(kAdaptiveItem, Message(kAdaptiveToggled)));
     adaptive_item_->SetMarked(adaptive_->Enabled());
   }
+  rhythm_item_ = menu->AddItem(std::make_unique<platform::gui::MenuItem>(kRhythmItem, Message(kShowRhythm)));
   menu->AddSeparatorItem();
   // Without a target of its own the item sends to its window.
   menu->AddItem(std::make_unique<platform::gui::MenuItem>(
@@ -160,6 +162,9 @@ void ClavWindow::MessageReceived(Message& message) {
     case kAdaptiveToggled:
       ToggleAdaptive();
       break;
+    case kShowRhythm:
+      ShowRhythm();
+      break;
     case protocol::MSG_IMPOSTOR_STEPS:
       Highlight(0, true);
       Highlight(1, false);
@@ -184,6 +189,25 @@ void ClavWindow::ToggleAdaptive() {
                          platform::gui::B_WIDTH_AS_USUAL, platform::gui::B_WARNING_ALERT)
         .Go();
   adaptive_item_->SetMarked(adaptive_->Enabled());
+}
+
+RhythmFigures ClavWindow::CurrentRhythm() const {
+  const std::optional<TestResult> none;
+  return RhythmFiguresOf(typing::EnrolmentBookOf(view_->State().book),
+                         adaptive_ != nullptr ? adaptive_->LastTest() : none);
+}
+
+void ClavWindow::RhythmChanged() {
+  if (rhythm_ != nullptr && !rhythm_->IsHidden()) rhythm_->SetFigures(CurrentRhythm());
+}
+
+void ClavWindow::ShowRhythm() {
+  if (!Valid()) return;
+  // Beside the main window, where it covers none of its controls.
+  const Rect frame = Frame();
+  if (rhythm_ == nullptr) rhythm_ = new RhythmWindow(frame.right + 12, frame.top);
+  rhythm_->SetFigures(CurrentRhythm());
+  if (rhythm_->IsHidden()) rhythm_->Show();
 }
 
 void ClavWindow::TestPhaseRequested() {

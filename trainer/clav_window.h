@@ -4,7 +4,9 @@
 // turns the view's notifications ('kBAR', 'kSTP', 'kNOT') into the status line and step
 // colours, switches to the test phase on 'kTHO' once a trained network is stored, and ends
 // the program when closed. Its "Adaptive recognition" item (after "About...") turns the
-// adaptive recogniser on and off for the next learning; the choice is saved at once.
+// adaptive recogniser on and off for the next learning; the choice is saved at once. Its
+// "Rhythm" item ('kRHY', also sent by the application after a learning) opens the "Rhythm"
+// window with the book's typings and the last test.
 #include <array>
 #include <memory>
 
@@ -13,6 +15,7 @@
 #include "platform/gui/window.h"
 #include "trainer/adaptive_recognition.h"
 #include "trainer/clav_view.h"
+#include "trainer/rhythm_window.h"
 
 namespace trainer {
 
@@ -40,15 +43,25 @@ class ClavWindow : public platform::gui::Window {
   // The part of the window below its menu bar, in screen coordinates.
   platform::Rect ContentFrame() const;
   platform::gui::MenuItem* AdaptiveItem() const { return adaptive_item_; }
+  platform::gui::MenuItem* RhythmItem() const { return rhythm_item_; }
+  // The "Rhythm" window; nullptr until first opened.
+  RhythmWindow* Rhythm() const { return rhythm_; }
+  // What it shows: the book's rows and the last test.
+  RhythmFigures CurrentRhythm() const;
+  // A test was decided: an open "Rhythm" window shows it at once.
+  void RhythmChanged();
 
  private:
   void TestPhaseRequested();
   void ToggleAdaptive();
+  void ShowRhythm();
   void Highlight(int step, bool on);
   static void Paint(platform::gui::TextView* view, bool highlighted);
 
   AdaptiveRecognition* adaptive_ = nullptr;
   platform::gui::MenuItem* adaptive_item_ = nullptr;
+  platform::gui::MenuItem* rhythm_item_ = nullptr;
+  RhythmWindow* rhythm_ = nullptr;  // a window of its own; destroyed with the program's windows
   platform::gui::MenuBar* menu_bar_ = nullptr;
   ClavView* view_ = nullptr;
   platform::gui::TextView* status_ = nullptr;

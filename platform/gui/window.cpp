@@ -62,6 +62,7 @@ Window::Window(Rect frame, std::string title, window_type type, uint32_t flags)
   if (!(flags & B_NOT_ZOOMABLE)) windowFlags |= Qt::WindowMaximizeButtonHint;
   widget_->setWindowFlags(windowFlags);
   if (type == B_MODAL_WINDOW) widget_->setWindowModality(Qt::ApplicationModal);
+  if (flags & B_AVOID_FOCUS) widget_->setAttribute(Qt::WA_ShowWithoutActivating);
   widget_->setGeometry(ToWidgetGeometry(frame));
   if (flags & B_NOT_RESIZABLE) widget_->setFixedSize(widget_->size());
   SetTitle(title);

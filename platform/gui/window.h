@@ -31,6 +31,8 @@ enum window_type {
 inline constexpr uint32_t B_NOT_MOVABLE = 0x1;    // advisory: window managers move windows
 inline constexpr uint32_t B_NOT_RESIZABLE = 0x2;  // the user cannot resize it
 inline constexpr uint32_t B_NOT_ZOOMABLE = 0x4;   // no maximise button
+// Showing the window leaves the keyboard with the window that has it.
+inline constexpr uint32_t B_AVOID_FOCUS = 0x8;
 
 class Window : public Looper {
  public:

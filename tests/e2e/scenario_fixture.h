@@ -26,6 +26,7 @@ inline constexpr const char* kGranted = "Hello Master !";
 inline constexpr const char* kDenied = "ACCES DENIED";
 inline constexpr const char* kNoNetwork = "No logging file detected !\nYou have to use Clavito before\n\nLaunch Clavito ?";
 inline constexpr const char* kTrainerQuestion = "What do you want to do ?";
+inline constexpr const char* kRhythmTitle = "Rhythm";
 
 // The trainer's and the login window's controls, by view name.
 inline constexpr const char* kWordField = "Pattern";
@@ -232,6 +233,17 @@ class Scenario : public E2eTest {
     ThroughFileDialog(document, 2, "Open", path, "scribio-open");
   }
 
+  // The trainer's "Rhythm" window, which a learning shows beside the main window, once its
+  // program has drawn it; `screenBefore` is a Capture() from before the learning's alert was
+  // answered.
+  WindowId WaitForRhythmWindow(const QImage& screenBefore) {
+    const std::optional<WindowId> rhythm = session_->Display().WaitForWindow(kRhythmTitle);
+    EXPECT_TRUE(rhythm.has_value()) << "the Rhythm window did not show after the learning";
+    if (!rhythm) return 0;
+    EXPECT_TRUE(session_->Display().WaitUntilDrawn(*rhythm, screenBefore)) << "the Rhythm window was not drawn";
+    return *rhythm;
+  }
+
   // Starts the trainer, records the user's words `userRounds` times and each impostor's
   // `impostorRounds` times, and learns: the store then holds the trainer's network.
   void LearnUserAgainstImpostors(int userRounds, int impostorRounds) {
@@ -253,7 +265,10 @@ class Scenario : public E2eTest {
     const WindowControls full =
         WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
     ASSERT_NO_FATAL_FAILURE(Click(full, kLaunchButton));
-    ASSERT_NO_FATAL_FAILURE(AnswerAlert(ExpectAlert(kLearned, kLearningWait), "Good !"));
+    const Alert learned = ExpectAlert(kLearned, kLearningWait);
+    const QImage screenBefore = session_->Display().Capture();
+    ASSERT_NO_FATAL_FAILURE(AnswerAlert(learned, "Good !"));
+    ASSERT_NE(WaitForRhythmWindow(screenBefore), 0u);
   }
 
   std::mt19937 random_{20240611};

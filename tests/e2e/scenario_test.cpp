@@ -53,10 +53,19 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
   const Alert learned = ExpectAlert(kLearned, kLearningWait);
   EXPECT_EQ(learned.title, kAlertTitle);
   Shot("trainer-learned");
+  const QImage beforeRhythm = session_->Display().Capture();
   ASSERT_NO_FATAL_FAILURE(AnswerAlert(learned, "Good !"));
+  // Then the "Rhythm" window, beside the trainer, shows the typings key by key.
+  const WindowId rhythm = WaitForRhythmWindow(beforeRhythm);
+  ASSERT_NE(rhythm, 0u);
+  const QImage rhythmBeforeTest = session_->Display().Capture(rhythm);
 
   // The test phase: the user is recognised, an impostor is not.
   ASSERT_NO_FATAL_FAILURE(TestInTrainer("pinecrest", kUser, kGranted, "Good Boy !"));
+  // The user's test typing is drawn over the book's, with its score against the threshold.
+  EXPECT_TRUE(WaitUntil([&] { return session_->Display().Capture(rhythm) != rhythmBeforeTest; }, 10s))
+      << "the Rhythm window did not show the test";
+  Shot("trainer-rhythm", rhythm);
   ASSERT_NO_FATAL_FAILURE(TestInTrainer("riverbend", kSlowImpostor, kDenied, "OK !"));
   ASSERT_NO_FATAL_FAILURE(TestInTrainer("tangerine", kRollingImpostor, kDenied, "OK !"));
 

@@ -13,6 +13,7 @@ shots="$build/tests/e2e/screenshots/Scenario.TheTrainerLearnsTheUserAndTheEditor
 copies=(
   "clavito.png:trainer.png"
   "clavito-result.png:trainer-result.png"
+  "clavito-rhythm.png:trainer-rhythm.png"
   "scribio-login.png:scribio-login.png"
   "scribio.png:scribio.png"
 )

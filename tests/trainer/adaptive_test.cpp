@@ -108,6 +108,14 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
       Launch();
       ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
       EXPECT_EQ(AlertTexts(), std::vector<std::string>{a.verdict});
+      // Kept for the "Rhythm" window: scored against the profile's threshold.
+      const std::optional<trainer::TestResult>& test = App().Adaptive().LastTest();
+      ASSERT_TRUE(test.has_value());
+      EXPECT_TRUE(test->adaptive);
+      EXPECT_TRUE(test->scored);
+      EXPECT_EQ(test->threshold, profile.threshold);
+      EXPECT_EQ(test->granted, std::string(a.verdict) == trainer::kGranted);
+      EXPECT_EQ(test->granted, test->score >= profile.threshold);
     }
   });
 }
