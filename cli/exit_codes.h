@@ -11,6 +11,7 @@ enum ExitCode : int {
                             // or left the bus before it answered
   kExitTimeout = 4,         // no answer within --timeout
   kExitAlreadyRunning = 5,  // another cogitron-cli owns the signature on the bus
+  kExitUnreadableNetwork = 6,  // list: a stored network file cannot be read
 };
 
 }  // namespace cli

@@ -61,6 +61,11 @@ int RunList(const ListOptions& options) {
   const auto& networks = std::get<std::vector<StoredNetwork>>(listed);
   const std::string text = options.json ? FormatListJson(networks) : FormatListText(networks);
   std::fwrite(text.data(), 1, text.size(), stdout);
+  if (const std::string report = UnreadableReport(networks); !report.empty()) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "cogitron-cli: %s", report.c_str());
+    return kExitUnreadableNetwork;
+  }
   return kExitSuccess;
 }
 

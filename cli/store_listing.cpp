@@ -40,7 +40,7 @@ std::string FormatListText(const std::vector<StoredNetwork>& networks) {
   for (const StoredNetwork& network : networks) {
     text += Printable(network.owner) + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
             '\t' + FormatUtcTime(network.modifiedNanoseconds) + '\t' + LayersText(network.layers) +
-            '\n';
+            (network.readable ? "" : "\tunreadable") + '\n';
   }
   return text;
 }
@@ -57,9 +57,24 @@ std::string FormatListJson(const std::vector<StoredNetwork>& networks) {
     object.insert("path", QString::fromStdString(network.path));
     object.insert("modified", QString::fromStdString(FormatUtcTime(network.modifiedNanoseconds)));
     object.insert("layers", layers);
+    object.insert("readable", network.readable);
     array.append(object);
   }
   return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
+}
+
+std::string UnreadableReport(const std::vector<StoredNetwork>& networks) {
+  std::string paths;
+  size_t count = 0;
+  for (const StoredNetwork& network : networks) {
+    if (network.readable) continue;
+    ++count;
+    paths += "  " + Printable(network.path) + '\n';
+  }
+  if (count == 0) return {};
+  return std::to_string(count) + (count == 1 ? " network file cannot" : " network files cannot") +
+         " be read (cut short or damaged); the server sets them aside at its next start:\n" +
+         paths;
 }
 
 }  // namespace cli

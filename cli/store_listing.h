@@ -17,10 +17,14 @@ using server::StoredNetwork;
 std::string FormatUtcTime(int64_t nanosecondsSince1970);
 
 // One line per network: owner, generation, file name, time, layer sizes ("17,8,1", or "?"),
-// separated by tabs.
+// separated by tabs, and a last column "unreadable" for a file the engine cannot read.
 std::string FormatListText(const std::vector<StoredNetwork>& networks);
 // A JSON array of objects with "owner", "generation", "file", "path", "modified" and
-// "layers" (an array of numbers, empty when unreadable), ending with a new line.
+// "layers" (an array of numbers, empty when unreadable) and "readable" (false for a file the
+// engine cannot read), ending with a new line.
 std::string FormatListJson(const std::vector<StoredNetwork>& networks);
+// The paths of the networks the engine cannot read, after a line that says how many;
+// empty when all can be read.
+std::string UnreadableReport(const std::vector<StoredNetwork>& networks);
 
 }  // namespace cli

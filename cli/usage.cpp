@@ -30,7 +30,8 @@ Commands:
                        otherwise "refuse"
   list               show the stored networks without asking the server: one line each with
                      owner, generation, file name, modification time (UTC, ISO 8601) and layer
-                     sizes, separated by tabs; ordered by owner, then newest first
+                     sizes, separated by tabs, and "unreadable" for a file that cannot be
+                     read as a network; ordered by owner, then newest first
       --owner SIG      only the networks of SIG
       --json           one JSON array of objects instead
   learn and think also take:
@@ -54,6 +55,7 @@ Exit codes:
      take the request, or it left the bus before it answered
   4  no answer from the server within the timeout
   5  another cogitron-cli is running (only one can speak to the server at a time)
+  6  list: a stored network file cannot be read (listed, and named on standard error)
 
 The networks are stored in $XDG_DATA_HOME/cogitron (by default ~/.local/share/cogitron).
 )";

@@ -126,4 +126,10 @@ status_t fs_stat_attr(int fd, const std::string& name, attr_info* info) {
   return B_OK;
 }
 
+status_t fs_remove_attr(int fd, const std::string& name) {
+  if (name.empty()) return B_BAD_VALUE;
+  if (::fremovexattr(fd, ExtendedAttributeName(name).c_str()) == 0) return B_OK;
+  return errno == ENODATA ? B_ENTRY_NOT_FOUND : StatusFromErrno(errno);
+}
+
 }  // namespace platform

@@ -42,5 +42,7 @@ ssize_t fs_read_attr(int fd, const std::string& name, type_code type, off_t pos,
                      size_t size);
 // Type and size of attribute `name`.
 status_t fs_stat_attr(int fd, const std::string& name, attr_info* info);
+// Removes attribute `name`; B_ENTRY_NOT_FOUND when the file has none.
+status_t fs_remove_attr(int fd, const std::string& name);
 
 }  // namespace platform

@@ -80,6 +80,8 @@ inline constexpr const char* ERR_VECTOR_TOO_SHORT =
     "A vector of input_values or output_values is shorter than its layer";
 inline constexpr const char* ERR_NETWORK_TOO_LARGE = "The network of neurons_in_layer is too large to build";
 inline constexpr const char* ERR_NETWORK_NOT_WRITTEN = "NetworkFile could not be written";
+inline constexpr const char* ERR_NETWORK_NOT_STORED =
+    "The network was learned but not stored: the store could not be updated";
 inline constexpr const char* ERR_TRAINING_REFUSED = "The network could not be trained on these patterns";
 inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =
     "A vector of input_values is shorter than the network's input layer";
@@ -92,6 +94,11 @@ inline constexpr platform::type_code ATTR_GENERATION_TYPE = platform::B_INT32_TY
 inline constexpr platform::type_code ATTR_SIGN_APP_TYPE = platform::B_STRING_TYPE;
 inline constexpr platform::type_code ATTR_ID_TYPE = platform::B_INT64_TYPE;
 inline constexpr int32_t OLDEST_GENERATION = -4;
+// The server's own attribute beside the three above (other programs ignore it): the entry
+// number of a network, counted up by the store, so that the order of entries never depends on
+// the clock.
+inline constexpr const char* ATTR_ENTRY_NUMBER = "COGITRON:EntryNumber";  // int64, from 1
+inline constexpr platform::type_code ATTR_ENTRY_NUMBER_TYPE = platform::B_INT64_TYPE;
 
 // The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
 inline std::string StoreDirectory() {

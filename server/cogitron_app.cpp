@@ -43,7 +43,11 @@ bool CogitronApp::MakeStoreBeforeJoining() {
   // A second instance leaves the store alone; Run finds the name taken and ends it.
   if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) return true;
   std::string error;
-  if (store_->MakeStoreDirectory(&error) == platform::B_OK) return true;
+  // A store whose files cannot carry attributes would keep networks that are never found.
+  if (store_->MakeStoreDirectory(&error) == platform::B_OK &&
+      store_->ProbeAttributes(&error) == platform::B_OK) {
+    return true;
+  }
   ReportStoreNotPrepared(error);
   return false;
 }

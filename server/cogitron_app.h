@@ -20,7 +20,8 @@ class CogitronApp : public platform::Application {
   // the store, and when that fails says why (standard error and a notification) and quits.
   void ReadyToRun() override;
   // Called before Run, while the server is not yet known by its name on the bus: unless
-  // another instance owns that name, makes the store's directory. When it cannot be made,
+  // another instance owns that name, makes the store's directory and checks that it carries
+  // attributes. When it cannot be made or carries none,
   // says why (as ReadyToRun does) and gives false; the server must then end without running,
   // so that a program that started it by name hears that the start failed.
   bool MakeStoreBeforeJoining();

@@ -1,6 +1,7 @@
 #include "server/job.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "platform/bus_name.h"
@@ -8,6 +9,7 @@
 #include "platform/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "server/diagnostic_output.h"
 
 namespace server {
 
@@ -75,9 +77,6 @@ size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs) {
 
 bool AnswerCanTravel(size_t bytes) { return bytes <= platform::bus::kMaxFlattenedSize; }
 
-void WriteDiagnostic(const char* text) {
-  std::fputs(text, stdout);
-  std::fflush(stdout);
-}
+void WriteDiagnostic(const char* text) { WriteWithoutWaiting(STDOUT_FILENO, text); }
 
 }  // namespace server

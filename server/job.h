@@ -41,7 +41,7 @@ size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
 // True when an answer of `bytes` flattened bytes can travel on the bus.
 bool AnswerCanTravel(size_t bytes);
 
-// Writes `text` to standard output at once (the jobs' diagnostic marks).
+// Writes `text` to standard output at once, never waiting (the jobs' diagnostic marks).
 void WriteDiagnostic(const char* text);
 
 }  // namespace server

@@ -5,12 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "protocol/learning_bounds.h"
+
 namespace server {
 
-// Learning: passes x links x patterns of one job. The trainer's worst case is 100000 x 144 x
-// 100 = 1.44e9; at about 2 ns per link and pattern this bound is some 40 s of one core.
-// Training that would pass it gives up with the not-converged text, as at the pass cap.
-inline constexpr int64_t kMaxLinkUpdates = 20'000'000'000;
+// Learning: passes x links x patterns of one job (protocol/learning_bounds.h, where the
+// clients read the worst-case learning time that follows from it). Training that would pass
+// it gives up with the not-converged text, as at the pass cap.
+inline constexpr int64_t kMaxLinkUpdates = protocol::kMaxLinkUpdates;
 
 // Jobs running at once, learning and thinking apart, so that learns that train to their bound
 // never hold back the thinking requests of a login. Further requests are acknowledged at once

@@ -1,5 +1,7 @@
 #include "server/learn_process.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "engine/training.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "server/diagnostic_output.h"
 #include "server/job_bounds.h"
 #include "server/learning_request.h"
 #include "server/requester_notice.h"
@@ -41,6 +44,29 @@ long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns) {
   const int64_t per_pass = LinkCount(layers) * std::max<int64_t>(1, patterns);
   if (per_pass <= 0) return long(kMaxTrainingPasses);
   return long(std::min<int64_t>(kMaxTrainingPasses, kMaxLinkUpdates / per_pass));
+}
+
+const char* StoreLearnedNetwork(NetworkStore& store, int64_t second, const NetworkWriter& writer,
+                                const std::string& owner) {
+  std::string path;
+  std::string write_error;
+  if (store.WriteNetworkFile(second, writer, &path, &write_error) != platform::B_OK) {
+    WriteWithoutWaiting(STDERR_FILENO, "cogitron: " + write_error + "\n");
+    return protocol::ERR_NETWORK_NOT_WRITTEN;
+  }
+  // A failed entry has removed the new file: nothing is left untagged.
+  const EnterOutcome entered = store.EnterNetwork(path, owner);
+  switch (entered.retire) {
+    case RetireOutcome::kRefused:
+      return protocol::ERR_SET_VOLUME;
+    case RetireOutcome::kRewriteFailed:
+      return protocol::ERR_NETWORK_NOT_STORED;
+    case RetireOutcome::kDone:
+    case RetireOutcome::kNotStarted:
+      break;
+  }
+  if (entered.tag != TagOutcome::kDone) return protocol::ERR_NETWORK_NOT_STORED;
+  return nullptr;
 }
 
 int32_t LearnProcess(Job job) {
@@ -84,8 +110,8 @@ int32_t LearnProcess(Job job) {
   const TrainingResult training =
       Train(network, patterns, learning.Outputs(), learning.tolerance, passes);
   if (!training.error.empty()) {
-    std::fprintf(stderr, "cogitron: training of %s refused: %s\n", owner.c_str(),
-                 training.error.c_str());
+    WriteWithoutWaiting(STDERR_FILENO,
+                        "cogitron: training of " + owner + " refused: " + training.error + "\n");
     ReportError(reply, protocol::ERR_TRAINING_REFUSED);
     return kFailed;
   }
@@ -94,32 +120,14 @@ int32_t LearnProcess(Job job) {
     return kFailed;
   }
 
-  std::string path;
-  std::string write_error;
   const auto write = [&network](std::ostream& file) {
     network.Enregistrement(file);
     return file.good();
   };
-  if (job.store->WriteNetworkFile(started, write, &path, &write_error) != platform::B_OK) {
-    std::fprintf(stderr, "cogitron: %s\n", write_error.c_str());
-    ReportError(reply, protocol::ERR_NETWORK_NOT_WRITTEN);
+  if (const char* refusal = StoreLearnedNetwork(*job.store, started, write, owner)) {
+    ReportError(reply, refusal);
     return kFailed;
   }
-
-  const EnterOutcome entered = job.store->EnterNetwork(path, owner);
-  switch (entered.retire) {
-    case RetireOutcome::kRefused:
-      // The file stays in the directory, untagged.
-      ReportError(reply, protocol::ERR_SET_VOLUME);
-      return kFailed;
-    case RetireOutcome::kRewriteFailed:
-      return kFailed;
-    case RetireOutcome::kDone:
-    case RetireOutcome::kNotStarted:
-      break;
-  }
-  if (entered.tag != TagOutcome::kDone) return kFailed;
-
   ReportLearned(reply, owner);
   return kCompleted;
 }

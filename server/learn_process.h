@@ -4,6 +4,7 @@
 // the owner with 'leok' or 'boko'.
 #include <cstdint>
 
+#include <string>
 #include <vector>
 
 #include "server/job.h"
@@ -19,6 +20,12 @@ int64_t LinkCount(const std::vector<int32_t>& layers);
 // The passes one job may train on `patterns` patterns: kMaxTrainingPasses, fewer when
 // passes x links x patterns would pass kMaxLinkUpdates (0 when not one pass fits).
 long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns);
+
+// Writes a learned network (the text `writer` gives) into the store and enters it as the
+// owner's newest, as a job started at `second` does. Gives nullptr when it is stored, else the
+// 'boko' text the owner is told: the store is then as it was, without the new file.
+const char* StoreLearnedNetwork(NetworkStore& store, int64_t second, const NetworkWriter& writer,
+                                const std::string& owner);
 
 // Runs the job to its end; 0 after a stored network, -1 after any failure.
 int32_t LearnProcess(Job job);

@@ -6,8 +6,11 @@
 #include "build_info.h"
 #include "server/cogitron_app.h"
 #include "server/command_line.h"
+#include "server/diagnostic_output.h"
 
 int main(int argc, char** argv) {
+  // A reader of standard output or error that has gone must not end the server.
+  server::IgnoreBrokenPipes();
   // Read before the bus is reached: --help or a wrong argument starts no server.
   const server::CommandLine line = server::ParseCommandLine({argv + 1, argv + argc});
   if (!line.error.empty()) {

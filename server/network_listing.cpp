@@ -13,6 +13,7 @@
 #include "platform/file_descriptor.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
+#include "server/network_check.h"
 
 namespace server {
 
@@ -105,6 +106,7 @@ std::variant<std::vector<StoredNetwork>, std::string> ListStore(
     network.fileName = entry.path().filename().string();
     network.path = path;
     network.layers = ReadLayerSizes(path);
+    network.readable = IsReadableNetworkFile(path);
     networks.push_back(std::move(network));
   }
   if (error) return "cannot read the store " + directory + ": " + error.message();

@@ -17,11 +17,13 @@ struct StoredNetwork {
   std::string path;
   int64_t modifiedNanoseconds = 0;  // since 1970, UTC
   std::vector<int32_t> layers;      // from the file's header; empty when it cannot be read
+  bool readable = true;             // the engine reads it whole (IsReadableNetworkFile)
 };
 
 // Every regular file of `directory` that carries the three store attributes with their types
 // and an identifier of 0, optionally only those of `owner` (case-sensitive), ordered by owner,
-// then generation 0 first, then newest first. A missing directory is an empty store; a
+// then generation 0 first, then newest first. Each file is read through the engine's reader to
+// tell whether it can be run. A missing directory is an empty store; a
 // directory that cannot be read gives a reason.
 std::variant<std::vector<StoredNetwork>, std::string> ListStore(
     const std::string& directory, const std::optional<std::string>& owner);

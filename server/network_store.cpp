@@ -4,17 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/bus_name.h"
 #include "platform/file_descriptor.h"
 #include "protocol/protocol.h"
+#include "server/network_check.h"
 #include "server/store_scan.h"
 
 namespace server {
@@ -28,6 +32,8 @@ constexpr int kMaxNameSuffix = 100000;
 // The networks are biometric templates: only their user may read them.
 constexpr mode_t kDirectoryMode = 0700;
 constexpr mode_t kFileMode = 0600;
+// Written to the store directory and removed again, to learn whether it carries attributes.
+constexpr const char* kProbeAttribute = "COGITRON:Probe";
 
 // Pushes "generation <op> g and Id == 0 and SignApp == owner".
 void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_t generation,
@@ -82,8 +88,38 @@ status_t NetworkStore::PrepareStore(std::string* error) {
   platform::fs_create_index(device_, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0);
 
   platform::SetQueryDirectory(directory_);
+  if (result == platform::B_OK) {
+    std::string why;
+    if (const status_t probed = ProbeAttributes(&why); probed != platform::B_OK) fail(probed, why);
+  }
   if (result == platform::B_OK) RepairStore();
   return result;
+}
+
+status_t NetworkStore::ProbeAttributes(std::string* error) const {
+  const std::string advice =
+      ": the networks are found by their extended attributes, so the store must lie on a file "
+      "system that keeps user extended attributes (ext4, XFS, Btrfs, tmpfs; not ramfs)";
+  if (fs_ != nullptr && !fs_->SupportsUserAttributes(directory_)) {
+    *error = "the store directory " + directory_ + " cannot carry extended attributes" + advice;
+    return platform::B_NOT_ALLOWED;
+  }
+  FileDescriptor directory(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) {
+    *error = ErrnoText("cannot open the store directory", directory_);
+    return platform::B_ENTRY_NOT_FOUND;
+  }
+  const int32_t probe = 0;
+  const status_t written = files_.WriteAttribute(directory.get(), kProbeAttribute,
+                                                 protocol::ATTR_GENERATION_TYPE, &probe,
+                                                 sizeof probe);
+  if (written != platform::B_OK) {
+    *error = "the store directory " + directory_ + " cannot carry extended attributes (" +
+             platform::StatusText(written) + ")" + advice;
+    return platform::B_NOT_ALLOWED;
+  }
+  platform::fs_remove_attr(directory.get(), kProbeAttribute);
+  return platform::B_OK;
 }
 
 status_t NetworkStore::MakeStoreDirectory(std::string* error) const {
@@ -227,6 +263,13 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
                             owner.c_str(), owner.size() + 1) != platform::B_OK) {
     return TagOutcome::kFailed;
   }
+  // The order of entries, kept by the store rather than by the clock (which may be set back).
+  const int64_t entry_number = next_entry_number_.fetch_add(1);
+  if (files_.WriteAttribute(file.get(), protocol::ATTR_ENTRY_NUMBER,
+                            protocol::ATTR_ENTRY_NUMBER_TYPE, &entry_number,
+                            sizeof entry_number) != platform::B_OK) {
+    return TagOutcome::kFailed;
+  }
   // The identifier goes last: a file is found only once it is complete.
   const int64_t id = 0;
   if (files_.WriteAttribute(file.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE, &id,
@@ -243,10 +286,12 @@ EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::stri
   if (!platform::IsApplicationSignature(owner)) return outcome;
   std::unique_lock<EntryLock> entering(entering_);
   {
-    // A volume that refuses queries gets no tags (the file stays, untagged).
+    // A volume that refuses queries gets no tags; an untagged file would never be found
+    // nor removed again, so it goes.
     platform::Query probe = MakeQuery(fs_);
     if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) {
       outcome.retire = RetireOutcome::kRefused;
+      files_.Remove(path);
       return outcome;
     }
   }
@@ -281,13 +326,22 @@ int NetworkStore::RepairStore() {
     platform::Query probe = MakeQuery(fs_);
     if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) return 0;
   }
+  TrimSetAside();
   int changed = 0;
   std::set<std::string> owners;
   for (const ScannedFile& file : ScanStoreDirectory(directory_)) {
+    if (file.entry_number && *file.entry_number >= next_entry_number_.load()) {
+      next_entry_number_ = *file.entry_number + 1;
+    }
     if (file.IsTaggedNetwork()) {
       if (*file.generation < protocol::OLDEST_GENERATION) {
         // Tagged below the kept generations (by hand): never found, it would age for ever.
         changed += files_.Remove(file.path) == platform::B_OK;
+      } else if (*file.generation <= 0 && !IsReadableNetworkFile(file.path)) {
+        // Cut short or damaged: every lookup would find it and fail. It is kept aside, out of
+        // the queries' reach, and the owner's next networks move up.
+        changed += SetAside(file.path, file.name);
+        owners.insert(*file.owner);
       } else {
         owners.insert(*file.owner);
       }
@@ -299,6 +353,43 @@ int NetworkStore::RepairStore() {
   for (const std::string& owner : owners) changed += RepairOwner(owner);
   if (changed > 0) files_.SyncDirectory(directory_);
   return changed;
+}
+
+bool NetworkStore::SetAside(const std::string& path, const std::string& name) const {
+  const std::string folder = directory_ + "/" + kSetAsideFolder;
+  if (files_.MakeDirectory(folder, kDirectoryMode) != platform::B_OK) return false;
+  status_t moved = platform::B_FILE_EXISTS;
+  for (int n = 0; n <= kMaxNameSuffix && moved == platform::B_FILE_EXISTS; ++n) {
+    const std::string target = folder + "/" + (n == 0 ? name : name + "." + std::to_string(n));
+    moved = files_.Rename(path, target);
+  }
+  if (moved != platform::B_OK) return false;
+  files_.SyncDirectory(folder);
+  return true;
+}
+
+void NetworkStore::TrimSetAside() const {
+  namespace fs = std::filesystem;
+  const std::string folder = directory_ + "/" + kSetAsideFolder;
+  struct Aside {
+    int64_t moved_ns;  // the last change of the file's status: its move into the folder
+    std::string path;
+  };
+  std::vector<Aside> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    struct stat info {};
+    const std::string path = it->path().string();
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    files.push_back({int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, path});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const Aside& a, const Aside& b) { return a.moved_ns > b.moved_ns; });
+  const int64_t oldest_kept_ns =
+      (int64_t(std::time(nullptr)) - int64_t(kSetAsideDays) * 24 * 3600) * 1000000000;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i >= kSetAsideKept || files[i].moved_ns < oldest_kept_ns) files_.Remove(files[i].path);
+  }
 }
 
 int NetworkStore::RepairOwner(const std::string& owner) const {

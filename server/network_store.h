@@ -13,6 +13,7 @@
 // it before it is complete. Entering it stamps its modification time, tags it and only then
 // ages the owner's older networks; the one that falls past -4 is removed last. A crash at any
 // point leaves a store that RepairStore, run at start-up, puts right.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -70,19 +71,33 @@ class NetworkStore {
   NetworkStore& operator=(const NetworkStore&) = delete;
 
   // Creates the directory (0700: the networks are biometric templates), learns its device,
-  // creates the three attribute indexes, points queries at the directory and repairs what a
-  // crash may have left (RepairStore). Every step runs; the result is the first failure (B_OK
-  // when all went well), and `*error` (when given) says what failed.
+  // creates the three attribute indexes, points queries at the directory, checks that its
+  // files can carry attributes (by writing one to the directory) and repairs what a crash may
+  // have left (RepairStore). The result is the first failure (B_OK when all went well), and
+  // `*error` (when given) says what failed; a store without attributes is B_NOT_ALLOWED and is
+  // not repaired.
   platform::status_t PrepareStore(std::string* error = nullptr);
   // Only the first step of PrepareStore: creates the directory (0700) when it is missing.
   platform::status_t MakeStoreDirectory(std::string* error = nullptr) const;
+  // The attribute check of PrepareStore: B_OK when the store directory carries an attribute
+  // written to it (and removed again), B_NOT_ALLOWED when it does not; `*error` says why.
+  platform::status_t ProbeAttributes(std::string* error) const;
 
   // Puts the store right after a crash: removes the untagged and half-tagged network files of
-  // the store's own naming and the networks tagged below -4, and gives each owner's networks
-  // the generations 0, -1, ... by age (generation, then entry time), without duplicates or
-  // gaps, removing those beyond the fifth. Files of other programs (an identifier other than
-  // 0, another name) are left alone. Gives how many files it removed or retagged.
+  // the store's own naming and the networks tagged below -4, moves tagged networks that the
+  // engine cannot read into the subfolder kSetAsideFolder, and gives each owner's networks
+  // the generations 0, -1, ... by age (generation, then entry number, then entry time),
+  // without duplicates or gaps, removing those beyond the fifth. Files of other programs (an
+  // identifier other than 0, another name) are left alone. Files set aside are removed once
+  // older than kSetAsideDays, or beyond the kSetAsideKept newest. Gives how many files it
+  // removed, moved or retagged.
   int RepairStore();
+
+  // The subfolder (0700) of the store where unreadable networks are set aside, and how long
+  // and how many of them are kept there.
+  static constexpr const char* kSetAsideFolder = "unreadable";
+  static constexpr int kSetAsideDays = 30;
+  static constexpr size_t kSetAsideKept = 20;
 
   const std::string& Directory() const { return directory_; }
   platform::dev_t Device() const { return device_; }
@@ -100,9 +115,10 @@ class NetworkStore {
 
   // Tags `path` as the owner's newest network and ages its older ones, as one step that no
   // lookup and no other entry falls between. Nothing is tagged when the volume refuses
-  // queries, nor for an owner that is no well-formed application signature. When tagging
-  // fails the new file is removed; when aging fails the new file is removed and the owner's
-  // older networks get back their generations, so that a failed entry changes nothing.
+  // queries, nor for an owner that is no well-formed application signature. When the volume
+  // refuses queries or tagging fails the new file is removed; when aging fails the new file
+  // is removed and the owner's older networks get back their generations, so that a failed
+  // entry changes nothing and leaves no untagged file.
   EnterOutcome EnterNetwork(const std::string& path, const std::string& owner);
 
   // Finds the owner's network of `generation` (0 newest, -1 the one before, down to -4).
@@ -113,7 +129,8 @@ class NetworkStore {
   // Makes every tagged network of the owner but `except` one generation older; removes the
   // one past -4 once all others are aged.
   RetireOutcome RetireGenerations(const std::string& owner, const std::string& except = {}) const;
-  // Gives `path` generation 0, the owner and identifier 0 (written last), and syncs it.
+  // Gives `path` generation 0, the owner, the next entry number and identifier 0 (written
+  // last), and syncs it.
   TagOutcome TagNetworkFile(const std::string& path, const std::string& owner) const;
 
  private:
@@ -124,12 +141,18 @@ class NetworkStore {
   int RepairOwner(const std::string& owner) const;
   // Sets up `query` on the store's volume; B_NOT_ALLOWED when the volume refuses queries.
   platform::status_t SetUpQuery(platform::Query& query) const;
+  // Moves `path` (named `name`) into the set-aside folder; true when it is no longer in the store.
+  bool SetAside(const std::string& path, const std::string& name) const;
+  // Removes from the set-aside folder what is older or more than it keeps.
+  void TrimSetAside() const;
 
   std::string directory_;
   platform::dev_t device_ = -1;
   const platform::AttributeFileSystem* fs_;
   const StoreFiles& files_;
   mutable EntryLock entering_;
+  // The entry number of the next network entered: one above the highest in the store.
+  mutable std::atomic<int64_t> next_entry_number_{1};
 };
 
 }  // namespace server

@@ -1,8 +1,9 @@
 #include "server/requester_notice.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 #include "platform/notification.h"
+#include "server/diagnostic_output.h"
 
 namespace server {
 namespace {
@@ -21,8 +22,7 @@ bool ShowLearningFinished(const std::string& signature) {
   // The notification's title is the first line of the text, its body the rest.
   if (ShowNotification(kTitle, signature + "\n" + kFinished)) return true;
   std::string text = LearningFinishedText(signature) + "\n";
-  std::fputs(text.c_str(), stderr);
-  std::fflush(stderr);
+  WriteWithoutWaiting(STDERR_FILENO, text);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "platform/file_descriptor.h"
 #include "platform/storage.h"
@@ -54,6 +55,18 @@ class SystemFiles : public StoreFiles {
   }
   status_t Remove(const std::string& path) const override {
     return ::unlink(path.c_str()) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
+  }
+  status_t Rename(const std::string& from, const std::string& to) const override {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      return platform::B_OK;
+    }
+    if (errno == EINVAL) {
+      // A file system without RENAME_NOREPLACE: the store's lock keeps the name free meanwhile.
+      struct stat info {};
+      if (::lstat(to.c_str(), &info) == 0) return platform::B_FILE_EXISTS;
+      if (::rename(from.c_str(), to.c_str()) == 0) return platform::B_OK;
+    }
+    return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
   }
 };
 

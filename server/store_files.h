@@ -35,6 +35,9 @@ class StoreFiles {
                                             const void* value, size_t size) const = 0;
   // Removes the file `path`.
   virtual platform::status_t Remove(const std::string& path) const = 0;
+  // Renames `from` to `to`, which must not exist yet (renameat2 RENAME_NOREPLACE);
+  // B_FILE_EXISTS when it does.
+  virtual platform::status_t Rename(const std::string& from, const std::string& to) const = 0;
 };
 
 // The file system as it is. Never destroyed: detached jobs may use it while the process exits.

@@ -80,6 +80,8 @@ std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory) {
     file.owner = ReadOwner(fd.get());
     file.id = ReadNumber<int64_t>(fd.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE);
     platform::attr_info id_info;
+    file.entry_number = ReadNumber<int64_t>(fd.get(), protocol::ATTR_ENTRY_NUMBER,
+                                            protocol::ATTR_ENTRY_NUMBER_TYPE);
     file.has_id_attribute =
         platform::fs_stat_attr(fd.get(), protocol::ATTR_ID, &id_info) == platform::B_OK;
     files.push_back(std::move(file));
@@ -90,8 +92,10 @@ std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory) {
 
 void SortNewestFirst(std::vector<ScannedFile>& networks) {
   std::sort(networks.begin(), networks.end(), [](const ScannedFile& a, const ScannedFile& b) {
-    return std::tuple(*a.generation, a.modified_ns, a.name) >
-           std::tuple(*b.generation, b.modified_ns, b.name);
+    return std::tuple(*a.generation, a.entry_number.has_value(), a.entry_number.value_or(0),
+                      a.modified_ns, a.name) >
+           std::tuple(*b.generation, b.entry_number.has_value(), b.entry_number.value_or(0),
+                      b.modified_ns, b.name);
   });
 }
 

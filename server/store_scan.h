@@ -17,6 +17,7 @@ struct ScannedFile {
   std::optional<std::string> owner;   // "CORTEXA:SignApp" without its terminating NUL
   std::optional<int64_t> id;          // "CORTEXA:Id" of its type and size
   bool has_id_attribute = false;      // an identifier of any type or size
+  std::optional<int64_t> entry_number;  // "COGITRON:EntryNumber", the server's own count
   int64_t modified_ns = 0;            // modification time (stamped when the network entered)
 
   // Carries all three attributes with identifier 0: one of the owner's networks.
@@ -31,7 +32,9 @@ bool IsNetworkFileName(std::string_view name);
 std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory);
 
 // Orders one owner's networks newest first: higher generation first; among equal generations
-// (a crash while aging leaves such) the later entry time, then the greater name.
+// (a crash while aging leaves such) the greater entry number, a file with one before a file
+// without (entered by a server that did not count), then the later entry time, then the
+// greater name. The clock decides only between files without entry numbers.
 void SortNewestFirst(std::vector<ScannedFile>& networks);
 
 }  // namespace server

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/gui/alert.h"
+#include "platform/message_runner.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
@@ -101,6 +102,12 @@ void ClavApp::MessageReceived(Message& message) {
     case kCancelWait:
       CancelWait();
       break;
+    case kLearningWaitOver: {
+      int32_t wait = 0;
+      message.FindInt32(kWaitField, &wait);
+      LearningWaitOver(wait);
+      break;
+    }
     default:
       WindowApplication::MessageReceived(message);
   }
@@ -119,6 +126,13 @@ void ClavApp::StartWaiting(const char* text) {
   const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
   waited_server_ = owners.empty() ? std::string() : owners.front();
   waiting_ = true;
+  ++wait_number_;
+  if (adaptive_.Request().Kind() == RequestKind::kLearn) {
+    // A learning the server has not answered in its worst-case time will not be answered.
+    Message over(kLearningWaitOver);
+    over.AddInt32(kWaitField, wait_number_);
+    platform::PostAfter(platform::Messenger(this), std::move(over), learning_wait_bound_);
+  }
   Postage(text);
   if (waited_server_.empty()) {
     Message gone(kServerOwnerChanged);
@@ -209,6 +223,19 @@ void ClavApp::CancelWait() {
   adaptive_.ForgetTest();
   HideProgress();
   if (kind == RequestKind::kLearn) LearningFailed();
+}
+
+void ClavApp::LearningWaitOver(int32_t wait) {
+  if (!waiting_ || wait != wait_number_ || adaptive_.Request().Kind() != RequestKind::kLearn) {
+    return;
+  }
+  waiting_ = false;
+  // The server may still answer it some day: that answer is owed and decides nothing.
+  adaptive_.Request().GiveUp(waited_server_, true);
+  adaptive_.ForgetPendingEnrolment();
+  HideProgress();
+  Tell(kAlertTitle, kLearningTooLong, "OK");
+  LearningFailed();
 }
 
 void ClavApp::LearningFailed() {

@@ -13,7 +13,9 @@
 #include "trainer/adaptive_recognition.h"
 #include "trainer/relearner.h"
 
+#include "platform/bigtime.h"
 #include "platform/gui/window_application.h"
+#include "protocol/learning_bounds.h"
 #include "platform/roster.h"
 #include "trainer/clav_window.h"
 #include "trainer/temp_window.h"
@@ -40,6 +42,9 @@ class ClavApp : public platform::gui::WindowApplication {
   // The progress window waits for the server's answer.
   bool WaitingForAnswer() const { return waiting_; }
   AdaptiveRecognition& Adaptive() { return adaptive_; }
+  // How long the progress window waits for a learning's answer before it gives the learning
+  // up: by default the server's worst-case learning time (protocol/learning_bounds.h).
+  void SetLearningWaitBound(platform::bigtime_t bound) { learning_wait_bound_ = bound; }
   Relearner& Relearning() { return *relearner_; }
 
  private:
@@ -55,6 +60,9 @@ class ClavApp : public platform::gui::WindowApplication {
   void LearningFailed();
   // "Cancel" in the progress window: the wait ends, the request is given up.
   void CancelWait();
+  // The bound of wait number `wait` has passed: when that wait for a learning still runs, the
+  // learning is given up, the user told, and the view returns to the learning phase.
+  void LearningWaitOver(int32_t wait);
 
   AdaptiveRecognition adaptive_;
   std::unique_ptr<Relearner> relearner_;
@@ -64,6 +72,8 @@ class ClavApp : public platform::gui::WindowApplication {
   bool launch_done_ = false;
   bool waiting_ = false;
   std::string waited_server_;  // the server's bus owner when the wait began
+  int32_t wait_number_ = 0;    // counts the waits, so that a bound of an earlier one is ignored
+  platform::bigtime_t learning_wait_bound_ = protocol::kWorstLearningSeconds * 1'000'000;
   // Answers that came before the progress window that waits for them (a fast server can
   // answer before its acknowledgement has gone through the main window's queue).
   int early_answers_ = 0;

@@ -40,6 +40,11 @@ inline constexpr const char* kErrorButton = "OK !";
 inline constexpr const char* kServerLeft =
     "Cogitron stopped before it answered.\nNothing was learned or tested: launch it again.";
 
+// Our own text: no answer to a learning within the server's worst-case learning time.
+inline constexpr const char* kLearningTooLong =
+    "Cogitron did not finish the learning in the longest time it may take.\n"
+    "Nothing was learned: launch the learning again.";
+
 // Our own texts: a learning without impostor words, and a server that did not acknowledge a
 // request in time (it may be stopped).
 inline constexpr const char* kNeedImpostors =
@@ -126,5 +131,7 @@ inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a re
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
+inline constexpr uint32_t kLearningWaitOver = platform::FourCC("kLWO");  // the bound of a wait
+inline constexpr const char* kWaitField = "wait";  // int32: which wait the bound is of
 
 }  // namespace trainer

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <fstream>
+#include <sstream>
 
 #include "cli_process.h"
 #include "platform/storage.h"
+#include "engine/cogitron_network.h"
 #include "protocol/protocol.h"
 
 namespace cli_test {
@@ -62,7 +64,14 @@ TEST(CliCommands, ListReadsTheStoreOfXdgDataHome) {
 
   ASSERT_TRUE(QDir(home.path()).mkdir("cogitron"));
   const std::string path = home.filePath("cogitron/1700000000").toStdString();
-  std::ofstream(path) << "0\n3\n2\n3\n1\n";
+  const int32_t sizes[] = {2, 3, 1};
+  std::string network;
+  {
+    std::ostringstream text;
+    Cogitron_Network(0.45, 0.9, 3, sizes).Enregistrement(text);
+    network = text.str();
+  }
+  std::ofstream(path) << network;
   const int fd = ::open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   const int32_t generation = -2;
@@ -78,6 +87,15 @@ TEST(CliCommands, ListReadsTheStoreOfXdgDataHome) {
   const CliResult listed = RunCli({"list"}, "", WithDataHome(home.path().toStdString()));
   EXPECT_EQ(listed.exitCode, 0) << listed;
   EXPECT_EQ(listed.out, owner + "\t-2\t1700000000\t2023-11-14T22:13:20Z\t2,3,1\n");
+
+  // Cut short by a power loss: still listed, marked, named on standard error, exit code 6.
+  ASSERT_EQ(::truncate(path.c_str(), off_t(network.size() / 2)), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const CliResult torn = RunCli({"list"}, "", WithDataHome(home.path().toStdString()));
+  EXPECT_EQ(torn.exitCode, 6) << torn;
+  EXPECT_EQ(torn.out, owner + "\t-2\t1700000000\t2023-11-14T22:13:20Z\t2,3,1\tunreadable\n");
+  EXPECT_NE(torn.err.find("cogitron-cli: 1 network file cannot be read"), std::string::npos) << torn;
+  EXPECT_NE(torn.err.find(path), std::string::npos) << torn;
 
   // A store that cannot be read is an error of its own.
   ASSERT_EQ(::chmod(home.filePath("cogitron").toLocal8Bit().constData(), 0), 0);

@@ -12,6 +12,7 @@
 
 #include "cli_process.h"
 #include "platform/storage.h"
+#include "engine/cogitron_network.h"
 #include "protocol/protocol.h"
 
 namespace cli_test {
@@ -53,7 +54,12 @@ TEST(CliEcho, ListSaysWhichStoreItReadsAndPrintsOwnersWithoutControlCharacters) 
   ASSERT_TRUE(QDir(home.path()).mkdir("cogitron"));
   const std::string store = home.filePath("cogitron").toStdString();
   const std::string path = store + "/1700000000";
-  std::ofstream(path) << "0\n3\n2\n3\n1\n";
+  {
+    // A whole network: the listing reads it through the engine.
+    const int32_t sizes[] = {2, 3, 1};
+    std::ofstream file(path);
+    Cogitron_Network(0.45, 0.9, 3, sizes).Enregistrement(file);
+  }
   const int fd = ::open(path.c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   const int32_t generation = 0;

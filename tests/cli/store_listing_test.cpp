@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <ctime>
 #include <fstream>
+#include <sstream>
 
+#include "engine/cogitron_network.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
 
@@ -106,6 +108,27 @@ TEST_F(StoreListing, ListingChangesNothing) {
   EXPECT_EQ(after.st_ctim.tv_nsec, before.st_ctim.tv_nsec);
 }
 
+// A network cut short (the header alone, or nothing) is listed, and marked as unreadable.
+TEST_F(StoreListing, MarksTheFilesTheEngineCannotRead) {
+  const int32_t sizes[] = {2, 3, 1};
+  Cogitron_Network whole(0.45, 0.9, 3, sizes);
+  std::ostringstream text;
+  whole.Enregistrement(text);
+  AddNetwork("1", "a", 0, 100, text.str());
+  AddNetwork("2", "a", -1, 99, text.str().substr(0, text.str().size() / 2));
+  AddNetwork("3", "a", -2, 98, "");
+  AddNetwork("4", "a", -3, 97);  // its header alone
+  const std::vector<StoredNetwork> networks = List();
+  ASSERT_EQ(networks.size(), 4u);
+  EXPECT_TRUE(networks[0].readable);
+  for (size_t n = 1; n < 4; ++n) EXPECT_FALSE(networks[n].readable) << networks[n].fileName;
+  EXPECT_EQ(networks[3].layers, (std::vector<int32_t>{2, 2, 1}));
+  const std::string report = UnreadableReport(networks);
+  EXPECT_EQ(report.rfind("3 network files cannot be read", 0), 0u) << report;
+  EXPECT_NE(report.find(Path("2") + "\n"), std::string::npos) << report;
+  EXPECT_EQ(UnreadableReport({networks[0]}), "");
+}
+
 TEST(LayerSizes, ComeFromTheHeaderOrNotAtAll) {
   QTemporaryDir directory;
   const struct {
@@ -131,9 +154,15 @@ TEST(ListFormats, TextLinesAndJsonHoldTheSameFields) {
   StoredNetwork network{"application/x-a", -1, "1700000000", "/s/1700000000",
                         int64_t(1700000000) * 1000000000 + 5, {2, 2, 1}};
   StoredNetwork unreadable{"b\"q", 0, "7", "/s/7", 0, {}};
-  EXPECT_EQ(FormatListText({network, unreadable}),
+  StoredNetwork torn{"c", 0, "8", "/s/8", 0, {17, 8, 1}, false};
+  EXPECT_EQ(FormatListText({network, unreadable, torn}),
             "application/x-a\t-1\t1700000000\t2023-11-14T22:13:20Z\t2,2,1\n"
-            "b\"q\t0\t7\t1970-01-01T00:00:00Z\t?\n");
+            "b\"q\t0\t7\t1970-01-01T00:00:00Z\t?\n"
+            "c\t0\t8\t1970-01-01T00:00:00Z\t17,8,1\tunreadable\n");
+  const QJsonArray marked = QJsonDocument::fromJson(QByteArray::fromStdString(FormatListJson({network, torn}))).array();
+  ASSERT_EQ(marked.size(), 2);
+  EXPECT_TRUE(marked[0].toObject()["readable"].toBool(false));
+  EXPECT_FALSE(marked[1].toObject()["readable"].toBool(true));
   const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(FormatListJson({network, unreadable}))).array();
   ASSERT_EQ(array.size(), 2);
   const QJsonObject first = array[0].toObject();

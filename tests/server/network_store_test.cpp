@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "network_text.h"
 #include "protocol/protocol.h"
 #include "stored_generation.h"
 
@@ -61,7 +62,7 @@ std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  return text.str();
+  return store_test::MarkerOf(text.str());
 }
 
 mode_t Mode(const std::string& path) {
@@ -82,18 +83,20 @@ class StoreTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root_); }
 
-  // Writes a network file whose text is `text`, for a job started at `second`.
+  // Writes a network file marked `text` (store_test::NetworkText), for a job started at
+  // `second`.
   std::string Write(const std::string& text, int64_t second = 1700000000) {
     std::string path;
     std::string error;
+    const std::string network = store_test::NetworkText(text);
     EXPECT_EQ(store_->WriteNetworkFile(
-                  second, [&](std::ostream& out) { return bool(out << text); }, &path, &error),
+                  second, [&](std::ostream& out) { return bool(out << network); }, &path, &error),
               platform::B_OK)
         << error;
     return path;
   }
 
-  // Writes and enters a network of `owner` whose text is `text`.
+  // Writes and enters a network of `owner` marked `text`.
   std::string Learn(const std::string& owner, const std::string& text) {
     std::string path = Write(text);
     EnterOutcome outcome = store_->EnterNetwork(path, owner);
@@ -265,10 +268,12 @@ TEST_F(StoreTest, AVolumeThatCannotBeQueriedSkipsRetirementButStillTags) {
   EXPECT_STREQ(found.error, protocol::ERR_FETCH_QUERY);
 }
 
-TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
+TEST_F(StoreTest, AVolumeWithoutAttributesIsNoStoreAndKeepsNoUntaggedNetwork) {
   NoAttributes noAttributes;
   NetworkStore refusing(directory_, &noAttributes);
-  ASSERT_EQ(refusing.PrepareStore(), platform::B_OK);
+  std::string error;
+  EXPECT_EQ(refusing.PrepareStore(&error), platform::B_NOT_ALLOWED);
+  EXPECT_NE(error.find("cannot carry extended attributes"), std::string::npos) << error;
   std::string path;
   ASSERT_EQ(refusing.WriteNetworkFile(7, [](std::ostream& out) { return bool(out << "n"); }, &path),
             platform::B_OK);
@@ -276,12 +281,83 @@ TEST_F(StoreTest, AVolumeWithoutAttributesRefusesRetirementAndLookups) {
   EnterOutcome outcome = refusing.EnterNetwork(path, kOwner);
   EXPECT_EQ(outcome.retire, RetireOutcome::kRefused);
   EXPECT_EQ(outcome.tag, TagOutcome::kFailed);
-  EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(StoredGeneration(path), std::nullopt);  // written, left untagged
+  EXPECT_FALSE(fs::exists(path));  // an untagged network would never be found nor removed
 
   server::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
   ASSERT_FALSE(found.Found());
   EXPECT_STREQ(found.error, protocol::ERR_QUERY_SET_VOLUME);
+}
+
+// A network cut short (a power loss before its data reached the disk) is set aside at the
+// next start, and the owner's older networks move up a generation.
+TEST_F(StoreTest, StartUpRepairSetsAsideAnUnreadableNetworkAndMovesTheOthersUp) {
+  const struct {
+    const char* what;
+    bool empty;  // else cut to half
+  } kCases[] = {{"cut to half", false}, {"empty", true}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(directory_);
+    store_ = std::make_unique<NetworkStore>(directory_);
+    ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
+    std::string other = Learn(kOther, "other");
+    for (int n = 1; n <= 5; ++n) Learn(kOwner, "net" + std::to_string(n));
+    const std::string newest = store_->FindNetworkFile(kOwner, 0).path;
+    ASSERT_FALSE(newest.empty());
+    ASSERT_EQ(::truncate(newest.c_str(), c.empty ? 0 : off_t(fs::file_size(newest) / 2)), 0);
+
+    NetworkStore restarted(directory_);
+    ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+    EXPECT_FALSE(fs::exists(newest));
+    const std::string folder = directory_ + "/" + NetworkStore::kSetAsideFolder;
+    EXPECT_EQ(Mode(folder), 0700u);
+    EXPECT_TRUE(fs::exists(folder + "/" + fs::path(newest).filename().string()));
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(Lookup(kOwner, -n), "net" + std::to_string(4 - n)) << n;
+    EXPECT_EQ(Lookup(kOwner, -4), std::string("error: ") + protocol::ERR_ENTRY_NOT_FOUND);
+    EXPECT_EQ(Lookup(kOther, 0), "other");
+  }
+}
+
+TEST_F(StoreTest, TheSetAsideFolderKeepsOnlyItsNewestFiles) {
+  const std::string folder = directory_ + "/" + NetworkStore::kSetAsideFolder;
+  ASSERT_TRUE(fs::create_directory(folder));
+  const size_t kMany = NetworkStore::kSetAsideKept + 5;
+  for (size_t n = 0; n < kMany; ++n) std::ofstream(folder + "/" + std::to_string(n)) << "torn";
+  NetworkStore restarted(directory_);
+  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
+            NetworkStore::kSetAsideKept);
+}
+
+// The clock set back between two entries, then a crash while aging: the entry number, not
+// the entry time, tells which network came last.
+TEST_F(StoreTest, StartUpRepairOrdersByTheEntryNumberNotTheClock) {
+  const std::string older = Learn(kOwner, "older");
+  const std::string newer = Learn(kOwner, "newer");
+  // The crash came before `older` was aged; `newer` was entered an hour "earlier".
+  TagAs(older, kOwner, 0, 0);
+  const timespec olderTime[2] = {{0, UTIME_OMIT}, {1700003600, 0}};
+  const timespec newerTime[2] = {{0, UTIME_OMIT}, {1700000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, older.c_str(), olderTime, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, newer.c_str(), newerTime, 0), 0);
+
+  NetworkStore restarted(directory_);
+  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  EXPECT_EQ(Lookup(kOwner, 0), "newer");
+  EXPECT_EQ(Lookup(kOwner, -1), "older");
+
+  // The count goes on after the restart: a network entered now comes after both.
+  store_ = std::make_unique<NetworkStore>(directory_);
+  ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
+  const std::string latest = Learn(kOwner, "latest");
+  TagAs(newer, kOwner, 0, 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, latest.c_str(), newerTime, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, newer.c_str(), olderTime, 0), 0);
+  NetworkStore again(directory_);
+  ASSERT_EQ(again.PrepareStore(), platform::B_OK);
+  EXPECT_EQ(Lookup(kOwner, 0), "latest");
+  EXPECT_EQ(Lookup(kOwner, -1), "newer");
+  EXPECT_EQ(Lookup(kOwner, -2), "older");
 }
 
 TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {

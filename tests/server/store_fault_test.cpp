@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "network_text.h"
 #include "protocol/protocol.h"
+#include "server/learn_process.h"
 #include "server/network_store.h"
 #include "server/store_files.h"
 
@@ -69,6 +72,9 @@ class FaultyFiles : public StoreFiles {
   status_t Remove(const std::string& path) const override {
     return Pass(Calls::kAny, [&] { return Real().Remove(path); });
   }
+  status_t Rename(const std::string& from, const std::string& to) const override {
+    return Pass(Calls::kAny, [&] { return Real().Rename(from, to); });
+  }
 
  private:
   static const StoreFiles& Real() { return server::SystemStoreFiles(); }
@@ -99,7 +105,7 @@ std::string ReadText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  return text.str();
+  return store_test::MarkerOf(text.str());
 }
 
 class StoreFaultTest : public ::testing::Test {
@@ -117,19 +123,16 @@ class StoreFaultTest : public ::testing::Test {
     fs::remove_all(directory_);
     NetworkStore store(directory_);
     ASSERT_EQ(store.PrepareStore(), platform::B_OK);
-    ASSERT_TRUE(Learn(store, kOther, "other"));
-    for (int n = 1; n <= 5; ++n) ASSERT_TRUE(Learn(store, kOwner, "net" + std::to_string(n)));
+    ASSERT_EQ(Learn(store, kOther, "other"), nullptr);
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(Learn(store, kOwner, "net" + std::to_string(n)), nullptr);
   }
 
-  static bool Learn(NetworkStore& store, const char* owner, const std::string& text) {
-    std::string path;
-    if (store.WriteNetworkFile(1700000000, [&](std::ostream& out) { return bool(out << text); },
-                               &path) != platform::B_OK) {
-      return false;
-    }
-    const server::EnterOutcome entered = store.EnterNetwork(path, owner);
-    return entered.retire == server::RetireOutcome::kDone &&
-           entered.tag == server::TagOutcome::kDone;
+  // Stores a learned network marked `text` as a learning job does; what its owner is told:
+  // nullptr for 'leok', else the text of the 'boko'.
+  static const char* Learn(NetworkStore& store, const char* owner, const std::string& text) {
+    const std::string network = store_test::NetworkText(text);
+    return server::StoreLearnedNetwork(
+        store, 1700000000, [&](std::ostream& out) { return bool(out << network); }, owner);
   }
 
   // The texts of the owner's generations 0, -1, ... as lookups find them, "-" for a miss.
@@ -158,12 +161,16 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
     const char* what;
     Calls calls;
     bool crash;
+    // What the owner may be told when the network was not stored.
+    std::vector<const char*> refusals;
   } kFaults[] = {
-      {"full disk", Calls::kWrite, false},
-      {"failing fsync", Calls::kSync, false},
-      {"failing setxattr", Calls::kAttribute, false},
-      {"any call failing", Calls::kAny, false},
-      {"crash after any step", Calls::kAny, true},
+      {"full disk", Calls::kWrite, false, {protocol::ERR_NETWORK_NOT_WRITTEN}},
+      {"failing fsync", Calls::kSync, false,
+       {protocol::ERR_NETWORK_NOT_WRITTEN, protocol::ERR_NETWORK_NOT_STORED}},
+      {"failing setxattr", Calls::kAttribute, false, {protocol::ERR_NETWORK_NOT_STORED}},
+      {"any call failing", Calls::kAny, false,
+       {protocol::ERR_NETWORK_NOT_WRITTEN, protocol::ERR_NETWORK_NOT_STORED}},
+      {"crash after any step", Calls::kAny, true, {}},
   };
   for (const auto& fault : kFaults) {
     // The n-th call fails, for every n until entering needs fewer calls than that.
@@ -174,14 +181,23 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       NetworkStore faulty(directory_, nullptr, &files);
       ASSERT_EQ(faulty.PrepareStore(), platform::B_OK);
       files.Arm();
-      const bool learned = Learn(faulty, kOwner, "net6");
+      const char* refusal = Learn(faulty, kOwner, "net6");
+      const bool learned = refusal == nullptr;
       if (!files.Struck()) {
-        EXPECT_TRUE(learned);
+        EXPECT_TRUE(learned) << refusal;
         break;
       }
       if (!fault.crash) {
-        // A failure the job sees changes nothing at once; a success is whole.
+        // A failure the job sees changes nothing at once and is told; a success is whole.
         EXPECT_EQ(Generations(faulty, kOwner), learned ? kAfter : kBefore);
+        if (!learned) {
+          EXPECT_NE(std::find_if(fault.refusals.begin(), fault.refusals.end(),
+                                 [&](const char* text) { return std::strcmp(text, refusal) == 0; }),
+                    fault.refusals.end())
+              << refusal;
+        }
+        // The new file does not stay untagged (unless the failing call was its removal).
+        if (!learned && fault.calls != Calls::kAny) EXPECT_EQ(FileCount(), 6u);
       }
 
       // The next start repairs what is left.
@@ -199,6 +215,17 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       ASSERT_LT(failing, 100) << "entering never ends";
     }
   }
+}
+
+// A store whose directory refuses an attribute is no store: the server will not start on it.
+TEST_F(StoreFaultTest, AStoreThatRefusesAttributesIsNotPrepared) {
+  FaultyFiles files(Calls::kAttribute, 1, false, platform::B_UNSUPPORTED);
+  files.Arm();
+  NetworkStore store(directory_, nullptr, &files);
+  std::string error;
+  EXPECT_EQ(store.PrepareStore(&error), platform::B_NOT_ALLOWED);
+  EXPECT_TRUE(files.Struck());
+  EXPECT_NE(error.find("cannot carry extended attributes"), std::string::npos) << error;
 }
 
 // A write to a full disk (/dev/full is always full) fails as B_DEVICE_FULL, and the store's

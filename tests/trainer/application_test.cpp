@@ -145,7 +145,7 @@ TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) 
 }
 
 // How an acknowledged learning can end without a network.
-enum class LearningEnd { kCancel, kServerLeaves, kServerError };
+enum class LearningEnd { kCancel, kServerLeaves, kServerError, kNoAnswerInTime };
 
 TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhaseAsItWas) {
   struct Case {
@@ -156,12 +156,16 @@ TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhas
   const Case cases[] = {
       {"Cancel", LearningEnd::kCancel, {}},
       {"the server's error", LearningEnd::kServerError, {protocol::ERR_NETWORK_FILE_NOT_FOUND}},
+      {"no answer within the worst-case learning time", LearningEnd::kNoAnswerInTime,
+       {trainer::kLearningTooLong}},
       {"the server leaves", LearningEnd::kServerLeaves, {trainer::kServerLeft}},  // the last
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     alerts_.clear();
     RunTrainer([&] {
+      // A server that never answers: its worst-case time, made short, passes.
+      if (c.end == LearningEnd::kNoAnswerInTime) App().SetLearningWaitBound(100'000);
       AddRound(kUser);
       ClickImpostor();
       AddWord(typing::word1, kImpostor);
@@ -187,6 +191,8 @@ TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhas
         case LearningEnd::kServerError:
           Deliver(protocol::EncodeError(protocol::ERR_NETWORK_FILE_NOT_FOUND), ServerTeam());
           break;
+        case LearningEnd::kNoAnswerInTime:
+          break;
       }
       ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
       Settle();
@@ -201,7 +207,7 @@ TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhas
       EXPECT_TRUE(View().ClearButton()->IsEnabled());
       EXPECT_TRUE(View().State().book.UnPattern);
       EXPECT_EQ(View().State().book.Scheme(), 4);
-      if (c.end == LearningEnd::kCancel) {
+      if (c.end == LearningEnd::kCancel || c.end == LearningEnd::kNoAnswerInTime) {
         // The server answers the learning given up: that answer is no news.
         alerts_.clear();
         Deliver(protocol::EncodeLearned(), ServerTeam());
