@@ -157,7 +157,8 @@ status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
         count > kMaxItemsPerField)
       return B_BAD_DATA;
     const std::string_view name_text(reinterpret_cast<const char*>(name.data()), name.size());
-    if (message.index_.contains(name_text)) return B_BAD_DATA;
+    if (!message.index_.try_emplace(std::string(name_text), message.fields_.size()).second)
+      return B_BAD_DATA;
 
     Field field;
     field.name = std::string(name_text);
@@ -195,7 +196,7 @@ status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
       // The items grew one by one; what they hold is kept at its size, no more.
       field.data.shrink_to_fit();
     }
-    message.AppendField(std::move(field));
+    message.fields_.push_back(std::move(field));  // indexed above
   }
   if (in.Left() != 0) return B_BAD_DATA;
   *out = std::move(message);
