@@ -19,3 +19,10 @@ if(TARGET cogitron)
   target_link_libraries(server_load_bench PRIVATE bench_server platform protocol_codec Qt6::Core)
   add_dependencies(server_load_bench cogitron)
 endif()
+
+# What a wide message costs the server's message loop: reading and costing a 'thin' of 10^3,
+# 10^4 and 10^5 fields (a plain report; no bus needed).
+if(TARGET server_lib)
+  add_executable(message_fields_bench ${CMAKE_CURRENT_SOURCE_DIR}/message_fields_bench.cpp)
+  target_link_libraries(message_fields_bench PRIVATE server_lib platform)
+endif()

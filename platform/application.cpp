@@ -107,7 +107,7 @@ int Application::Run() {
     std::fprintf(stderr, "%s: this signature has no bus name\n", signature_.c_str());
     return 1;
   }
-  endpoint_ = std::make_unique<BusEndpoint>(this, *busName);
+  endpoint_ = std::make_unique<BusEndpoint>(this, *busName, incoming_limits_);
   const status_t claimed = endpoint_->Open();
   if (claimed != B_OK && claimed != B_ALREADY_RUNNING) {
     const QDBusError error = bus::Connection().lastError();

@@ -7,6 +7,8 @@
 // default handling is that of a quit request; Run then gives 1 whenever the program ends.
 // When the bus cannot be joined at all, Run calls BusUnreachable and gives 1.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +26,15 @@ struct app_info {
   dev_t device = -1;  // the volume that holds the executable (dev_for_path of ref)
 };
 
+// The largest message an application takes from other programs. A message whose flattened
+// form is longer than max_bytes, or whose header announces more than max_fields fields, is
+// refused by the transport before it is read: a waiting sender gets B_MESSAGE_TOO_BIG. No
+// program takes more than the bus carries (bus_transport.h, kMaxFlattenedSize).
+struct IncomingLimits {
+  size_t max_bytes = SIZE_MAX;
+  uint32_t max_fields = UINT32_MAX;
+};
+
 class Application : public Looper {
  public:
   explicit Application(std::string signature);
@@ -36,6 +47,9 @@ class Application : public Looper {
 
   // Claims the bus name, calls ReadyToRun, runs the event loop; gives the exit code.
   int Run();
+  // The limits of the messages Run takes from the bus; set before Run.
+  void SetIncomingLimits(IncomingLimits limits) { incoming_limits_ = limits; }
+
   // Ends Run's loop (from any thread).
   void Quit();
 
@@ -77,6 +91,7 @@ class Application : public Looper {
   std::atomic<bool> bus_lost_{false};
   // True while Run's event loop runs; a quit posted from another thread checks it.
   std::shared_ptr<bool> in_loop_ = std::make_shared<bool>(false);
+  IncomingLimits incoming_limits_;
   std::unique_ptr<class BusEndpoint> endpoint_;
 };
 

@@ -74,6 +74,7 @@ status_t StatusForError(const QString& errorName) {
       {"org.freedesktop.DBus.Error.InvalidArgs", B_BAD_DATA},
       {kNoReplyError, B_NO_REPLY},
       {kBadMessageError, B_BAD_DATA},
+      {kTooBigError, B_MESSAGE_TOO_BIG},
   };
   for (const auto& entry : kTable)
     if (errorName == QLatin1String(entry.name)) return entry.status;

@@ -24,7 +24,7 @@ constexpr int kWatchIntervalMs = 200;
 // answers introspection and refuses the rest.
 class BusEndpoint::Receiver : public QDBusVirtualObject {
  public:
-  explicit Receiver(Looper* target) : target_(target) {}
+  Receiver(Looper* target, IncomingLimits limits) : target_(target), limits_(limits) {}
 
   QString introspect(const QString& /*path*/) const override {
     return QStringLiteral(
@@ -43,12 +43,21 @@ class BusEndpoint::Receiver : public QDBusVirtualObject {
         (!call.interface().isEmpty() && call.interface() != QLatin1String(bus::kInterface)))
       return false;
     const bool waiting = call.isReplyRequired();
-    Message message;
-    if (call.signature() != QLatin1String("ay") ||
-        bus::UnflattenFromBytes(call.arguments().constFirst().toByteArray(), &message) != B_OK) {
+    if (call.signature() != QLatin1String("ay")) {
+      RefuseAsBadMessage(call, connection, waiting);
+      return true;
+    }
+    const QByteArray bytes = call.arguments().constFirst().toByteArray();
+    if (!WithinLimits(bytes)) {
       if (waiting)
-        connection.send(call.createErrorReply(QLatin1String(bus::kBadMessageError),
-                                              QStringLiteral("Not a flattened message")));
+        connection.send(call.createErrorReply(
+            QLatin1String(bus::kTooBigError),
+            QStringLiteral("The message is larger than its receiver takes")));
+      return true;
+    }
+    Message message;
+    if (bus::UnflattenFromBytes(bytes, &message) != B_OK) {
+      RefuseAsBadMessage(call, connection, waiting);
       return true;
     }
     message.SetDelivery(call.service().toStdString(),
@@ -59,11 +68,29 @@ class BusEndpoint::Receiver : public QDBusVirtualObject {
   }
 
  private:
+  // True when `bytes` are no longer than the limit and announce no more fields than it:
+  // checked on the header alone, before anything is read into a message.
+  bool WithinLimits(const QByteArray& bytes) const {
+    const size_t size = size_t(bytes.size());
+    if (size > limits_.max_bytes || size > bus::kMaxFlattenedSize) return false;
+    const std::optional<uint32_t> fields = Message::FlattenedFieldCount(
+        std::span<const std::byte>(reinterpret_cast<const std::byte*>(bytes.constData()), size));
+    return !fields || *fields <= limits_.max_fields;  // a bad header is refused as such
+  }
+
+  static void RefuseAsBadMessage(const QDBusMessage& call, const QDBusConnection& connection,
+                                 bool waiting) {
+    if (waiting)
+      connection.send(call.createErrorReply(QLatin1String(bus::kBadMessageError),
+                                            QStringLiteral("Not a flattened message")));
+  }
+
   Looper* target_;
+  IncomingLimits limits_;
 };
 
-BusEndpoint::BusEndpoint(Looper* target, QString busName)
-    : target_(target), busName_(std::move(busName)) {}
+BusEndpoint::BusEndpoint(Looper* target, QString busName, IncomingLimits limits)
+    : target_(target), busName_(std::move(busName)), limits_(limits) {}
 
 BusEndpoint::~BusEndpoint() {
   QDBusConnection connection = bus::Connection();
@@ -74,7 +101,7 @@ BusEndpoint::~BusEndpoint() {
 status_t BusEndpoint::Open() {
   QDBusConnection connection = bus::Connection();
   if (!connection.isConnected()) return B_ERROR;
-  receiver_ = std::make_unique<Receiver>(target_);
+  receiver_ = std::make_unique<Receiver>(target_, limits_);
   exported_ = connection.registerVirtualObject(QLatin1String(bus::kObjectPath), receiver_.get());
   if (!exported_) return B_ERROR;
   const status_t claimed = bus::RequestName(busName_);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/application.h"
 #include "platform/status.h"
 
 class QTimer;
@@ -15,8 +16,9 @@ class Looper;
 
 class BusEndpoint {
  public:
-  // Messages that arrive are posted to `target`, which outlives the endpoint.
-  BusEndpoint(Looper* target, QString busName);
+  // Messages that arrive are posted to `target`, which outlives the endpoint; those beyond
+  // `limits` are refused unread.
+  BusEndpoint(Looper* target, QString busName, IncomingLimits limits = {});
   // Gives the name back, then withdraws the object.
   ~BusEndpoint();
   BusEndpoint(const BusEndpoint&) = delete;
@@ -32,6 +34,7 @@ class BusEndpoint {
   class Receiver;
   Looper* target_;
   QString busName_;
+  IncomingLimits limits_;
   std::unique_ptr<Receiver> receiver_;
   std::unique_ptr<QTimer> watch_;
   bool exported_ = false;

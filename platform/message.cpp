@@ -133,12 +133,16 @@ status_t Message::Field::ReplaceFirst(std::span<const std::byte> item) {
 Message::Message(uint32_t what_code) : what(what_code) {}
 
 Message::Message(const Message& other)
-    : what(other.what), fields_(other.fields_), return_address_(other.return_address_) {}
+    : what(other.what),
+      fields_(other.fields_),
+      index_(other.index_),
+      return_address_(other.return_address_) {}
 
 Message& Message::operator=(const Message& other) {
   if (this != &other) {
     what = other.what;
     fields_ = other.fields_;
+    index_ = other.index_;
     return_address_ = other.return_address_;
     reply_.reset();
   }
@@ -149,23 +153,40 @@ Message::Message(Message&&) noexcept = default;
 Message& Message::operator=(Message&&) noexcept = default;
 Message::~Message() = default;
 
-namespace {
-
-template <typename Fields>
-auto FindField(Fields& fields, std::string_view name) -> decltype(&fields.front()) {
-  for (auto& field : fields)
-    if (field.name == name) return &field;
-  return nullptr;
+Message::Field* Message::FieldNamed(std::string_view name) {
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &fields_[found->second];
 }
 
-}  // namespace
+const Message::Field* Message::FieldNamed(std::string_view name) const {
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &fields_[found->second];
+}
+
+void Message::AppendField(Field field) {
+  index_.emplace(field.name, fields_.size());
+  fields_.push_back(std::move(field));
+}
+
+size_t Message::MemoryBytes() const {
+  // A node of the name index: the key's string, the position, the link to the next node and
+  // the cached hash, and its bucket.
+  constexpr size_t kIndexNode = sizeof(NameIndex::value_type) + 3 * sizeof(void*);
+  size_t bytes = sizeof(Message) + fields_.capacity() * sizeof(Field);
+  for (const Field& field : fields_) {
+    const size_t name_heap = field.name.capacity() > 15 ? field.name.capacity() + 1 : 0;
+    bytes += 2 * name_heap + kIndexNode;  // the field's name and the index's copy
+    bytes += field.data.capacity() + field.ends.capacity() * sizeof(size_t);
+  }
+  return bytes;
+}
 
 status_t Message::AddData(std::string_view name, type_code type, const void* data, size_t size,
                           bool fixedSize) {
   if (name.empty() || (data == nullptr && size != 0)) return B_BAD_VALUE;
   const std::span<const std::byte> item(static_cast<const std::byte*>(data), size);
   if (const status_t valid = ValidateItem(type, item); valid != B_OK) return valid;
-  if (Field* field = FindField(fields_, name)) {
+  if (Field* field = FieldNamed(name)) {
     if (field->type != type) return B_BAD_TYPE;
     return field->Append(item);
   }
@@ -174,7 +195,7 @@ status_t Message::AddData(std::string_view name, type_code type, const void* dat
   field.type = type;
   field.fixed_size = fixedSize;
   if (const status_t added = field.Append(item); added != B_OK) return added;
-  fields_.push_back(std::move(field));
+  AppendField(std::move(field));
   return B_OK;
 }
 
@@ -210,7 +231,7 @@ status_t Message::AddRef(std::string_view name, const EntryRef& value) {
 
 status_t Message::FindData(std::string_view name, type_code type, int32_t index,
                            std::span<const std::byte>* data) const {
-  const Field* field = FindField(fields_, name);
+  const Field* field = FieldNamed(name);
   if (field == nullptr) return B_NAME_NOT_FOUND;
   if (type != B_ANY_TYPE && field->type != type) return B_BAD_TYPE;
   if (index < 0 || index >= field->count) return B_BAD_INDEX;
@@ -277,59 +298,54 @@ status_t Message::FindRef(std::string_view name, int32_t index, EntryRef* value)
   return B_OK;
 }
 
-namespace {
-
-template <typename Fields>
-status_t ReplaceItem(Fields& fields, std::string_view name, type_code type,
-                     std::span<const std::byte> item) {
-  auto* field = FindField(fields, name);
+status_t Message::ReplaceItem(std::string_view name, type_code type,
+                              std::span<const std::byte> item) {
+  Field* field = FieldNamed(name);
   if (field == nullptr) return B_NAME_NOT_FOUND;
   if (field->type != type) return B_BAD_TYPE;
   if (const status_t valid = ValidateItem(type, item); valid != B_OK) return valid;
   return field->ReplaceFirst(item);
 }
 
-}  // namespace
-
 status_t Message::ReplaceInt32(std::string_view name, int32_t value) {
-  return ReplaceItem(fields_, name, B_INT32_TYPE, BytesOf(value));
+  return ReplaceItem(name, B_INT32_TYPE, BytesOf(value));
 }
 status_t Message::ReplaceInt64(std::string_view name, int64_t value) {
-  return ReplaceItem(fields_, name, B_INT64_TYPE, BytesOf(value));
+  return ReplaceItem(name, B_INT64_TYPE, BytesOf(value));
 }
 status_t Message::ReplaceDouble(std::string_view name, double value) {
-  return ReplaceItem(fields_, name, B_DOUBLE_TYPE, BytesOf(value));
+  return ReplaceItem(name, B_DOUBLE_TYPE, BytesOf(value));
 }
 status_t Message::ReplaceFloat(std::string_view name, float value) {
-  return ReplaceItem(fields_, name, B_FLOAT_TYPE, BytesOf(value));
+  return ReplaceItem(name, B_FLOAT_TYPE, BytesOf(value));
 }
 status_t Message::ReplaceBool(std::string_view name, bool value) {
   const uint8_t byte = value ? 1 : 0;
-  return ReplaceItem(fields_, name, B_BOOL_TYPE, BytesOf(byte));
+  return ReplaceItem(name, B_BOOL_TYPE, BytesOf(byte));
 }
 status_t Message::ReplaceString(std::string_view name, std::string_view value) {
   const std::vector<std::byte> item = StringItem(value);
-  return ReplaceItem(fields_, name, B_STRING_TYPE, item);
+  return ReplaceItem(name, B_STRING_TYPE, item);
 }
 status_t Message::ReplaceRect(std::string_view name, const Rect& value) {
   const float edges[4] = {value.left, value.top, value.right, value.bottom};
-  return ReplaceItem(fields_, name, B_RECT_TYPE, std::as_bytes(std::span(edges)));
+  return ReplaceItem(name, B_RECT_TYPE, std::as_bytes(std::span(edges)));
 }
 status_t Message::ReplaceRef(std::string_view name, const EntryRef& value) {
   std::vector<std::byte> item;
   if (const status_t made = RefItem(value, &item); made != B_OK) return made;
-  return ReplaceItem(fields_, name, B_REF_TYPE, item);
+  return ReplaceItem(name, B_REF_TYPE, item);
 }
 
 status_t Message::GetInfo(std::string_view name, type_code* type, int32_t* count) const {
-  const Field* field = FindField(fields_, name);
+  const Field* field = FieldNamed(name);
   if (field == nullptr) return B_NAME_NOT_FOUND;
   if (type != nullptr) *type = field->type;
   if (count != nullptr) *count = field->count;
   return B_OK;
 }
 
-bool Message::HasField(std::string_view name) const { return FindField(fields_, name) != nullptr; }
+bool Message::HasField(std::string_view name) const { return FieldNamed(name) != nullptr; }
 
 int32_t Message::CountFields() const { return int32_t(fields_.size()); }
 
@@ -339,14 +355,20 @@ std::string Message::FieldName(int32_t index) const {
 }
 
 status_t Message::RemoveField(std::string_view name) {
-  const auto it = std::find_if(fields_.begin(), fields_.end(),
-                               [&](const Field& field) { return field.name == name; });
-  if (it == fields_.end()) return B_NAME_NOT_FOUND;
-  fields_.erase(it);
+  const auto found = index_.find(name);
+  if (found == index_.end()) return B_NAME_NOT_FOUND;
+  const size_t position = found->second;
+  index_.erase(found);
+  fields_.erase(fields_.begin() + std::ptrdiff_t(position));
+  for (auto& [other, at] : index_)
+    if (at > position) --at;
   return B_OK;
 }
 
-void Message::MakeEmpty() { fields_.clear(); }
+void Message::MakeEmpty() {
+  fields_.clear();
+  index_.clear();
+}
 
 bool Message::IsSourceWaiting() const { return reply_ != nullptr; }
 

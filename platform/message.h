@@ -7,7 +7,9 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/entry_ref.h"
@@ -101,6 +103,14 @@ class Message {
   // count beyond what the input can hold, and gives B_BAD_DATA for malformed input.
   std::vector<std::byte> Flatten() const;
   static status_t Unflatten(std::span<const std::byte> bytes, Message* out);
+  // The number of fields the header of a flattened message announces, read without reading
+  // the rest; nullopt when `bytes` do not start with a header of this format.
+  static std::optional<uint32_t> FlattenedFieldCount(std::span<const std::byte> bytes);
+
+  // The bytes this message holds in memory: its fields and their bookkeeping (the index of
+  // names, the end of every item of a variable-size field), names and items. Linear in the
+  // number of fields.
+  size_t MemoryBytes() const;
 
   // Delivery: set by the transport on a received message.
   bool IsSourceWaiting() const;
@@ -114,7 +124,20 @@ class Message {
 
  private:
   struct Field;
-  std::vector<Field> fields_;
+  // Names hash to their field, so that a lookup costs the same whatever the field count.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  using NameIndex = std::unordered_map<std::string, size_t, NameHash, std::equal_to<>>;
+  Field* FieldNamed(std::string_view name);
+  const Field* FieldNamed(std::string_view name) const;
+  // Appends `field`, whose name no field has yet.
+  void AppendField(Field field);
+  status_t ReplaceItem(std::string_view name, type_code type, std::span<const std::byte> item);
+
+  std::vector<Field> fields_;  // in the order they were first added (the flattened order)
+  NameIndex index_;            // name -> position in fields_
   team_id return_address_;
   std::shared_ptr<ReplyChannel> reply_;
 };

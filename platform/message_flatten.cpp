@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <bit>
 #include <string_view>
-#include <unordered_set>
 
 #include "platform/message.h"
 #include "platform/message_field.h"
@@ -122,6 +121,18 @@ std::vector<std::byte> Message::Flatten() const {
   return out;
 }
 
+std::optional<uint32_t> Message::FlattenedFieldCount(std::span<const std::byte> bytes) {
+  Reader in(bytes);
+  std::span<const std::byte> magic;
+  uint16_t version = 0, reserved = 0;
+  uint32_t what_code = 0, field_count = 0;
+  if (!in.Take(4, &magic) || !std::equal(magic.begin(), magic.end(), std::begin(kMagic)) ||
+      !in.U16(&version) || version != kVersion || !in.U16(&reserved) || !in.U32(&what_code) ||
+      !in.U32(&field_count))
+    return std::nullopt;
+  return field_count;
+}
+
 status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
   if (out == nullptr) return B_BAD_VALUE;
   Reader in(bytes);
@@ -136,8 +147,7 @@ status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
 
   Message message(what_code);
   message.fields_.reserve(field_count);
-  std::unordered_set<std::string_view> names;
-  names.reserve(field_count);
+  message.index_.reserve(field_count);
   for (uint32_t f = 0; f < field_count; ++f) {
     uint32_t name_size = 0, type = 0, count = 0;
     uint8_t flags = 0;
@@ -147,7 +157,8 @@ status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
         count > kMaxItemsPerField)
       return B_BAD_DATA;
     const std::string_view name_text(reinterpret_cast<const char*>(name.data()), name.size());
-    if (!names.insert(name_text).second) return B_BAD_DATA;
+    if (!message.index_.try_emplace(std::string(name_text), message.fields_.size()).second)
+      return B_BAD_DATA;
 
     Field field;
     field.name = std::string(name_text);
@@ -182,8 +193,10 @@ status_t Message::Unflatten(std::span<const std::byte> bytes, Message* out) {
         if (ValidateItem(type, stored) != B_OK) return B_BAD_DATA;
         field.ends.push_back(field.data.size());
       }
+      // The items grew one by one; what they hold is kept at its size, no more.
+      field.data.shrink_to_fit();
     }
-    message.fields_.push_back(std::move(field));
+    message.fields_.push_back(std::move(field));  // indexed above
   }
   if (in.Left() != 0) return B_BAD_DATA;
   *out = std::move(message);

@@ -30,7 +30,10 @@ for target in $targets; do
   log="$build/$target.log"
   mkdir -p "$corpus"
   echo "fuzz.sh: $target for ${seconds} s"
-  if "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # The message reader also meets inputs up to 1 MB: many fields, long fields of empty items.
+  max_len=()
+  [[ $target == message_unflatten_fuzzer ]] && max_len=(-max_len=1048576)
+  if "$build/$target" "${max_len[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
        -artifact_prefix="$build/artifacts/$name-" -print_final_stats=1 \
        "$corpus" "$root/tests/fuzz/corpus/$name" >"$log" 2>&1; then
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")

@@ -22,9 +22,12 @@ constexpr const char* kUnnamedJob = "cogitron-job";
 CogitronApp::CogitronApp()
     : platform::Application(protocol::COGITRON_SIG),
       store_(std::make_shared<NetworkStore>(protocol::StoreDirectory())),
-      learning_jobs_(kMaxRunningLearningJobs),
-      thinking_jobs_(kMaxRunningThinkingJobs),
-      held_requests_(std::make_shared<RequestBudget>(kMaxHeldRequestBytes)) {}
+      learning_jobs_(kMaxRunningLearningJobs, kMaxRunningJobsPerSender),
+      thinking_jobs_(kMaxRunningThinkingJobs, kMaxRunningJobsPerSender),
+      held_requests_(std::make_shared<RequestBudget>(kMaxHeldRequestBytes)) {
+  // Nothing larger than a request can be is read off the bus.
+  SetIncomingLimits({kMaxRequestBytes, kMaxRequestFields});
+}
 
 void CogitronApp::ReadyToRun() {
   if (AnotherInstanceRuns()) {
@@ -77,21 +80,31 @@ void CogitronApp::MessageReceived(platform::Message& message) {
     return;
   }
 
-  Job job{message, message.ReturnAddress(), store_};
-  const size_t bytes = MessageBytes(message);
+  // Everything here is linear in the request's size: its memory is summed field by field,
+  // and its fields are found through the message's index of names.
+  const size_t bytes = HeldBytesOf(message);
+  const int64_t work = ExpectedWorkOf(message);
+  std::string name;
+  if (message.FindString(protocol::FIELD_SIGNATURE_APP, &name) != platform::B_OK) name = kUnnamedJob;
+  // The job takes the message over: the request is held once.
+  const platform::team_id sender = message.ReturnAddress();
+  Job job{std::move(message), sender, store_, held_requests_};
   if (!held_requests_->TryHold(bytes)) {
     ReportError(ReplyTargetOf(job), ERR_SERVER_BUSY);
     return;
   }
   HeldBytes held(held_requests_, bytes);
-  std::string name;
-  if (message.FindString(protocol::FIELD_SIGNATURE_APP, &name) != platform::B_OK) name = kUnnamedJob;
   // A thread that cannot be started drops the request: its sender has the acknowledgement.
-  // The request's bytes go back when the job has ended and its body is dropped.
-  queue->Submit(name, [process, job = std::move(job), held = std::move(held)]() mutable {
-    (void)held;
-    return process(std::move(job));
-  });
+  // The request's bytes go back when the job has ended and its body is dropped. The job's
+  // sender is its bus connection: the queue shares its slots between connections.
+  queue->Submit(sender, work, name,
+                [process, work, job = std::move(job), held = std::move(held)]() mutable {
+                  (void)held;
+                  int64_t done = work;
+                  job.work_done = &done;
+                  process(std::move(job));
+                  return done;
+                });
 }
 
 }  // namespace server

@@ -2,8 +2,8 @@
 // CogitronApp: the server's application object. It runs as a single instance, prepares the
 // network store, acknowledges every request at once and hands learning and thinking requests
 // to worker threads, so its message loop stays free while jobs run. At most a few jobs of
-// each kind run at once, the others wait in arrival order, and the requests held at once are
-// bounded in bytes (server/job_bounds.h).
+// each kind run at once, the others wait in fair shares between senders, and the requests held
+// at once are bounded in bytes of memory (server/job_bounds.h, docs/bounds.md).
 #include <memory>
 
 #include "platform/application.h"

@@ -10,6 +10,9 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/diagnostic_output.h"
+#include "server/job_bounds.h"
+#include "server/learn_process.h"
+#include "server/learning_request.h"
 
 namespace server {
 
@@ -36,21 +39,36 @@ std::optional<platform::Messenger> ReplyTargetOf(const Job& job) {
   return SenderAs(job, target);
 }
 
-size_t MessageBytes(const platform::Message& message) {
-  size_t bytes = 0;
-  for (int32_t f = 0; f < message.CountFields(); ++f) {
-    const std::string name = message.FieldName(f);
+static_assert(kMaxRequestBytes == platform::bus::kMaxFlattenedSize);
+
+size_t HeldBytesOf(const platform::Message& request) {
+  const size_t bytes = request.MemoryBytes();
+  return request.what == protocol::MSG_LEARN ? 2 * bytes : bytes;
+}
+
+int64_t ExpectedWorkOf(const platform::Message& request) {
+  int64_t work = 1;
+  if (request.what == protocol::MSG_LEARN) {
+    protocol::LearnRequest learning;
+    int32_t patterns = 0;
+    if (protocol::DecodeLearnParameters(request, &learning, &patterns) == nullptr &&
+        CheckLearnable(learning, patterns) == nullptr) {
+      work = int64_t(PassesWithinBound(learning.layers, patterns)) * LinkCount(learning.layers) *
+             patterns;
+    }
+  } else if (request.what == protocol::MSG_THINK) {
+    std::span<const std::byte> first;
     platform::type_code type = 0;
-    int32_t count = 0;
-    if (message.GetInfo(name, &type, &count) != platform::B_OK) continue;
-    bytes += name.size();
-    std::span<const std::byte> item;
-    for (int32_t i = 0; i < count; ++i) {
-      if (message.FindData(name, type, i, &item) == platform::B_OK) bytes += item.size();
+    int32_t vectors = 0;
+    if (request.GetInfo(protocol::FIELD_INPUT_VALUES, &type, &vectors) == platform::B_OK &&
+        request.FindData(protocol::FIELD_INPUT_VALUES, type, 0, &first) == platform::B_OK) {
+      work = int64_t(vectors) * int64_t(first.size() / sizeof(double));
     }
   }
-  return bytes;
+  return work < 1 ? 1 : work;
 }
+
+size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
 
 void ReportError(const std::optional<platform::Messenger>& target, const char* text) {
   if (!target) return;

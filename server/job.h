@@ -8,6 +8,7 @@
 
 #include "platform/message.h"
 #include "platform/messenger.h"
+#include "server/job_queue.h"
 #include "server/network_store.h"
 
 namespace server {
@@ -16,6 +17,10 @@ struct Job {
   platform::Message request;       // the job's own copy
   platform::team_id sender;        // the sending program, from the request's return address
   std::shared_ptr<NetworkStore> store;
+  // The bytes the server's requests hold; a thinking job holds its answer's bytes from it.
+  std::shared_ptr<RequestBudget> budget;
+  // Where the job writes its work (link updates) once it knows it; may be null.
+  int64_t* work_done = nullptr;
 };
 
 // The sender check: when `signature` is a well-formed application signature
@@ -28,8 +33,18 @@ std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& s
 // learning request; "signature_app_client", else the owner, of a thinking request.
 std::optional<platform::Messenger> ReplyTargetOf(const Job& job);
 
-// The bytes a message holds: the items of its fields and their names.
-size_t MessageBytes(const platform::Message& message);
+// The bytes a request holds in the server, waiting or running: its message in memory, twice
+// for a learning request (the job builds its patterns beside the message).
+size_t HeldBytesOf(const platform::Message& request);
+
+// The work a request is expected to cost, in link updates: passes x links x patterns of a
+// learning request (the passes its job may train); for a thinking request the values of its
+// vectors, until the job has read the network and knows links x vectors. At least 1.
+int64_t ExpectedWorkOf(const platform::Message& request);
+
+// The bytes a thinking job holds while it makes and sends an answer of `answerBytes`
+// flattened bytes: the answer, its flattened form and the bus's copy.
+size_t AnswerHeldBytes(size_t answerBytes);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
 void ReportError(const std::optional<platform::Messenger>& target, const char* text);

@@ -16,13 +16,25 @@ inline constexpr int64_t kMaxLinkUpdates = protocol::kMaxLinkUpdates;
 
 // Jobs running at once, learning and thinking apart, so that learns that train to their bound
 // never hold back the thinking requests of a login. Further requests are acknowledged at once
-// and wait in arrival order.
+// and wait; the slots are shared fairly between senders (server/job_queue.h), each sender
+// running at most kMaxRunningJobsPerSender of its jobs of one kind at once.
 inline constexpr int kMaxRunningLearningJobs = 4;
 inline constexpr int kMaxRunningThinkingJobs = 8;
+inline constexpr int kMaxRunningJobsPerSender = 2;
 
-// Bytes of requests the server holds at once, waiting or running: eight requests of the
-// largest size the bus carries. A request that would pass it is refused at once.
+// Bytes of memory the server's requests hold at once, waiting or running (docs/bounds.md):
+// each request's message as it lies in memory (fields, names, items and their bookkeeping),
+// twice for a learning request (its job builds the patterns beside it), and a thinking job's
+// answer while it is made and sent. A request that would pass it is refused at once.
 inline constexpr size_t kMaxHeldRequestBytes = size_t(256) << 20;
+
+// The largest request the server takes: the bus's own bound (32 MiB - 64 KiB), since the
+// largest learning request of an allowed shape (3500 patterns of up to 100000 values) and the
+// largest thinking request whose answer can travel are both larger. The transport refuses a
+// longer message unread, as it does one of more fields than a request has (7 for 'less', 4 for
+// 'thin'; some room for fields a client adds).
+inline constexpr size_t kMaxRequestBytes = (size_t(32) << 20) - (size_t(64) << 10);
+inline constexpr uint32_t kMaxRequestFields = 16;
 
 // 'boko' texts of these bounds.
 inline constexpr const char* ERR_SERVER_BUSY =

@@ -1,7 +1,11 @@
 #pragma once
-// JobQueue: runs jobs on detached threads, at most a fixed number at once; the others wait in
-// arrival order and start as running ones end. RequestBudget: the bytes of requests the
-// server holds at once. Both may outlive the application object: the jobs hold on to them.
+// JobQueue: runs jobs on detached threads, at most a fixed number at once, and shares the
+// slots fairly between the programs that send them: each sender runs at most a few of its
+// jobs at once, and when a slot frees the next job is taken from the sender that runs the
+// fewest now, then from the one whose jobs did the least work so far (oldest first among
+// equals). A sender that floods the server therefore delays another's request by one of its
+// jobs at most. RequestBudget: the bytes of requests the server holds at once. Both may
+// outlive the application object: the jobs hold on to them.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,14 +15,20 @@
 
 namespace server {
 
+// A job's body gives the work it did, in the units of its estimate (link updates); the
+// queue charges it to the sender in place of the estimate.
+using JobBody = std::function<int64_t()>;
+
 class JobQueue {
  public:
-  // At most `limit` (at least 1) jobs run at once.
-  explicit JobQueue(int limit);
+  // At most `limit` (at least 1) jobs run at once, at most `perSender` (at least 1, at most
+  // `limit`) of one sender.
+  JobQueue(int limit, int perSender);
 
-  // Starts `body` on a thread named `name` when fewer than the limit run, otherwise queues it
-  // behind the jobs that wait. A thread that cannot be started drops its job.
-  void Submit(std::string name, std::function<int32_t()> body);
+  // Starts `body` on a thread named `name` when a slot is free for `sender`, otherwise queues
+  // it. `work` is what the job is expected to cost, charged to `sender` when it starts. A
+  // thread that cannot be started drops its job.
+  void Submit(const std::string& sender, int64_t work, std::string name, JobBody body);
 
   struct State;  // shared with the running jobs
 

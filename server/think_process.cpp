@@ -15,6 +15,16 @@ namespace {
 constexpr int32_t kEndedEarly = 1;
 constexpr int32_t kCompleted = 0;
 
+// Links between consecutive layers of `network`.
+int64_t LinksOf(Cogitron_Network& network) {
+  int64_t links = 0;
+  for (int32_t layer = 0; layer + 1 < network.Recup_Nombre_Couche(); ++layer) {
+    links += int64_t(network.Recup_NombreNeur_Dans_Couche(layer)) *
+             network.Recup_NombreNeur_Dans_Couche(layer + 1);
+  }
+  return links;
+}
+
 }  // namespace
 
 int32_t ThinkProcess(Job job) {
@@ -51,10 +61,23 @@ int32_t ThinkProcess(Job job) {
   }
 
   // An answer that could not travel is refused before any work, not lost after it.
-  if (!AnswerCanTravel(ThinkAnswerSize(*vectors, inputs, outputs))) {
+  const size_t answer_bytes = ThinkAnswerSize(*vectors, inputs, outputs);
+  if (!AnswerCanTravel(answer_bytes)) {
     ReportError(reply, ERR_ANSWER_TOO_BIG);
     return kEndedEarly;
   }
+  // The answer is held in the budget of the server's requests while it is made and sent.
+  std::optional<HeldBytes> answer_hold;
+  if (job.budget != nullptr) {
+    const size_t answer_held = AnswerHeldBytes(answer_bytes);
+    if (!job.budget->TryHold(answer_held)) {
+      ReportError(reply, ERR_SERVER_BUSY);
+      return kEndedEarly;
+    }
+    answer_hold.emplace(job.budget, answer_held);
+  }
+  // The job's work is now known: links x vectors.
+  if (job.work_done != nullptr) *job.work_done = int64_t(*vectors) * LinksOf(*network);
 
   protocol::ThinkAnswerWriter result(inputs, outputs);
   std::vector<double> values;

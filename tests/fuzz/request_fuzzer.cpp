@@ -145,7 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       platform::B_OK) {
     return 0;
   }
-  if (server::MessageBytes(request) > size) Fail("a request counts more bytes than it came in");
+  // The memory a request is counted for covers at least its items: never less than a quarter
+  // of the bytes it came in (an empty item travels as 4 bytes).
+  if (server::HeldBytesOf(request) < size / 4) Fail("a request counts less memory than it holds");
   if (request.what == protocol::MSG_LEARN) LearnChecks(request);
   if (request.what == protocol::MSG_THINK) ThinkChecks(request);
   return 0;

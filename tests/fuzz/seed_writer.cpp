@@ -84,6 +84,15 @@ void WriteNetwork(const fs::path& path, std::vector<int32_t> layers) {
 
 }  // namespace
 
+// A wide message with a long field of empty items, under 1 MB: the shapes that cost the
+// reader most per byte (a field's bookkeeping, an item's end offset).
+platform::Message ManyFieldsAndEmptyItems() {
+  platform::Message message(protocol::MSG_THINK);
+  for (int f = 0; f < 4000; ++f) message.AddBool("f" + std::to_string(f), f % 2 == 0);
+  for (int i = 0; i < 200000; ++i) message.AddData("empty", platform::B_RAW_TYPE, "", 0, false);
+  return message;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fputs("usage: seed_writer CORPUS_DIR\n", stderr);
@@ -103,6 +112,8 @@ int main(int argc, char** argv) {
     WriteBytes(corpus / "message_unflatten" / name, message.Flatten());
   }
   WriteBytes(corpus / "message_unflatten" / "every-type", EveryType().Flatten());
+  WriteBytes(corpus / "message_unflatten" / "many-fields-and-empty-items",
+             ManyFieldsAndEmptyItems().Flatten());
   WriteNetwork(corpus / "network_file" / "network-3-2-1", {3, 2, 1});
   WriteNetwork(corpus / "network_file" / "network-4-3-2-1", {4, 3, 2, 1});
   return 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -228,6 +230,57 @@ class RecordingChannel : public ReplyChannel {
   }
   std::vector<Message> replies;
 };
+
+TEST(MessageTest, FieldsKeepTheirOrderAndAreFoundByNameAfterRemovalsCopiesAndReading) {
+  Message message('test');
+  for (int32_t f = 0; f < 1000; ++f) ASSERT_EQ(message.AddInt32("f" + std::to_string(f), f), B_OK);
+  ASSERT_EQ(message.RemoveField("f10"), B_OK);
+  ASSERT_EQ(message.RemoveField("f0"), B_OK);
+  Message copy;
+  ASSERT_EQ(Message::Unflatten(Message(message).Flatten(), &copy), B_OK);
+  for (const Message* m : {&message, &copy}) {
+    ASSERT_EQ(m->CountFields(), 998);
+    EXPECT_EQ(m->FieldName(0), "f1");
+    EXPECT_EQ(m->FieldName(9), "f11");
+    int32_t value = -1;
+    EXPECT_EQ(m->FindInt32("f999", &value), B_OK);
+    EXPECT_EQ(value, 999);
+    EXPECT_EQ(m->FindInt32("f11", &value), B_OK);
+    EXPECT_EQ(value, 11);
+    EXPECT_FALSE(m->HasField("f10"));
+  }
+  // A field added after a removal is found and flattened last.
+  ASSERT_EQ(message.AddInt32("f10", 10), B_OK);
+  EXPECT_EQ(message.FieldName(message.CountFields() - 1), "f10");
+  message.MakeEmpty();
+  EXPECT_FALSE(message.HasField("f1"));
+}
+
+TEST(MessageTest, MemoryBytesCountTheBookkeepingOfEmptyItems) {
+  // Each empty item travels as 4 bytes and is kept as the 8-byte end of its item.
+  Message empty('less');
+  constexpr int kItems = 100000;
+  for (int i = 0; i < kItems; ++i) ASSERT_EQ(empty.AddData("x", B_RAW_TYPE, "", 0, false), B_OK);
+  Message read;
+  ASSERT_EQ(Message::Unflatten(empty.Flatten(), &read), B_OK);
+  EXPECT_GE(read.MemoryBytes(), size_t(kItems) * sizeof(size_t));
+  EXPECT_LE(read.MemoryBytes(), size_t(kItems) * sizeof(size_t) + 1024);
+  // Each field costs its own bookkeeping, beyond its name and item.
+  Message wide('thin');
+  for (int f = 0; f < 1000; ++f) ASSERT_EQ(wide.AddBool("b" + std::to_string(f), true), B_OK);
+  EXPECT_GE(wide.MemoryBytes(), size_t(1000) * 64);
+}
+
+TEST(MessageTest, TheFieldCountOfAFlattenedMessageIsReadFromItsHeaderAlone) {
+  Message message('thin');
+  message.AddInt32("a", 1);
+  message.AddInt32("b", 2);
+  std::vector<std::byte> flat = message.Flatten();
+  EXPECT_EQ(Message::FlattenedFieldCount(std::span(flat).first(16)), 2u);
+  EXPECT_EQ(Message::FlattenedFieldCount(std::span(flat).first(15)), std::nullopt);
+  flat[0] = std::byte{'X'};
+  EXPECT_EQ(Message::FlattenedFieldCount(flat), std::nullopt);
+}
 
 TEST(MessageTest, CopyCarriesCodeFieldsAndSenderButNotTheReply) {
   auto channel = std::make_shared<RecordingChannel>();

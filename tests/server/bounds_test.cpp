@@ -66,7 +66,8 @@ TEST_F(ServerTest, RequestsBeyondTheBytesTheServerHoldsAreRefusedWithBoko) {
   LearnParameters never;
   never.tolerance = 0.0;
   const platform::Message request = LearnRequest(kOwnerA, {kInputs, 1, 1}, big, never);
-  const int fitting = int(server::kMaxHeldRequestBytes / requestBytes);
+  // A learning request is held twice: its message and the patterns its job builds.
+  const int fitting = int(server::kMaxHeldRequestBytes / (2 * requestBytes));
   for (int n = 0; n < fitting; ++n) ASSERT_EQ(owner.Post(request), platform::B_OK) << n;
   ASSERT_EQ(owner.Post(request), platform::B_OK);
   std::optional<platform::Message> refused = owner.NextMessage();

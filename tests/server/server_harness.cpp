@@ -199,6 +199,9 @@ std::optional<platform::Message> Peer::NextMessage(int timeoutMs) {
 }
 
 size_t Peer::PendingMessages() {
+  // Everything the peer has written so far, not only what was read before.
+  while (process_.waitForReadyRead(0)) {
+  }
   ReadSome(0);
   return messages_.size();
 }

@@ -1,0 +1,143 @@
+// The hostile shapes of requests under load, against the real server: learning requests of
+// millions of empty items queued behind learns that fill every slot, messages larger or wider
+// than any request, and a flood of costly thinks beside a login's think. Afterwards the
+// server's peak memory (VmHWM) stays under the documented figure (docs/bounds.md), the login
+// was answered before the flood's third answer, and the server still serves.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../server/requests.h"
+#include "../server/server_harness.h"
+#include "load_peer.h"
+#include "platform/bus_transport.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "server/job_bounds.h"
+
+namespace load_test {
+namespace {
+
+using server_test::LearnParameters;
+using server_test::LearnRequest;
+using server_test::ThinkRequest;
+using server_test::Vector;
+
+constexpr int kWaitMs = 300000;
+// The server's peak memory with its queue full, whatever the requests' shape (docs/bounds.md).
+constexpr size_t kPeakMemoryBytes = 2 * server::kMaxHeldRequestBytes;
+// Requests of empty items: 12 just under the largest request, 2 just over it.
+constexpr int kEmptyItemRequests = 12;
+constexpr int kOversizeRequests = 2;
+
+// A 'less' of one raw variable-size field of `count` empty items, flattened by hand.
+QByteArray EmptyItems(uint32_t count) {
+  platform::Message head(protocol::MSG_LEARN);
+  head.AddData("x", platform::B_RAW_TYPE, "", 0, false);
+  QByteArray bytes = platform::bus::FlattenToBytes(head);
+  const qsizetype countAt = bytes.size() - 8;
+  for (int i = 0; i < 4; ++i) bytes[countAt + i] = char((count >> (8 * i)) & 0xff);
+  bytes.append(QByteArray(qsizetype(count - 1) * 4, '\0'));
+  return bytes;
+}
+
+// Delivers `bytes` to cogitron from this test's own connection; the error name, "" for a reply.
+std::string DeliverRaw(const QByteArray& bytes) {
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      *platform::bus::BusName(protocol::COGITRON_SIG), QLatin1String(platform::bus::kObjectPath),
+      QLatin1String(platform::bus::kInterface), QLatin1String(platform::bus::kDeliverMethod));
+  call << bytes;
+  const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, kWaitMs);
+  return answer.type() == QDBusMessage::ErrorMessage ? answer.errorName().toStdString() : "";
+}
+
+// The peak resident memory of process `pid` in bytes (VmHWM); 0 when it cannot be read.
+size_t PeakMemory(qint64 pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return size_t(std::stoull(line.substr(6))) * 1024;
+  }
+  return 0;
+}
+
+std::string Signature(const std::string& name) { return "application/x-vnd.Cogitron-Hostile-" + name; }
+
+size_t Count(const std::vector<platform::Message>& messages, uint32_t what) {
+  size_t n = 0;
+  for (const platform::Message& message : messages) n += message.what == what ? 1 : 0;
+  return n;
+}
+
+TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogin) {
+  server_test::ServerProcess server;
+  ASSERT_TRUE(server.Start());
+  LoadPeer trainers[2] = {LoadPeer(Signature("TrainerA")), LoadPeer(Signature("TrainerB"))};
+  LoadPeer flooder(Signature("Flooder"));
+  LoadPeer login(Signature("Login"));
+  for (LoadPeer* peer : {&trainers[0], &trainers[1], &flooder, &login}) peer->Start();
+  ASSERT_TRUE(RunUntil([&] {
+    return trainers[0].Ready() && trainers[1].Ready() && flooder.Ready() && login.Ready();
+  }, kWaitMs));
+
+  // Learns that train to the bound of their work fill every learning slot.
+  LearnParameters never;
+  never.tolerance = 0.0;
+  for (int n = 0; n < server::kMaxRunningLearningJobs; ++n) {
+    LoadPeer& trainer = trainers[n % 2];
+    trainer.Send(LearnRequest(trainer.Signature(), {50, 50, 1},
+                              server_test::ContradictoryPatterns(50, 50), never));
+  }
+  ASSERT_TRUE(RunUntil([&] { return trainers[0].AllReplied() && trainers[1].AllReplied(); },
+                       kWaitMs));
+
+  // Behind them: requests of millions of empty items, and messages beyond any request.
+  const QByteArray largest = EmptyItems(uint32_t(server::kMaxRequestBytes / 4) - 8);
+  int acknowledged = 0;
+  for (int n = 0; n < kEmptyItemRequests; ++n) acknowledged += DeliverRaw(largest).empty() ? 1 : 0;
+  EXPECT_EQ(acknowledged, kEmptyItemRequests);
+  const QByteArray oversize = EmptyItems(uint32_t(server::kMaxRequestBytes / 4) + 1);
+  for (int n = 0; n < kOversizeRequests; ++n) {
+    EXPECT_EQ(DeliverRaw(oversize), platform::bus::kTooBigError);
+  }
+  platform::Message wide(protocol::MSG_THINK);
+  for (int f = 0; f < 100000; ++f) wide.AddBool("f" + std::to_string(f), true);
+  EXPECT_EQ(DeliverRaw(platform::bus::FlattenToBytes(wide)), platform::bus::kTooBigError);
+
+  // A flood of costly thinks, then a login's think from another program.
+  constexpr int kWide = 400;
+  LearnParameters onePass;
+  onePass.tolerance = 5.0;
+  flooder.Send(LearnRequest(flooder.Signature(), {kWide, kWide, 1},
+                            server_test::EasyPatterns(kWide, 1), onePass));
+  login.Send(LearnRequest(login.Signature(), {2, 2, 1}, server_test::EasyPatterns(2)));
+  ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == 1 && login.Messages().size() == 1; },
+                       kWaitMs));
+  ASSERT_EQ(flooder.Messages().front().what, protocol::MSG_LEARN_OK);
+  ASSERT_EQ(login.Messages().front().what, protocol::MSG_LEARN_OK);
+  constexpr int kFlood = 4 * server::kMaxRunningThinkingJobs;
+  for (int n = 0; n < kFlood; ++n) flooder.Send(ThinkRequest(flooder.Signature(), {Vector(kWide, 0.5)}));
+  ASSERT_TRUE(RunUntil([&] { return flooder.AllReplied(); }, kWaitMs));
+  login.Send(ThinkRequest(login.Signature(), {{0.5, 0.5}}));
+  ASSERT_TRUE(RunUntil([&] { return login.Messages().size() == 2; }, kWaitMs));
+  EXPECT_EQ(login.Messages().back().what, protocol::MSG_THINK_OK);
+  // The learn's answer and at most two of the flood's came before the login's.
+  EXPECT_LE(Count(flooder.Messages(), protocol::MSG_THINK_OK), 2u);
+  ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(1 + kFlood); }, kWaitMs));
+  EXPECT_EQ(Count(flooder.Messages(), protocol::MSG_THINK_OK), size_t(kFlood));
+
+  const size_t peak = PeakMemory(server.Process().processId());
+  std::printf("cogitron peak memory (VmHWM): %zu MiB\n", peak >> 20);
+  EXPECT_GT(peak, 0u);
+  EXPECT_LT(peak, kPeakMemoryBytes) << "peak " << (peak >> 20) << " MiB";
+  EXPECT_TRUE(server.Stop());
+}
+
+}  // namespace
+}  // namespace load_test
