@@ -201,41 +201,33 @@ void ClavApp::ServerOwnerChanged(const Message& message) {
   std::string team;
   message.FindString(platform::roster::kWatchTeamField, &team);
   if (!waiting_ || team == waited_server_) return;
-  waiting_ = false;
-  const RequestKind kind = adaptive_.Request().Kind();
   // The server that had the request is gone: nothing of it will answer.
-  adaptive_.Request().GiveUp(waited_server_, false);
-  adaptive_.ForgetPendingEnrolment();
-  adaptive_.ForgetTest();
-  HideProgress();
-  Tell(kAlertTitle, kServerLeft, "OK");
-  if (kind == RequestKind::kLearn) LearningFailed();
+  GiveUpWait(false, kServerLeft);
 }
 
 void ClavApp::CancelWait() {
-  if (!waiting_) return;
-  waiting_ = false;
-  const RequestKind kind = adaptive_.Request().Kind();
   // The server may still run the request: a learning's answer is then owed, a test's is told
   // apart by its vectors.
-  adaptive_.Request().GiveUp(waited_server_, true);
-  adaptive_.ForgetPendingEnrolment();
-  adaptive_.ForgetTest();
-  HideProgress();
-  if (kind == RequestKind::kLearn) LearningFailed();
+  if (waiting_) GiveUpWait(true, nullptr);
 }
 
 void ClavApp::LearningWaitOver(int32_t wait) {
   if (!waiting_ || wait != wait_number_ || adaptive_.Request().Kind() != RequestKind::kLearn) {
     return;
   }
-  waiting_ = false;
   // The server may still answer it some day: that answer is owed and decides nothing.
-  adaptive_.Request().GiveUp(waited_server_, true);
+  GiveUpWait(true, kLearningTooLong);
+}
+
+void ClavApp::GiveUpWait(bool server_may_answer, const char* text) {
+  waiting_ = false;
+  const RequestKind kind = adaptive_.Request().Kind();
+  adaptive_.Request().GiveUp(waited_server_, server_may_answer);
   adaptive_.ForgetPendingEnrolment();
+  adaptive_.ForgetTest();
   HideProgress();
-  Tell(kAlertTitle, kLearningTooLong, "OK");
-  LearningFailed();
+  if (text != nullptr) Tell(kAlertTitle, text, "OK");
+  if (kind == RequestKind::kLearn) LearningFailed();
 }
 
 void ClavApp::LearningFailed() {

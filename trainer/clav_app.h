@@ -60,6 +60,10 @@ class ClavApp : public platform::gui::WindowApplication {
   void LearningFailed();
   // "Cancel" in the progress window: the wait ends, the request is given up.
   void CancelWait();
+  // Ends the progress window's wait: the request in flight is given up (`server_may_answer`:
+  // the server may still run it), `text` (when not null) is said, and a learning returns the
+  // view to the learning phase.
+  void GiveUpWait(bool server_may_answer, const char* text);
   // The bound of wait number `wait` has passed: when that wait for a learning still runs, the
   // learning is given up, the user told, and the view returns to the learning phase.
   void LearningWaitOver(int32_t wait);
