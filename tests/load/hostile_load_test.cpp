@@ -32,6 +32,13 @@ using server_test::Vector;
 constexpr int kWaitMs = 300000;
 // The server's peak memory with its queue full, whatever the requests' shape (docs/bounds.md).
 constexpr size_t kPeakMemoryBytes = 2 * server::kMaxHeldRequestBytes;
+// AddressSanitizer's shadow memory and quarantine (the sanitizer run) add to every
+// allocation: the documented figure holds for the build users run, twice it there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMeasuredBuildAllowance = 2;
+#else
+constexpr size_t kMeasuredBuildAllowance = 1;
+#endif
 // Requests of empty items: 12 just under the largest request, 2 just over it.
 constexpr int kEmptyItemRequests = 12;
 constexpr int kOversizeRequests = 2;
@@ -135,7 +142,7 @@ TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogi
   const size_t peak = PeakMemory(server.Process().processId());
   std::printf("cogitron peak memory (VmHWM): %zu MiB\n", peak >> 20);
   EXPECT_GT(peak, 0u);
-  EXPECT_LT(peak, kPeakMemoryBytes) << "peak " << (peak >> 20) << " MiB";
+  EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
   EXPECT_TRUE(server.Stop());
 }
 
