@@ -30,8 +30,11 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
   ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
   recognition::AdaptiveLearning learning;
   ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
-  const recognition::RecognitionProfile profile =
+  recognition::RecognitionProfile profile =
       recognition::EnrolProfile(TrainingBook(), learning.figures, network);
+  // A threshold high enough that every margin of the table is a score in [0, 1]: the rows of
+  // the training book are far from its impostors, so the rate's threshold lies low.
+  profile.threshold = 0.6;
   ASSERT_EQ(recognition::SaveProfile(path, profile), platform::B_OK);
 
   const recognition::TypingRow row = RowOf(UserRhythm());

@@ -4,14 +4,26 @@
 #include <cmath>
 #include <utility>
 
+#include "typing/recognition/impostor_rate.h"
+
 namespace recognition {
+
+std::vector<TypingRow> LearnedUserRows(const std::vector<TypingRow>& user_rows) {
+  const std::size_t n = user_rows.size();
+  const std::size_t take = std::min(kLearnedUserRows, n);
+  std::vector<TypingRow> learned;
+  learned.reserve(take);
+  // Evenly spaced, counted back from the newest row, oldest first.
+  for (std::size_t k = 0; k < take; ++k) learned.push_back(user_rows[n - 1 - ((take - 1 - k) * n) / take]);
+  return learned;
+}
 
 platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* learning,
                                    std::string* error) {
   AdaptiveLearning result;
   const platform::status_t status = ComputeFigures(book.user_rows, &result.figures, error);
   if (status != platform::B_OK) return status;
-  for (const TypingRow& row : book.user_rows) {
+  for (const TypingRow& row : LearnedUserRows(book.user_rows)) {
     result.inputs.inputs.push_back(AdaptiveInputs(row, result.figures));
     result.inputs.targets.push_back(1.0);
   }
@@ -61,7 +73,7 @@ RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& 
   RecognitionProfile profile;
   profile.book = book;
   profile.figures = figures;
-  profile.threshold = AcceptanceThreshold(figures);
+  profile.threshold = ImpostorRateThreshold(book, figures);
   profile.network = std::move(network);
   return profile;
 }

@@ -12,6 +12,7 @@
 //              book changed, relearn: PrepareLearning(profile.book) → on success
 //              AdoptRelearnedNetwork (a failed relearn keeps the profile as it was).
 #include <string>
+#include <vector>
 
 #include "platform/status.h"
 #include "typing/recognition/typing_figures.h"
@@ -32,6 +33,12 @@ inline constexpr double kAdmissionDistance = 0.8;
 // it gave more (sittings on several days), at most kMostUserRows.
 inline constexpr std::size_t kKeptUserRows = 50;
 inline constexpr std::size_t kMostUserRows = 150;
+// The network learns from at most this many of the user's rows, evenly spread over them; the
+// figures still come from all of them. Rows of several sittings contradict the impostor rows
+// more often than one sitting's (the user's slower days lie among other typists), and 150 user
+// rows against 50 impostor rows often kept the learning from reaching its tolerance within
+// the pass bound (4 % of three-sitting enrolments; 2 % with 100 rows, 1 % with 50).
+inline constexpr std::size_t kLearnedUserRows = 50;
 
 // The figures of a book's user rows and the learning patterns normalised by them: user rows
 // target 1.0, then impostor rows target 0.0.
@@ -49,7 +56,12 @@ struct RecognitionProfile {
   std::string network;
 };
 
-// Builds the learning request's patterns from a book. Fails as ComputeFigures does.
+// The user rows the network learns from: all of them up to kLearnedUserRows, else that many
+// evenly spaced ones (the newest among them), oldest first.
+std::vector<TypingRow> LearnedUserRows(const std::vector<TypingRow>& user_rows);
+
+// Builds the learning request's patterns from a book: the figures of all its user rows, the
+// patterns of LearnedUserRows and of every impostor row. Fails as ComputeFigures does.
 platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* learning,
                                    std::string* error = nullptr);
 
@@ -86,7 +98,7 @@ void AddUserRow(EnrolmentBook& book, const TypingRow& row);
 bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score,
                      double distance_share = kAdmissionDistance);
 
-// The profile of a freshly enrolled user.
+// The profile of a freshly enrolled user; its threshold is ImpostorRateThreshold's.
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
                                 std::string network);
 

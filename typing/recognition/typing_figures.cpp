@@ -66,6 +66,20 @@ TimingFigures TimingFeatures(const TypingRow& row) {
   return features;
 }
 
+std::vector<double> LeaveOneOutDistances(const std::vector<TypingRow>& user_rows) {
+  const FeatureRows rows = AllFeatures(user_rows);
+  std::vector<double> distances;
+  if (rows.size() < 2) return distances;
+  distances.reserve(rows.size());
+  for (std::size_t j = 0; j < rows.size(); ++j) {
+    TimingFigures mean;
+    TimingFigures spread;
+    MeanAndSpread(rows, j, &mean, &spread);
+    distances.push_back(Distance(rows[j], mean, spread));
+  }
+  return distances;
+}
+
 platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
                                   std::string* error) {
   if (user_rows.size() < kMinUserRows) {
@@ -84,14 +98,7 @@ platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, Typin
     result.sd[k] = std::max(std::sqrt(squares / n), kSpreadFloor);
   }
 
-  std::vector<double> distances;
-  distances.reserve(rows.size());
-  for (std::size_t j = 0; j < rows.size(); ++j) {
-    TimingFigures mean;
-    TimingFigures spread;
-    MeanAndSpread(rows, j, &mean, &spread);
-    distances.push_back(Distance(rows[j], mean, spread));
-  }
+  std::vector<double> distances = LeaveOneOutDistances(user_rows);
   std::sort(distances.begin(), distances.end());
   result.d_med = Median(distances);
   result.d95 = Percentile95(distances);

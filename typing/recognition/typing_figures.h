@@ -46,6 +46,10 @@ struct TypingFigures {
 platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
                                   std::string* error = nullptr);
 
+// The distance of each user row to the figures of the other rows, in the rows' order (empty
+// for fewer than two rows).
+std::vector<double> LeaveOneOutDistances(const std::vector<TypingRow>& user_rows);
+
 // Scaled-Manhattan distance of a typing to the user's rows: the sum over the features of
 // |feature − mean| / spread.
 double ScaledManhattan(const TypingRow& row, const TypingFigures& figures);
