@@ -68,12 +68,17 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
   return true;
 }
 
+double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures) {
+  if (book.user_rows.size() <= kKeptUserRows) return AcceptanceThreshold(figures);
+  return ImpostorRateThreshold(book, figures);
+}
+
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
                                 std::string network) {
   RecognitionProfile profile;
   profile.book = book;
   profile.figures = figures;
-  profile.threshold = ImpostorRateThreshold(book, figures);
+  profile.threshold = EnrolmentThreshold(book, figures);
   profile.network = std::move(network);
   return profile;
 }

@@ -98,7 +98,15 @@ void AddUserRow(EnrolmentBook& book, const TypingRow& row);
 bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double score,
                      double distance_share = kAdmissionDistance);
 
-// The profile of a freshly enrolled user; its threshold is ImpostorRateThreshold's.
+// The threshold fixed at enrolment. One sitting (at most kKeptUserRows user rows): the
+// spread's threshold (AcceptanceThreshold), whose measured step-up login FAR on
+// shared/keystrokes is 4.9 %, within the chosen 5 %, at a lower FRR than the chosen-rate rule
+// gives (0.161 against 0.204). Rows of several sittings spread wider, the spread's threshold
+// loosens (FAR 11.4 %), and the threshold is set for the chosen impostor rate
+// (ImpostorRateThreshold).
+double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures);
+
+// The profile of a freshly enrolled user; its threshold is EnrolmentThreshold's.
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
                                 std::string network);
 
