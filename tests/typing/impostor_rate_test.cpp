@@ -144,3 +144,37 @@ TEST(LearnedUserRowsTest, TheFiguresComeFromEveryUserRowThePatternsFromTheLearne
 }
 
 }  // namespace
+
+namespace {
+
+// One sitting keeps the spread's threshold; rows of several sittings take the chosen rate's.
+TEST(EnrolmentThreshold, OneSittingKeepsTheSpreadsThresholdSeveralTakeTheChosenRate) {
+  struct Case {
+    const char* name;
+    int user_rows;
+    bool chosen_rate;
+  };
+  const Case cases[] = {
+      {"one sitting", int(recognition::kKeptUserRows), false},
+      {"a second sitting begun", int(recognition::kKeptUserRows) + 1, true},
+      {"three sittings", int(recognition::kMostUserRows), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    recognition::EnrolmentBook book;
+    book.user_rows = RowsAround(100000, 0.15, c.user_rows, 7);
+    // Impostors close to the user: the chosen rate's threshold lies above the spread's.
+    book.impostor_rows = RowsAround(104000, 0.15, 50, 8);
+    recognition::TypingFigures figures;
+    ASSERT_EQ(recognition::ComputeFigures(book.user_rows, &figures), platform::B_OK);
+    const double expected = c.chosen_rate ? recognition::ImpostorRateThreshold(book, figures)
+                                          : recognition::AcceptanceThreshold(figures);
+    // The fixture tells the two rules apart.
+    EXPECT_NE(recognition::ImpostorRateThreshold(book, figures),
+              recognition::AcceptanceThreshold(figures));
+    EXPECT_DOUBLE_EQ(recognition::EnrolmentThreshold(book, figures), expected);
+    EXPECT_DOUBLE_EQ(recognition::EnrolProfile(book, figures, "n").threshold, expected);
+  }
+}
+
+}  // namespace
