@@ -10,13 +10,15 @@
 #include <vector>
 
 #include "engine/cogitron_network.h"
+#include "protocol/learning_parameters.h"
 #include "typing/recognition/typing_row.h"
 
 namespace recognition_eval {
 
-inline constexpr double kLearningRate = 0.45;
-inline constexpr double kMomentum = 0.9;
-inline constexpr double kTolerance = 0.01;
+// The trainer's parameters: the measurement learns as the trainer does.
+inline constexpr double kLearningRate = protocol::kTrainerLearningRate;
+inline constexpr double kMomentum = protocol::kTrainerMomentumTerm;
+inline constexpr double kTolerance = protocol::kTrainerTolerance;
 
 struct TrainedNetwork {
   std::unique_ptr<Cogitron_Network> network;

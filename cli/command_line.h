@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/duration.h"
+#include "protocol/learning_parameters.h"
 
 namespace cli {
 
@@ -16,9 +17,10 @@ enum class Command { kHelp, kVersion, kLearn, kThink, kList };
 struct LearnOptions {
   std::string patterns;  // file name, "-" for standard input
   std::vector<int32_t> layers{17, 8, 1};
-  double learningRate = 0.45;
-  double momentum = 0.9;
-  double tolerance = 0.01;
+  // The trainer's parameters.
+  double learningRate = protocol::kTrainerLearningRate;
+  double momentum = protocol::kTrainerMomentumTerm;
+  double tolerance = protocol::kTrainerTolerance;
 };
 
 struct ThinkOptions {

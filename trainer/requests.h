@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "platform/message.h"
+#include "protocol/learning_parameters.h"
 #include "typing/pattern_book.h"
 
 namespace trainer {
 
-inline constexpr double kLearningRate = 0.45;
-inline constexpr double kMomentumTerm = 0.9;
-inline constexpr double kTolerance = 0.01;
+inline constexpr double kLearningRate = protocol::kTrainerLearningRate;
+inline constexpr double kMomentumTerm = protocol::kTrainerMomentumTerm;
+inline constexpr double kTolerance = protocol::kTrainerTolerance;
 
 // 'less': layers n, n / 2, 1; rows 0 .. Scheme() - 1, each its first n values and its flag.
 platform::Message BuildLearnRequest(const typing::PatternBook& book, int32_t inputs);
