@@ -40,7 +40,7 @@ int32_t ThinkProcess(Job job) {
   std::optional<Cogitron_Network> network;
   {
     // The store stays held only while the file is read.
-    FoundNetwork found = job.store->FindNetworkFile(owner, generation);
+    store::FoundNetwork found = job.store->FindNetworkFile(owner, generation);
     if (!found.Found()) {
       ReportError(reply, found.error);
       return kEndedEarly;
