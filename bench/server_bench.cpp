@@ -36,7 +36,7 @@
 #include "bench/bench_server.h"
 #include "protocol/protocol.h"
 #include "server/learn_process.h"
-#include "server/network_store.h"
+#include "store/network_store.h"
 
 namespace {
 
@@ -160,9 +160,9 @@ std::string ErrorText(const Message& message) { return protocol::ErrorText(messa
 
 // The path of the bench's stored network of generation 0.
 std::string CurrentNetworkPath() {
-  server::NetworkStore store(store_directory);
+  store::NetworkStore store(store_directory);
   store.PrepareStore();
-  server::FoundNetwork found = store.FindNetworkFile(kBenchSig, 0);
+  store::FoundNetwork found = store.FindNetworkFile(kBenchSig, 0);
   return found.Found() ? found.path : std::string();
 }
 

@@ -18,6 +18,7 @@
 #include "cli/vector_reader.h"
 #include "protocol/programs.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class Input {
 };
 
 int RunList(const ListOptions& options) {
-  const std::string directory = protocol::StoreDirectory();
+  const std::string directory = store::StoreDirectory();
   // Which store is read goes to standard error: standard output stays the listing alone.
   std::fprintf(stderr, "cogitron-cli: reading the store %s\n", Printable(directory).c_str());
   auto listed = ListStore(directory, options.owner);
@@ -58,7 +59,7 @@ int RunList(const ListOptions& options) {
     PrintError(*reason);
     return kExitServerError;
   }
-  const auto& networks = std::get<std::vector<StoredNetwork>>(listed);
+  const auto& networks = std::get<std::vector<ListedNetwork>>(listed);
   const std::string text = options.json ? FormatListJson(networks) : FormatListText(networks);
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (const std::string report = UnreadableReport(networks); !report.empty()) {

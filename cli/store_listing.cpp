@@ -35,9 +35,9 @@ std::string FormatUtcTime(int64_t nanosecondsSince1970) {
   return buffer;
 }
 
-std::string FormatListText(const std::vector<StoredNetwork>& networks) {
+std::string FormatListText(const std::vector<ListedNetwork>& networks) {
   std::string text;
-  for (const StoredNetwork& network : networks) {
+  for (const ListedNetwork& network : networks) {
     text += Printable(network.owner) + '\t' + std::to_string(network.generation) + '\t' + network.fileName +
             '\t' + FormatUtcTime(network.modifiedNanoseconds) + '\t' + LayersText(network.layers) +
             (network.readable ? "" : "\tunreadable") + '\n';
@@ -45,9 +45,9 @@ std::string FormatListText(const std::vector<StoredNetwork>& networks) {
   return text;
 }
 
-std::string FormatListJson(const std::vector<StoredNetwork>& networks) {
+std::string FormatListJson(const std::vector<ListedNetwork>& networks) {
   QJsonArray array;
-  for (const StoredNetwork& network : networks) {
+  for (const ListedNetwork& network : networks) {
     QJsonArray layers;
     for (int32_t size : network.layers) layers.append(size);
     QJsonObject object;
@@ -63,10 +63,10 @@ std::string FormatListJson(const std::vector<StoredNetwork>& networks) {
   return QJsonDocument(array).toJson(QJsonDocument::Indented).toStdString();
 }
 
-std::string UnreadableReport(const std::vector<StoredNetwork>& networks) {
+std::string UnreadableReport(const std::vector<ListedNetwork>& networks) {
   std::string paths;
   size_t count = 0;
-  for (const StoredNetwork& network : networks) {
+  for (const ListedNetwork& network : networks) {
     if (network.readable) continue;
     ++count;
     paths += "  " + Printable(network.path) + '\n';

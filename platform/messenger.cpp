@@ -32,6 +32,12 @@ Messenger::Messenger(std::string signature) : signature_(std::move(signature)) {
 Messenger::Messenger(std::string signature, team_id team)
     : signature_(std::move(signature)), team_(std::move(team)) {}
 
+Messenger Messenger::CheckedInstance(std::string signature, team_id team) {
+  Messenger messenger(std::move(signature), std::move(team));
+  messenger.team_checked_ = !messenger.team_.empty();
+  return messenger;
+}
+
 Messenger::Messenger(Looper* looper) : looper_(looper) {
   if (looper != nullptr) queue_ = looper->queue_;
 }
@@ -166,8 +172,9 @@ status_t Messenger::SendMessage(const Message& message) const {
     copy.SetDelivery(OwnTeam(), nullptr);
     return route.local->Post(std::move(copy), target_);
   }
-  // A one-way call to nobody would vanish without a trace: ask the bus first.
-  if (!TargetRuns(route, team_)) return B_NAME_NOT_FOUND;
+  // A one-way call to nobody would vanish without a trace: ask the bus first, unless the
+  // caller has just asked it.
+  if (!team_checked_ && !TargetRuns(route, team_)) return B_NAME_NOT_FOUND;
   return bus::SendOneWay(route.destination, message);
 }
 

@@ -30,6 +30,11 @@ class Messenger {
   Messenger(std::string signature, team_id team);  // that instance
   explicit Messenger(Looper* looper);          // a looper of this program
   explicit Messenger(Handler* handler);        // a handler, through its looper's queue
+  // The instance `team` of `signature`, which the caller has just seen own the signature's
+  // bus name (roster::IsOwnedBy): its one-way sends go to that connection without asking the
+  // bus again who owns the name. A connection that has gone since gets nothing (the bus drops
+  // a one-way message to it); one that gave up the name since still gets the message.
+  static Messenger CheckedInstance(std::string signature, team_id team);
 
   // True when the target runs now (asked of the bus for a remote target).
   bool IsValid() const;
@@ -55,7 +60,8 @@ class Messenger {
   status_t SendMessageAsync(const Message& message, const Messenger& replyTo, uint32_t replyWhat,
                             bigtime_t timeout = kDefaultReplyTimeout) const;
   // Sends one-way: returns once the message is handed to the bus (or queued locally). Does
-  // not start the target; B_NAME_NOT_FOUND when nobody owns the name. Any thread may call it.
+  // not start the target; B_NAME_NOT_FOUND when nobody owns the name (asked of the bus, but
+  // for a CheckedInstance). Any thread may call it.
   status_t SendMessage(const Message& message) const;
   status_t SendMessage(uint32_t what) const { return SendMessage(Message(what)); }
 
@@ -64,6 +70,7 @@ class Messenger {
  private:
   std::string signature_;
   team_id team_;
+  bool team_checked_ = false;  // CheckedInstance: the bus is not asked again before a send
   Looper* looper_ = nullptr;
   std::weak_ptr<class LooperQueue> queue_;  // the looper's queue; outlives the looper safely
   uint64_t target_ = 0;  // the handler's token in that queue; 0 for the looper itself

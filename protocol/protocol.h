@@ -1,6 +1,6 @@
 #pragma once
 // The vocabulary shared by cogitron, clavito, scribio and cogitron-cli: message codes, field
-// names, fixed texts, store attributes, signatures and the store directory.
+// names, fixed texts and signatures. The store's attributes and directory are store/schema.h.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -85,28 +85,6 @@ inline constexpr const char* ERR_NETWORK_NOT_STORED =
 inline constexpr const char* ERR_TRAINING_REFUSED = "The network could not be trained on these patterns";
 inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =
     "A vector of input_values is shorter than the network's input layer";
-
-// ---- Store --------------------------------------------------------------------------------
-inline constexpr const char* ATTR_GENERATION = "CORTEXA:Generation";  // int32, 0 .. -4
-inline constexpr const char* ATTR_SIGN_APP = "CORTEXA:SignApp";       // string, NUL stored
-inline constexpr const char* ATTR_ID = "CORTEXA:Id";                  // int64, always 0
-inline constexpr platform::type_code ATTR_GENERATION_TYPE = platform::B_INT32_TYPE;
-inline constexpr platform::type_code ATTR_SIGN_APP_TYPE = platform::B_STRING_TYPE;
-inline constexpr platform::type_code ATTR_ID_TYPE = platform::B_INT64_TYPE;
-inline constexpr int32_t OLDEST_GENERATION = -4;
-// The server's own attribute beside the three above (other programs ignore it): the entry
-// number of a network, counted up by the store, so that the order of entries never depends on
-// the clock.
-inline constexpr const char* ATTR_ENTRY_NUMBER = "COGITRON:EntryNumber";  // int64, from 1
-inline constexpr platform::type_code ATTR_ENTRY_NUMBER_TYPE = platform::B_INT64_TYPE;
-
-// The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
-inline std::string StoreDirectory() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return std::string(data) + "/cogitron";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/cogitron";
-}
 
 // ---- Trainer and login window (inside one program) ----------------------------------------
 inline constexpr uint32_t MSG_KEY_PRESSED = FourCC("kAPP");

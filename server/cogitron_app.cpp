@@ -7,6 +7,7 @@
 #include "platform/thread.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "server/job.h"
 #include "server/job_bounds.h"
 #include "server/learn_process.h"
@@ -21,7 +22,7 @@ constexpr const char* kUnnamedJob = "cogitron-job";
 
 CogitronApp::CogitronApp()
     : platform::Application(protocol::COGITRON_SIG),
-      store_(std::make_shared<NetworkStore>(protocol::StoreDirectory())),
+      store_(std::make_shared<store::NetworkStore>(store::StoreDirectory())),
       learning_jobs_(kMaxRunningLearningJobs, kMaxRunningJobsPerSender),
       thinking_jobs_(kMaxRunningThinkingJobs, kMaxRunningJobsPerSender),
       held_requests_(std::make_shared<RequestBudget>(kMaxHeldRequestBytes)) {

@@ -8,7 +8,7 @@
 
 #include "platform/application.h"
 #include "server/job_queue.h"
-#include "server/network_store.h"
+#include "store/network_store.h"
 
 namespace server {
 
@@ -39,7 +39,7 @@ class CogitronApp : public platform::Application {
   // Standard error and a notification: the store could not be prepared.
   void ReportStoreNotPrepared(const std::string& error);
 
-  std::shared_ptr<NetworkStore> store_;
+  std::shared_ptr<store::NetworkStore> store_;
   JobQueue learning_jobs_;
   JobQueue thinking_jobs_;
   std::shared_ptr<RequestBudget> held_requests_;

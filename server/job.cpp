@@ -16,15 +16,27 @@
 
 namespace server {
 
-std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature) {
+namespace {
+
+// True when `signature` is an application signature that the job's sender owns now.
+bool SenderOwns(const Job& job, const std::string& signature) {
   // A malformed signature names no application, whoever owns its bus name.
-  if (!platform::IsApplicationSignature(signature)) return std::nullopt;
-  if (job.sender.empty() || !platform::roster::IsOwnedBy(signature, job.sender)) {
-    return std::nullopt;
-  }
+  if (!platform::IsApplicationSignature(signature)) return false;
+  return !job.sender.empty() && platform::roster::IsOwnedBy(signature, job.sender);
+}
+
+}  // namespace
+
+std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature) {
+  if (!SenderOwns(job, signature)) return std::nullopt;
   // Answers go to whichever instance of `signature` runs when they are sent: a program that
   // was restarted while its job ran still gets them.
   return platform::Messenger(signature);
+}
+
+std::optional<platform::Messenger> CheckedSender(const Job& job, const std::string& signature) {
+  if (!SenderOwns(job, signature)) return std::nullopt;
+  return platform::Messenger::CheckedInstance(signature, job.sender);
 }
 
 std::optional<platform::Messenger> ReplyTargetOf(const Job& job) {

@@ -9,14 +9,14 @@
 #include "platform/message.h"
 #include "platform/messenger.h"
 #include "server/job_queue.h"
-#include "server/network_store.h"
+#include "store/network_store.h"
 
 namespace server {
 
 struct Job {
   platform::Message request;       // the job's own copy
   platform::team_id sender;        // the sending program, from the request's return address
-  std::shared_ptr<NetworkStore> store;
+  std::shared_ptr<store::NetworkStore> store;
   // The bytes the server's requests hold; a thinking job holds its answer's bytes from it.
   std::shared_ptr<RequestBudget> budget;
   // Where the job writes its work (link updates) once it knows it; may be null.
@@ -28,6 +28,11 @@ struct Job {
 // now (answered by the bus, never by a field of the request), a messenger on `signature`,
 // whose running owner the answers go to; nullopt otherwise.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
+
+// The sender check of a short job (thinking), asked of the bus once: as SenderAs, but the
+// messenger is on the connection that passed the check, and its answers go there without
+// asking the bus again who owns `signature`.
+std::optional<platform::Messenger> CheckedSender(const Job& job, const std::string& signature);
 
 // The reply target of a request, through the sender check: the owner ("signature_app") of a
 // learning request; "signature_app_client", else the owner, of a thinking request.

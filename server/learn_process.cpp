@@ -46,7 +46,7 @@ long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns) {
   return long(std::min<int64_t>(kMaxTrainingPasses, kMaxLinkUpdates / per_pass));
 }
 
-const char* StoreLearnedNetwork(NetworkStore& store, int64_t second, const NetworkWriter& writer,
+const char* StoreLearnedNetwork(store::NetworkStore& store, int64_t second, const store::NetworkWriter& writer,
                                 const std::string& owner) {
   std::string path;
   std::string write_error;
@@ -55,17 +55,17 @@ const char* StoreLearnedNetwork(NetworkStore& store, int64_t second, const Netwo
     return protocol::ERR_NETWORK_NOT_WRITTEN;
   }
   // A failed entry has removed the new file: nothing is left untagged.
-  const EnterOutcome entered = store.EnterNetwork(path, owner);
+  const store::EnterOutcome entered = store.EnterNetwork(path, owner);
   switch (entered.retire) {
-    case RetireOutcome::kRefused:
+    case store::RetireOutcome::kRefused:
       return protocol::ERR_SET_VOLUME;
-    case RetireOutcome::kRewriteFailed:
+    case store::RetireOutcome::kRewriteFailed:
       return protocol::ERR_NETWORK_NOT_STORED;
-    case RetireOutcome::kDone:
-    case RetireOutcome::kNotStarted:
+    case store::RetireOutcome::kDone:
+    case store::RetireOutcome::kNotStarted:
       break;
   }
-  if (entered.tag != TagOutcome::kDone) return protocol::ERR_NETWORK_NOT_STORED;
+  if (entered.tag != store::TagOutcome::kDone) return protocol::ERR_NETWORK_NOT_STORED;
   return nullptr;
 }
 

@@ -24,7 +24,7 @@ long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns);
 // Writes a learned network (the text `writer` gives) into the store and enters it as the
 // owner's newest, as a job started at `second` does. Gives nullptr when it is stored, else the
 // 'boko' text the owner is told: the store is then as it was, without the new file.
-const char* StoreLearnedNetwork(NetworkStore& store, int64_t second, const NetworkWriter& writer,
+const char* StoreLearnedNetwork(store::NetworkStore& store, int64_t second, const store::NetworkWriter& writer,
                                 const std::string& owner);
 
 // Runs the job to its end; 0 after a stored network, -1 after any failure.

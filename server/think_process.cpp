@@ -31,8 +31,8 @@ int32_t ThinkProcess(Job job) {
   const platform::Message& request = job.request;
   protocol::ThinkRequest thinking;
   if (!protocol::DecodeThinkAddress(request, &thinking)) return kEndedEarly;
-  // Answers go only to the program that asked.
-  const std::optional<platform::Messenger> reply = SenderAs(job, thinking.Target());
+  // Answers go only to the program that asked: the connection that passed the sender check.
+  const std::optional<platform::Messenger> reply = CheckedSender(job, thinking.Target());
   if (!reply) return kEndedEarly;
   const std::string& owner = thinking.owner;
   const int32_t generation = thinking.generation.value_or(0);
@@ -40,7 +40,7 @@ int32_t ThinkProcess(Job job) {
   std::optional<Cogitron_Network> network;
   {
     // The store stays held only while the file is read.
-    FoundNetwork found = job.store->FindNetworkFile(owner, generation);
+    store::FoundNetwork found = job.store->FindNetworkFile(owner, generation);
     if (!found.Found()) {
       ReportError(reply, found.error);
       return kEndedEarly;

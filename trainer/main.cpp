@@ -8,6 +8,7 @@
 #include "platform/query.h"
 #include "protocol/programs.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "trainer/clav_app.h"
 #include "trainer/clav_texts.h"
 #include "trainer/relearn_app.h"
@@ -36,7 +37,7 @@ void PrintHelp(const char* program) {
       "           (Scribio does this after a login); exit status 0 when a new network\n"
       "           was stored, 1 when it failed, 2 without a profile of the stored network,\n"
       "           3 when another Clavito runs, 4 when Cogitron cannot be reached.\n",
-      program, protocol::StoreDirectory().c_str(), typing::CurrentProfilePath().c_str());
+      program, store::StoreDirectory().c_str(), typing::CurrentProfilePath().c_str());
 }
 
 }  // namespace
@@ -58,14 +59,14 @@ int main(int argc, char** argv) {
     // No window and no display: the relearn runs in the background for the editor.
     QCoreApplication core(argc, argv);
     protocol::RegisterPrograms();
-    platform::SetQueryDirectory(protocol::StoreDirectory());
+    platform::SetQueryDirectory(store::StoreDirectory());
     trainer::RelearnApp app(typing::CurrentProfilePath());
     const int run = app.Run();
     return run != 0 ? trainer::kRelearnExitFailed : app.ExitStatus();
   }
   QApplication qt(argc, argv);
   protocol::RegisterPrograms();
-  platform::SetQueryDirectory(protocol::StoreDirectory());
+  platform::SetQueryDirectory(store::StoreDirectory());
   trainer::ClavApp app;
   return app.Run();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The trainer's current network in the server's store: the file tagged "CORTEXA:Generation"
-// 0, "CORTEXA:Id" 0 and "CORTEXA:SignApp" the trainer's signature, found by the same query as
-// the presence check. Its identity (file name and a digest of its content) says which
+// 0, "CORTEXA:Id" 0 and "CORTEXA:SignApp" the trainer's signature, found by the store's own
+// query (store/store_query.h), as the server finds it. Its identity (file name and a digest of its content) says which
 // network a recognition profile belongs to.
 #include <cstdint>
 #include <string>
@@ -11,8 +11,8 @@
 namespace typing {
 
 // The path of the trainer's generation-0 network. B_ENTRY_NOT_FOUND when none is stored (or
-// the store's volume cannot be queried). Queries the store folder (protocol::StoreDirectory())
-// unless the program set another query folder.
+// the store's volume cannot be queried): store::LookUpNetwork on the store folder
+// (store::StoreDirectory()) unless the program set another query folder.
 platform::status_t StoredNetworkPath(std::string* path);
 
 // What the choice of recogniser needs of a stored network.
@@ -22,7 +22,8 @@ struct StoredNetwork {
 };
 
 // The network file at `path`, read once (as recognition::NetworkIdentityOfFile reads it) for
-// its identity and, by the engine's reader of network files, its input layer.
+// its identity and, by the store's reader of network files (store::InputLayerSize), its
+// input layer.
 platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
                                      std::string* error = nullptr);
 

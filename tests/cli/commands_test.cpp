@@ -13,7 +13,7 @@
 #include "cli_process.h"
 #include "platform/storage.h"
 #include "engine/cogitron_network.h"
-#include "protocol/protocol.h"
+#include "store/schema.h"
 
 namespace cli_test {
 namespace {
@@ -77,9 +77,9 @@ TEST(CliCommands, ListReadsTheStoreOfXdgDataHome) {
   const int32_t generation = -2;
   const int64_t identifier = 0;
   const std::string owner = "application/x-vnd.Cogitron-CliTest-Owner";
-  platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0, &generation, 4);
-  platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, owner.c_str(), owner.size() + 1);
-  platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &identifier, 8);
+  platform::fs_write_attr(fd, store::ATTR_GENERATION, store::ATTR_GENERATION_TYPE, 0, &generation, 4);
+  platform::fs_write_attr(fd, store::ATTR_SIGN_APP, store::ATTR_SIGN_APP_TYPE, 0, owner.c_str(), owner.size() + 1);
+  platform::fs_write_attr(fd, store::ATTR_ID, store::ATTR_ID_TYPE, 0, &identifier, 8);
   ::close(fd);
   const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);

@@ -16,7 +16,7 @@
 
 #include "engine/cogitron_network.h"
 #include "platform/storage.h"
-#include "protocol/protocol.h"
+#include "store/schema.h"
 
 namespace cli {
 namespace {
@@ -37,24 +37,24 @@ class StoreListing : public testing::Test {
     if (tag) {
       const int fd = ::open(path.c_str(), O_WRONLY);
       ASSERT_GE(fd, 0);
-      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_GENERATION, platform::B_INT32_TYPE, 0, &generation, 4), 4);
-      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, platform::B_STRING_TYPE, 0,
+      EXPECT_EQ(platform::fs_write_attr(fd, store::ATTR_GENERATION, platform::B_INT32_TYPE, 0, &generation, 4), 4);
+      EXPECT_EQ(platform::fs_write_attr(fd, store::ATTR_SIGN_APP, platform::B_STRING_TYPE, 0,
                                         owner.c_str(), owner.size() + 1),
                 ssize_t(owner.size() + 1));
-      EXPECT_EQ(platform::fs_write_attr(fd, protocol::ATTR_ID, platform::B_INT64_TYPE, 0, &identifier, 8), 8);
+      EXPECT_EQ(platform::fs_write_attr(fd, store::ATTR_ID, platform::B_INT64_TYPE, 0, &identifier, 8), 8);
       ::close(fd);
     }
     const struct timespec times[2] = {{mtime, 0}, {mtime, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   }
 
-  std::vector<StoredNetwork> List(std::optional<std::string> owner = std::nullopt) const {
+  std::vector<ListedNetwork> List(std::optional<std::string> owner = std::nullopt) const {
     auto listed = ListStore(directory_.path().toStdString(), owner);
     if (auto* reason = std::get_if<std::string>(&listed)) {
       ADD_FAILURE() << *reason;
       return {};
     }
-    return std::get<std::vector<StoredNetwork>>(listed);
+    return std::get<std::vector<ListedNetwork>>(listed);
   }
 
   QTemporaryDir directory_;
@@ -67,9 +67,9 @@ TEST_F(StoreListing, ListsTaggedNetworksByOwnerThenGenerationThenNewestFirst) {
   AddNetwork("1003", "a", 0, 1700000001);
   AddNetwork("1004", "a", -1, 1700000003);
   AddNetwork("1005", "a", -1, 1700000005);  // same generation twice: the newer first
-  const std::vector<StoredNetwork> networks = List();
+  const std::vector<ListedNetwork> networks = List();
   std::vector<std::string> names;
-  for (const StoredNetwork& network : networks) names.push_back(network.fileName);
+  for (const ListedNetwork& network : networks) names.push_back(network.fileName);
   EXPECT_EQ(names, (std::vector<std::string>{"1003", "1005", "1004", "1002", "1001", "1000"}));
   EXPECT_EQ(networks[0].owner, "a");
   EXPECT_EQ(networks[0].generation, 0);
@@ -86,15 +86,15 @@ TEST_F(StoreListing, LeavesOutUntaggedFilesOtherIdentifiersAndOtherOwners) {
   ASSERT_EQ(::mkdir(Path("5").c_str(), 0755), 0);
   ASSERT_EQ(::symlink(Path("1").c_str(), Path("6").c_str()), 0);
   EXPECT_EQ(List().size(), 2u);
-  const std::vector<StoredNetwork> owned = List("application/x-a");
+  const std::vector<ListedNetwork> owned = List("application/x-a");
   ASSERT_EQ(owned.size(), 1u);
   EXPECT_EQ(owned[0].fileName, "1");
 }
 
 TEST_F(StoreListing, AMissingStoreIsEmpty) {
   auto listed = ListStore(Path("absent"), std::nullopt);
-  ASSERT_TRUE(std::holds_alternative<std::vector<StoredNetwork>>(listed));
-  EXPECT_TRUE(std::get<std::vector<StoredNetwork>>(listed).empty());
+  ASSERT_TRUE(std::holds_alternative<std::vector<ListedNetwork>>(listed));
+  EXPECT_TRUE(std::get<std::vector<ListedNetwork>>(listed).empty());
 }
 
 TEST_F(StoreListing, ListingChangesNothing) {
@@ -118,7 +118,7 @@ TEST_F(StoreListing, MarksTheFilesTheEngineCannotRead) {
   AddNetwork("2", "a", -1, 99, text.str().substr(0, text.str().size() / 2));
   AddNetwork("3", "a", -2, 98, "");
   AddNetwork("4", "a", -3, 97);  // its header alone
-  const std::vector<StoredNetwork> networks = List();
+  const std::vector<ListedNetwork> networks = List();
   ASSERT_EQ(networks.size(), 4u);
   EXPECT_TRUE(networks[0].readable);
   for (size_t n = 1; n < 4; ++n) EXPECT_FALSE(networks[n].readable) << networks[n].fileName;
@@ -129,32 +129,11 @@ TEST_F(StoreListing, MarksTheFilesTheEngineCannotRead) {
   EXPECT_EQ(UnreadableReport({networks[0]}), "");
 }
 
-TEST(LayerSizes, ComeFromTheHeaderOrNotAtAll) {
-  QTemporaryDir directory;
-  const struct {
-    const char* content;
-    std::vector<int32_t> layers;
-  } cases[] = {
-      {"0\n3\n17\n8\n1\n26\n144\n", {17, 8, 1}},
-      {"12  2\t\n4\n\n2\n", {4, 2}},
-      {"0\n3\n2\n2\n", {}},   // ends early
-      {"0\n1\n2\n", {}},      // one layer
-      {"0\n3\n2\n0\n1\n", {}},  // empty layer
-      {"0\n3\n2\nx\n1\n", {}},
-      {"", {}},
-  };
-  for (const auto& c : cases) {
-    const std::string path = directory.path().toStdString() + "/n";
-    std::ofstream(path, std::ios::trunc) << c.content;
-    EXPECT_EQ(ReadLayerSizes(path), c.layers) << c.content;
-  }
-}
-
 TEST(ListFormats, TextLinesAndJsonHoldTheSameFields) {
-  StoredNetwork network{"application/x-a", -1, "1700000000", "/s/1700000000",
+  ListedNetwork network{"application/x-a", -1, "1700000000", "/s/1700000000",
                         int64_t(1700000000) * 1000000000 + 5, {2, 2, 1}};
-  StoredNetwork unreadable{"b\"q", 0, "7", "/s/7", 0, {}};
-  StoredNetwork torn{"c", 0, "8", "/s/8", 0, {17, 8, 1}, false};
+  ListedNetwork unreadable{"b\"q", 0, "7", "/s/7", 0, {}};
+  ListedNetwork torn{"c", 0, "8", "/s/8", 0, {17, 8, 1}, false};
   EXPECT_EQ(FormatListText({network, unreadable, torn}),
             "application/x-a\t-1\t1700000000\t2023-11-14T22:13:20Z\t2,2,1\n"
             "b\"q\t0\t7\t1970-01-01T00:00:00Z\t?\n"

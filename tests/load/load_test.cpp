@@ -26,7 +26,7 @@
 #include "platform/bus_transport.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "server/network_listing.h"
+#include "store/store_listing.h"
 
 namespace load_test {
 namespace {
@@ -158,12 +158,12 @@ class ServerLoadTest : public ::testing::Test {
   }
 
   // The stored networks of owner `j`, generation 0 first; every one must read back.
-  std::vector<server::StoredNetwork> StoredOf(int j) {
-    auto listed = server::ListStore(server_.StoreDirectory(), OwnerSignature(j));
-    EXPECT_TRUE(std::holds_alternative<std::vector<server::StoredNetwork>>(listed));
-    if (!std::holds_alternative<std::vector<server::StoredNetwork>>(listed)) return {};
-    std::vector<server::StoredNetwork> stored = std::get<0>(listed);
-    for (const server::StoredNetwork& network : stored) {
+  std::vector<store::ListedNetwork> StoredOf(int j) {
+    auto listed = store::ListStore(server_.StoreDirectory(), OwnerSignature(j));
+    EXPECT_TRUE(std::holds_alternative<std::vector<store::ListedNetwork>>(listed));
+    if (!std::holds_alternative<std::vector<store::ListedNetwork>>(listed)) return {};
+    std::vector<store::ListedNetwork> stored = std::get<0>(listed);
+    for (const store::ListedNetwork& network : stored) {
       Cogitron_Network read(network.path);
       EXPECT_EQ(read.Construction_Error(), "") << network.path;
       EXPECT_EQ(network.layers.size(), 3u) << network.path;
@@ -174,7 +174,7 @@ class ServerLoadTest : public ::testing::Test {
   // Owner `j` keeps exactly five networks, generations 0 to -4, newest first; their input
   // sizes, from generation 0 down.
   std::vector<int32_t> ExpectFiveNewest(int j) {
-    const std::vector<server::StoredNetwork> stored = StoredOf(j);
+    const std::vector<store::ListedNetwork> stored = StoredOf(j);
     EXPECT_EQ(stored.size(), size_t(kStoredGenerations)) << OwnerSignature(j);
     std::vector<int32_t> sizes;
     for (size_t g = 0; g < stored.size(); ++g) {

@@ -9,6 +9,7 @@
 
 #include "engine/cogitron_network.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "server_fixture.h"
 #include "stored_generation.h"
 
@@ -57,8 +58,8 @@ class CrashTest : public ServerTest {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char text[256] = {};
-    const ssize_t got = platform::fs_read_attr(fd, protocol::ATTR_SIGN_APP,
-                                               protocol::ATTR_SIGN_APP_TYPE, 0, text, sizeof text);
+    const ssize_t got = platform::fs_read_attr(fd, store::ATTR_SIGN_APP,
+                                               store::ATTR_SIGN_APP_TYPE, 0, text, sizeof text);
     ::close(fd);
     if (got <= 0) return false;
     *owner = std::string(text, size_t(got) - 1);

@@ -10,6 +10,7 @@
 
 #include "platform/storage.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "server_fixture.h"
 
 namespace server_test {
@@ -23,11 +24,11 @@ std::string PlaceForeignNetwork(const std::string& directory, const char* owner,
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   EXPECT_GE(fd, 0);
   const int32_t generation = 0;
-  platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+  platform::fs_write_attr(fd, store::ATTR_GENERATION, store::ATTR_GENERATION_TYPE, 0,
                           &generation, sizeof generation);
-  platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, owner,
+  platform::fs_write_attr(fd, store::ATTR_SIGN_APP, store::ATTR_SIGN_APP_TYPE, 0, owner,
                           std::strlen(owner) + 1);
-  platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, sizeof id);
+  platform::fs_write_attr(fd, store::ATTR_ID, store::ATTR_ID_TYPE, 0, &id, sizeof id);
   ::close(fd);
   return path;
 }

@@ -14,6 +14,7 @@
 #include "platform/query.h"
 #include "platform/storage.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "tests/platform/temporary_store.h"
 #include "tests/typing/damaged_files.h"
 #include "typing/recognition/profile_file.h"
@@ -68,11 +69,11 @@ class RecognitionChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
     const int64_t id = 0;
     const std::string owner = protocol::CLAVITO_SIG;
     const bool tagged =
-        platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+        platform::fs_write_attr(fd, store::ATTR_GENERATION, store::ATTR_GENERATION_TYPE, 0,
                                 &generation, 4) == 4 &&
-        platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0,
+        platform::fs_write_attr(fd, store::ATTR_SIGN_APP, store::ATTR_SIGN_APP_TYPE, 0,
                                 owner.c_str(), owner.size() + 1) == ssize_t(owner.size() + 1) &&
-        platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &id, 8) == 8;
+        platform::fs_write_attr(fd, store::ATTR_ID, store::ATTR_ID_TYPE, 0, &id, 8) == 8;
     ::close(fd);
     if (!tagged) GTEST_SKIP() << store_.Path() << " keeps no user attributes";
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/file_descriptor.h"
+#include "store/store_files.h"
 
 namespace recognition {
 
@@ -33,19 +34,6 @@ bool MakeDirectories(const std::string& directory) {
   const std::string parent = ParentFolder(directory);
   if (parent != directory && !MakeDirectories(parent)) return false;
   return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += std::size_t(n);
-  }
-  return true;
 }
 
 platform::status_t NotARegularFile(const std::string& path, std::string* error) {
@@ -77,28 +65,25 @@ platform::status_t WritePrivateFile(const std::string& path, const std::string& 
                           (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());  // created 0600
   if (fd < 0) return FailWithErrno(errno, "Cannot create a file in " + directory, error);
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    const int number = errno;
+  int number = store::WriteAllBytes(fd, text.data(), text.size());
+  if (number == 0 && ::fsync(fd) != 0) number = errno;
+  if (number != 0) {
     ::close(fd);
     ::unlink(temporary.c_str());
     return FailWithErrno(number, "Cannot write " + temporary, error);
   }
   if (::close(fd) != 0) {
-    const int number = errno;
+    number = errno;
     ::unlink(temporary.c_str());
     return FailWithErrno(number, "Cannot write " + temporary, error);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int number = errno;
+    number = errno;
     ::unlink(temporary.c_str());
     return FailWithErrno(number, "Cannot replace " + path, error);
   }
   // The rename itself lasts once the folder is synced.
-  const int folder = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  store::SyncDirectoryEntries(directory);
   return platform::B_OK;
 }
 

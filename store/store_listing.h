@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-namespace server {
+namespace store {
 
 // One tagged network file of the store.
-struct StoredNetwork {
+struct ListedNetwork {
   std::string owner;     // "CORTEXA:SignApp"
   int32_t generation = 0;  // "CORTEXA:Generation"
   std::string fileName;
@@ -21,15 +21,11 @@ struct StoredNetwork {
 };
 
 // Every regular file of `directory` that carries the three store attributes with their types
-// and an identifier of 0, optionally only those of `owner` (case-sensitive), ordered by owner,
-// then generation 0 first, then newest first. Each file is read through the engine's reader to
-// tell whether it can be run. A missing directory is an empty store; a
-// directory that cannot be read gives a reason.
-std::variant<std::vector<StoredNetwork>, std::string> ListStore(
+// and an identifier of 0 (ScannedFile::IsTaggedNetwork), optionally only those of `owner`
+// (case-sensitive), ordered by owner, then generation 0 first, then newest first. Each file is
+// read through the engine's reader to tell whether it can be run. A missing directory is an
+// empty store; a directory that cannot be read gives a reason.
+std::variant<std::vector<ListedNetwork>, std::string> ListStore(
     const std::string& directory, const std::optional<std::string>& owner);
 
-// The layer sizes in the header of a network file (identifier, layer count, sizes); empty when
-// the header cannot be read or is not plausible.
-std::vector<int32_t> ReadLayerSizes(const std::string& path);
-
-}  // namespace server
+}  // namespace store

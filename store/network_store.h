@@ -21,14 +21,14 @@
 #include <shared_mutex>
 #include <string>
 
-#include "server/entry_lock.h"
-#include "server/store_files.h"
+#include "store/entry_lock.h"
+#include "store/store_files.h"
 
 #include "platform/query.h"
 #include "platform/status.h"
 #include "platform/storage.h"
 
-namespace server {
+namespace store {
 
 // What RetireGenerations achieved.
 enum class RetireOutcome {
@@ -155,4 +155,4 @@ class NetworkStore {
   mutable std::atomic<int64_t> next_entry_number_{1};
 };
 
-}  // namespace server
+}  // namespace store

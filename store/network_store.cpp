@@ -1,4 +1,4 @@
-#include "server/network_store.h"
+#include "store/network_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,10 +18,12 @@
 #include "platform/bus_name.h"
 #include "platform/file_descriptor.h"
 #include "protocol/protocol.h"
-#include "server/network_check.h"
-#include "server/store_scan.h"
+#include "store/network_file.h"
+#include "store/schema.h"
+#include "store/store_query.h"
+#include "store/store_scan.h"
 
-namespace server {
+namespace store {
 namespace {
 
 using platform::FileDescriptor;
@@ -34,22 +36,6 @@ constexpr mode_t kDirectoryMode = 0700;
 constexpr mode_t kFileMode = 0600;
 // Written to the store directory and removed again, to learn whether it carries attributes.
 constexpr const char* kProbeAttribute = "COGITRON:Probe";
-
-// Pushes "generation <op> g and Id == 0 and SignApp == owner".
-void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_t generation,
-                        platform::query_op generationOp) {
-  query.PushAttr(protocol::ATTR_GENERATION);
-  query.PushInt32(generation);
-  query.PushOp(generationOp);
-  query.PushAttr(protocol::ATTR_ID);
-  query.PushInt64(0);
-  query.PushOp(platform::query_op::B_EQ);
-  query.PushOp(platform::query_op::B_AND);
-  query.PushAttr(protocol::ATTR_SIGN_APP);
-  query.PushString(owner, false);
-  query.PushOp(platform::query_op::B_EQ);
-  query.PushOp(platform::query_op::B_AND);
-}
 
 std::string ErrnoText(const char* what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -83,9 +69,9 @@ status_t NetworkStore::PrepareStore(std::string* error) {
   if (device_ <= 0) fail(platform::B_ENTRY_NOT_FOUND, "cannot find the volume of " + directory_);
 
   // An index that exists already is fine; the results are not needed.
-  platform::fs_create_index(device_, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0);
-  platform::fs_create_index(device_, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0);
-  platform::fs_create_index(device_, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0);
+  platform::fs_create_index(device_, ATTR_GENERATION, ATTR_GENERATION_TYPE, 0);
+  platform::fs_create_index(device_, ATTR_SIGN_APP, ATTR_SIGN_APP_TYPE, 0);
+  platform::fs_create_index(device_, ATTR_ID, ATTR_ID_TYPE, 0);
 
   platform::SetQueryDirectory(directory_);
   if (result == platform::B_OK) {
@@ -111,7 +97,7 @@ status_t NetworkStore::ProbeAttributes(std::string* error) const {
   }
   const int32_t probe = 0;
   const status_t written = files_.WriteAttribute(directory.get(), kProbeAttribute,
-                                                 protocol::ATTR_GENERATION_TYPE, &probe,
+                                                 ATTR_GENERATION_TYPE, &probe,
                                                  sizeof probe);
   if (written != platform::B_OK) {
     *error = "the store directory " + directory_ + " cannot carry extended attributes (" +
@@ -227,9 +213,9 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner,
 
     platform::attr_info info;
     int32_t generation = 0;
-    if (platform::fs_stat_attr(file.get(), protocol::ATTR_GENERATION, &info) != platform::B_OK ||
-        platform::fs_read_attr(file.get(), protocol::ATTR_GENERATION,
-                               protocol::ATTR_GENERATION_TYPE, 0, &generation,
+    if (platform::fs_stat_attr(file.get(), ATTR_GENERATION, &info) != platform::B_OK ||
+        platform::fs_read_attr(file.get(), ATTR_GENERATION,
+                               ATTR_GENERATION_TYPE, 0, &generation,
                                sizeof generation) != ssize_t(sizeof generation)) {
       continue;
     }
@@ -237,12 +223,12 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner,
     generation = int32_t(uint32_t(generation) - 1u);
     // Only the network that falls past the oldest kept generation goes; a file tagged lower
     // still by another program is aged like any other.
-    if (generation == protocol::OLDEST_GENERATION - 1) {
+    if (generation == OLDEST_GENERATION - 1) {
       past_oldest = path;
       continue;
     }
-    if (files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION,
-                              protocol::ATTR_GENERATION_TYPE, &generation,
+    if (files_.WriteAttribute(file.get(), ATTR_GENERATION,
+                              ATTR_GENERATION_TYPE, &generation,
                               sizeof generation) != platform::B_OK) {
       return RetireOutcome::kRewriteFailed;
     }
@@ -257,22 +243,22 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
   FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
   if (!file.valid()) return TagOutcome::kFailed;
   const int32_t generation = 0;
-  if (files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE,
+  if (files_.WriteAttribute(file.get(), ATTR_GENERATION, ATTR_GENERATION_TYPE,
                             &generation, sizeof generation) != platform::B_OK ||
-      files_.WriteAttribute(file.get(), protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE,
+      files_.WriteAttribute(file.get(), ATTR_SIGN_APP, ATTR_SIGN_APP_TYPE,
                             owner.c_str(), owner.size() + 1) != platform::B_OK) {
     return TagOutcome::kFailed;
   }
   // The order of entries, kept by the store rather than by the clock (which may be set back).
   const int64_t entry_number = next_entry_number_.fetch_add(1);
-  if (files_.WriteAttribute(file.get(), protocol::ATTR_ENTRY_NUMBER,
-                            protocol::ATTR_ENTRY_NUMBER_TYPE, &entry_number,
+  if (files_.WriteAttribute(file.get(), ATTR_ENTRY_NUMBER,
+                            ATTR_ENTRY_NUMBER_TYPE, &entry_number,
                             sizeof entry_number) != platform::B_OK) {
     return TagOutcome::kFailed;
   }
   // The identifier goes last: a file is found only once it is complete.
   const int64_t id = 0;
-  if (files_.WriteAttribute(file.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE, &id,
+  if (files_.WriteAttribute(file.get(), ATTR_ID, ATTR_ID_TYPE, &id,
                             sizeof id) != platform::B_OK ||
       files_.Sync(file.get()) != platform::B_OK) {
     return TagOutcome::kFailed;
@@ -334,7 +320,7 @@ int NetworkStore::RepairStore() {
       next_entry_number_ = *file.entry_number + 1;
     }
     if (file.IsTaggedNetwork()) {
-      if (*file.generation < protocol::OLDEST_GENERATION) {
+      if (*file.generation < OLDEST_GENERATION) {
         // Tagged below the kept generations (by hand): never found, it would age for ever.
         changed += files_.Remove(file.path) == platform::B_OK;
       } else if (*file.generation <= 0 && !IsReadableNetworkFile(file.path)) {
@@ -396,7 +382,7 @@ int NetworkStore::RepairOwner(const std::string& owner) const {
   std::vector<ScannedFile> networks;
   for (ScannedFile& file : ScanStoreDirectory(directory_)) {
     if (file.IsTaggedNetwork() && *file.owner == owner &&
-        *file.generation >= protocol::OLDEST_GENERATION && *file.generation <= 0) {
+        *file.generation >= OLDEST_GENERATION && *file.generation <= 0) {
       networks.push_back(std::move(file));
     }
   }
@@ -404,15 +390,15 @@ int NetworkStore::RepairOwner(const std::string& owner) const {
   int changed = 0;
   int32_t generation = 0;
   for (const ScannedFile& network : networks) {
-    if (generation < protocol::OLDEST_GENERATION) {
+    if (generation < OLDEST_GENERATION) {
       changed += files_.Remove(network.path) == platform::B_OK;
       continue;
     }
     if (*network.generation != generation) {
       FileDescriptor file(::open(network.path.c_str(), O_WRONLY | O_CLOEXEC));
       if (file.valid() &&
-          files_.WriteAttribute(file.get(), protocol::ATTR_GENERATION,
-                                protocol::ATTR_GENERATION_TYPE, &generation,
+          files_.WriteAttribute(file.get(), ATTR_GENERATION,
+                                ATTR_GENERATION_TYPE, &generation,
                                 sizeof generation) == platform::B_OK) {
         ++changed;
       }
@@ -432,37 +418,16 @@ FoundNetwork NetworkStore::FindNetworkFile(const std::string& owner, int32_t gen
   EnsureDirectory();
 
   platform::Query query = MakeQuery(fs_);
-  if (SetUpQuery(query) == platform::B_NOT_ALLOWED) {
-    found.error = protocol::ERR_QUERY_SET_VOLUME;
-    return found;
+  switch (LookUpNetwork(query, device_, owner, generation, &found.path)) {
+    case Lookup::kFound: break;
+    case Lookup::kVolumeRefused: found.error = protocol::ERR_QUERY_SET_VOLUME; break;
+    case Lookup::kNotFetched: found.error = protocol::ERR_FETCH_QUERY; break;
+    case Lookup::kNoEntry: found.error = protocol::ERR_ENTRY_NOT_FOUND; break;
+    case Lookup::kNoPath: found.error = protocol::ERR_PATH_NOT_FOUND; break;
+    case Lookup::kNoFolder: found.error = protocol::ERR_CANT_LOCATE; break;
+    case Lookup::kNoName: found.error = protocol::ERR_NETWORK_FILE_NOT_FOUND; break;
   }
-  PushOwnerPredicate(query, owner, generation, platform::query_op::B_EQ);
-  if (query.Fetch() != platform::B_OK) {
-    found.error = protocol::ERR_FETCH_QUERY;
-    return found;
-  }
-  platform::Entry entry;
-  if (query.GetNextEntry(&entry) == platform::B_ENTRY_NOT_FOUND) {
-    found.error = protocol::ERR_ENTRY_NOT_FOUND;
-    return found;
-  }
-  std::string path;
-  if (entry.GetPath(&path) != platform::B_OK) {
-    found.error = protocol::ERR_PATH_NOT_FOUND;
-    return found;
-  }
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) {
-    found.error = protocol::ERR_CANT_LOCATE;
-    return found;
-  }
-  std::string name;
-  if (entry.GetName(&name) != platform::B_OK || name.empty()) {
-    found.error = protocol::ERR_NETWORK_FILE_NOT_FOUND;
-    return found;
-  }
-  found.path = (parent / name).string();
   return found;
 }
 
-}  // namespace server
+}  // namespace store

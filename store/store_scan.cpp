@@ -1,18 +1,19 @@
-#include "server/store_scan.h"
+#include "store/store_scan.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <tuple>
 
 #include "platform/file_descriptor.h"
 #include "platform/storage.h"
-#include "protocol/protocol.h"
+#include "store/schema.h"
 
-namespace server {
+namespace store {
 namespace {
 
 // The longest owner text the repair reads; longer ones cannot be a signature with a bus name.
@@ -39,12 +40,12 @@ std::optional<T> ReadNumber(int fd, const char* name, platform::type_code type) 
 
 std::optional<std::string> ReadOwner(int fd) {
   platform::attr_info info;
-  if (platform::fs_stat_attr(fd, protocol::ATTR_SIGN_APP, &info) != platform::B_OK ||
-      info.type != protocol::ATTR_SIGN_APP_TYPE || info.size < 1 || info.size > kLongestOwner) {
+  if (platform::fs_stat_attr(fd, ATTR_SIGN_APP, &info) != platform::B_OK ||
+      info.type != ATTR_SIGN_APP_TYPE || info.size < 1 || info.size > kLongestOwner) {
     return std::nullopt;
   }
   std::string text(size_t(info.size), '\0');
-  if (platform::fs_read_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0,
+  if (platform::fs_read_attr(fd, ATTR_SIGN_APP, ATTR_SIGN_APP_TYPE, 0,
                              text.data(), text.size()) != ssize_t(text.size())) {
     return std::nullopt;
   }
@@ -61,11 +62,22 @@ bool IsNetworkFileName(std::string_view name) {
   return AllDigits(name.substr(0, dash)) && AllDigits(name.substr(dash + 1));
 }
 
-std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory) {
+std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory, int* error) {
   std::vector<ScannedFile> files;
+  if (error != nullptr) *error = 0;
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return files;
-  while (const dirent* entry = ::readdir(dir)) {
+  if (dir == nullptr) {
+    if (error != nullptr) *error = errno;
+    return files;
+  }
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      // The end of the directory leaves errno alone; a failed read sets it.
+      if (errno != 0 && error != nullptr) *error = errno;
+      break;
+    }
     ScannedFile file;
     file.name = entry->d_name;
     if (file.name == "." || file.name == "..") continue;
@@ -76,14 +88,14 @@ std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory) {
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
     file.modified_ns = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     file.generation =
-        ReadNumber<int32_t>(fd.get(), protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE);
+        ReadNumber<int32_t>(fd.get(), ATTR_GENERATION, ATTR_GENERATION_TYPE);
     file.owner = ReadOwner(fd.get());
-    file.id = ReadNumber<int64_t>(fd.get(), protocol::ATTR_ID, protocol::ATTR_ID_TYPE);
+    file.id = ReadNumber<int64_t>(fd.get(), ATTR_ID, ATTR_ID_TYPE);
     platform::attr_info id_info;
-    file.entry_number = ReadNumber<int64_t>(fd.get(), protocol::ATTR_ENTRY_NUMBER,
-                                            protocol::ATTR_ENTRY_NUMBER_TYPE);
+    file.entry_number = ReadNumber<int64_t>(fd.get(), ATTR_ENTRY_NUMBER,
+                                            ATTR_ENTRY_NUMBER_TYPE);
     file.has_id_attribute =
-        platform::fs_stat_attr(fd.get(), protocol::ATTR_ID, &id_info) == platform::B_OK;
+        platform::fs_stat_attr(fd.get(), ATTR_ID, &id_info) == platform::B_OK;
     files.push_back(std::move(file));
   }
   ::closedir(dir);
@@ -99,4 +111,4 @@ void SortNewestFirst(std::vector<ScannedFile>& networks) {
   });
 }
 
-}  // namespace server
+}  // namespace store

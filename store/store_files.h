@@ -12,7 +12,7 @@
 #include "platform/status.h"
 #include "platform/type_codes.h"
 
-namespace server {
+namespace store {
 
 class StoreFiles {
  public:
@@ -43,4 +43,13 @@ class StoreFiles {
 // The file system as it is. Never destroyed: detached jobs may use it while the process exits.
 const StoreFiles& SystemStoreFiles();
 
-}  // namespace server
+// The two steps of a durable write that the store shares with the programs' private files
+// (typing/recognition/private_file.h), at the level of the C library's error numbers, so that
+// a caller can say in the system's words what failed. Each gives 0 or the error number.
+// Writes all `size` bytes at the file's position, retrying short and interrupted writes; a
+// write that writes nothing is ENOSPC.
+int WriteAllBytes(int fd, const void* data, size_t size);
+// fsync of the directory `path`, so that its new, renamed or removed entries last.
+int SyncDirectoryEntries(const std::string& path);
+
+}  // namespace store

@@ -1,4 +1,4 @@
-#include "server/store_files.h"
+#include "store/store_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,10 +10,12 @@
 #include "platform/file_descriptor.h"
 #include "platform/storage.h"
 
-namespace server {
+namespace store {
 namespace {
 
 using platform::status_t;
+
+status_t StatusOf(int error) { return error == 0 ? platform::B_OK : platform::StatusFromErrno(error); }
 
 class SystemFiles : public StoreFiles {
  public:
@@ -26,23 +28,13 @@ class SystemFiles : public StoreFiles {
     return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
   }
   status_t Write(int fd, const void* data, size_t size) const override {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-      const ssize_t written = ::write(fd, bytes, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return platform::StatusFromErrno(written < 0 ? errno : ENOSPC);
-      bytes += written;
-      size -= size_t(written);
-    }
-    return platform::B_OK;
+    return StatusOf(WriteAllBytes(fd, data, size));
   }
   status_t Sync(int fd) const override {
     return ::fsync(fd) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
   }
   status_t SyncDirectory(const std::string& path) const override {
-    platform::FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid()) return platform::StatusFromErrno(errno);
-    return Sync(directory.get());
+    return StatusOf(SyncDirectoryEntries(path));
   }
   status_t Touch(int fd) const override {
     return ::futimens(fd, nullptr) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
@@ -72,9 +64,27 @@ class SystemFiles : public StoreFiles {
 
 }  // namespace
 
+int WriteAllBytes(int fd, const void* data, size_t size) {
+  const char* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t written = ::write(fd, bytes, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written < 0 ? errno : ENOSPC;
+    bytes += written;
+    size -= size_t(written);
+  }
+  return 0;
+}
+
+int SyncDirectoryEntries(const std::string& path) {
+  platform::FileDescriptor directory(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid()) return errno;
+  return ::fsync(directory.get()) == 0 ? 0 : errno;
+}
+
 const StoreFiles& SystemStoreFiles() {
   static const SystemFiles* const files = new SystemFiles;
   return *files;
 }
 
-}  // namespace server
+}  // namespace store

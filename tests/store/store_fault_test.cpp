@@ -18,16 +18,17 @@
 
 #include "network_text.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "server/learn_process.h"
-#include "server/network_store.h"
-#include "server/store_files.h"
+#include "store/network_store.h"
+#include "store/store_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::status_t;
-using server::NetworkStore;
-using server::StoreFiles;
+using store::NetworkStore;
+using store::StoreFiles;
 
 constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
 constexpr const char* kOther = "application/x-vnd.Be-Scribio";
@@ -77,7 +78,7 @@ class FaultyFiles : public StoreFiles {
   }
 
  private:
-  static const StoreFiles& Real() { return server::SystemStoreFiles(); }
+  static const StoreFiles& Real() { return store::SystemStoreFiles(); }
 
   template <typename Call>
   status_t Pass(Calls kind, Call call) const {
@@ -138,8 +139,8 @@ class StoreFaultTest : public ::testing::Test {
   // The texts of the owner's generations 0, -1, ... as lookups find them, "-" for a miss.
   static std::vector<std::string> Generations(const NetworkStore& store, const char* owner) {
     std::vector<std::string> texts;
-    for (int32_t generation = 0; generation >= protocol::OLDEST_GENERATION; --generation) {
-      const server::FoundNetwork found = store.FindNetworkFile(owner, generation);
+    for (int32_t generation = 0; generation >= store::OLDEST_GENERATION; --generation) {
+      const store::FoundNetwork found = store.FindNetworkFile(owner, generation);
       texts.push_back(found.Found() ? ReadText(found.path) : "-");
     }
     return texts;
@@ -234,7 +235,7 @@ TEST_F(StoreFaultTest, AFullDiskIsReportedInTheSystemsWords) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   if (full < 0) GTEST_SKIP() << "no /dev/full here";
   const char bytes[] = "a network";
-  EXPECT_EQ(server::SystemStoreFiles().Write(full, bytes, sizeof bytes), platform::B_DEVICE_FULL);
+  EXPECT_EQ(store::SystemStoreFiles().Write(full, bytes, sizeof bytes), platform::B_DEVICE_FULL);
   ::close(full);
 
   FaultyFiles files(Calls::kWrite, 1, false, platform::B_DEVICE_FULL);

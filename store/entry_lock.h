@@ -6,7 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace server {
+namespace store {
 
 class EntryLock {
  public:
@@ -46,4 +46,4 @@ class EntryLock {
   bool writing_ = false;
 };
 
-}  // namespace server
+}  // namespace store

@@ -1,13 +1,14 @@
 #pragma once
-// Reading the store directory as it lies on disk, for the start-up repair: every regular file
-// with the store attributes it carries, and the order of an owner's networks by age.
+// Reading the store directory as it lies on disk, for the start-up repair and the listing:
+// every regular file with the store attributes it carries, and the order of an owner's
+// networks by age.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace server {
+namespace store {
 
 // One regular file of the store directory.
 struct ScannedFile {
@@ -28,8 +29,10 @@ struct ScannedFile {
 // negative), nothing else.
 bool IsNetworkFileName(std::string_view name);
 
-// The regular files of `directory`, in no order; an empty list when it cannot be read.
-std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory);
+// The regular files of `directory`, in no order; an empty list when it cannot be read, and
+// then in `*error` (when given) the C library's error number (ENOENT when it is missing). A
+// directory read to its end leaves `*error` 0.
+std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory, int* error = nullptr);
 
 // Orders one owner's networks newest first: higher generation first; among equal generations
 // (a crash while aging leaves such) the greater entry number, a file with one before a file
@@ -37,4 +40,4 @@ std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory);
 // greater name. The clock decides only between files without entry numbers.
 void SortNewestFirst(std::vector<ScannedFile>& networks);
 
-}  // namespace server
+}  // namespace store

@@ -1,6 +1,6 @@
 // The network store on a temporary directory: file names, permissions, aging, tagging, lookups
 // and the lock that keeps lookups away from a half-entered network.
-#include "server/network_store.h"
+#include "store/network_store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -24,15 +24,16 @@
 
 #include "network_text.h"
 #include "protocol/protocol.h"
+#include "store/schema.h"
 #include "stored_generation.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using server::EnterOutcome;
-using server::NetworkStore;
-using server::RetireOutcome;
-using server::TagOutcome;
+using store::EnterOutcome;
+using store::NetworkStore;
+using store::RetireOutcome;
+using store::TagOutcome;
 
 constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
 constexpr const char* kOther = "application/x-vnd.Be-Scribio";
@@ -50,11 +51,11 @@ void TagAs(const std::string& path, const char* owner, int32_t generation,
            std::optional<int64_t> id) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0) << path;
-  platform::fs_write_attr(fd, protocol::ATTR_GENERATION, protocol::ATTR_GENERATION_TYPE, 0,
+  platform::fs_write_attr(fd, store::ATTR_GENERATION, store::ATTR_GENERATION_TYPE, 0,
                           &generation, sizeof generation);
-  platform::fs_write_attr(fd, protocol::ATTR_SIGN_APP, protocol::ATTR_SIGN_APP_TYPE, 0, owner,
+  platform::fs_write_attr(fd, store::ATTR_SIGN_APP, store::ATTR_SIGN_APP_TYPE, 0, owner,
                           std::strlen(owner) + 1);
-  if (id) platform::fs_write_attr(fd, protocol::ATTR_ID, protocol::ATTR_ID_TYPE, 0, &*id, sizeof *id);
+  if (id) platform::fs_write_attr(fd, store::ATTR_ID, store::ATTR_ID_TYPE, 0, &*id, sizeof *id);
   ::close(fd);
 }
 
@@ -107,7 +108,7 @@ class StoreTest : public ::testing::Test {
 
   // The text of the owner's network of `generation`, or the lookup's error text.
   std::string Lookup(const std::string& owner, int32_t generation) {
-    server::FoundNetwork found = store_->FindNetworkFile(owner, generation);
+    store::FoundNetwork found = store_->FindNetworkFile(owner, generation);
     return found.Found() ? ReadText(found.path) : std::string("error: ") + found.error;
   }
 
@@ -263,7 +264,7 @@ TEST_F(StoreTest, AVolumeThatCannotBeQueriedSkipsRetirementButStillTags) {
   EXPECT_EQ(outcome.tag, TagOutcome::kDone);
   EXPECT_EQ(StoredGeneration(path), 0);
 
-  server::FoundNetwork found = unknownVolume.FindNetworkFile(kOwner, 0);
+  store::FoundNetwork found = unknownVolume.FindNetworkFile(kOwner, 0);
   ASSERT_FALSE(found.Found());
   EXPECT_STREQ(found.error, protocol::ERR_FETCH_QUERY);
 }
@@ -283,7 +284,7 @@ TEST_F(StoreTest, AVolumeWithoutAttributesIsNoStoreAndKeepsNoUntaggedNetwork) {
   EXPECT_EQ(outcome.tag, TagOutcome::kFailed);
   EXPECT_FALSE(fs::exists(path));  // an untagged network would never be found nor removed
 
-  server::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
+  store::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
   ASSERT_FALSE(found.Found());
   EXPECT_STREQ(found.error, protocol::ERR_QUERY_SET_VOLUME);
 }
@@ -372,7 +373,7 @@ TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([&] {
       while (writing.load()) {
-        server::FoundNetwork found = store_->FindNetworkFile(kOwner, 0);
+        store::FoundNetwork found = store_->FindNetworkFile(kOwner, 0);
         if (!found.Found() || ReadText(found.path).rfind("net", 0) != 0) ++misses;
         ++lookups;
       }

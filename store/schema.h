@@ -1,0 +1,34 @@
+#pragma once
+// The schema of the network store, shared with every program that reads it: the directory,
+// the three typed attributes by which a network file is found, and the server's own entry
+// number beside them.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/type_codes.h"
+
+namespace store {
+
+inline constexpr const char* ATTR_GENERATION = "CORTEXA:Generation";  // int32, 0 .. -4
+inline constexpr const char* ATTR_SIGN_APP = "CORTEXA:SignApp";       // string, NUL stored
+inline constexpr const char* ATTR_ID = "CORTEXA:Id";                  // int64, always 0
+inline constexpr platform::type_code ATTR_GENERATION_TYPE = platform::B_INT32_TYPE;
+inline constexpr platform::type_code ATTR_SIGN_APP_TYPE = platform::B_STRING_TYPE;
+inline constexpr platform::type_code ATTR_ID_TYPE = platform::B_INT64_TYPE;
+inline constexpr int32_t OLDEST_GENERATION = -4;
+// The server's own attribute beside the three above (other programs ignore it): the entry
+// number of a network, counted up by the store, so that the order of entries never depends on
+// the clock.
+inline constexpr const char* ATTR_ENTRY_NUMBER = "COGITRON:EntryNumber";  // int64, from 1
+inline constexpr platform::type_code ATTR_ENTRY_NUMBER_TYPE = platform::B_INT64_TYPE;
+
+// The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
+inline std::string StoreDirectory() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return std::string(data) + "/cogitron";
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.local/share/cogitron";
+}
+
+}  // namespace store
