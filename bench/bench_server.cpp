@@ -3,8 +3,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 
 namespace bench {

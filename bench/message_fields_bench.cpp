@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "protocol/protocol.h"
 #include "server/job.h"
 

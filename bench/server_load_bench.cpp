@@ -22,9 +22,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/application.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "bench/bench_server.h"
 #include "protocol/protocol.h"

@@ -6,7 +6,7 @@
 
 #include "cli/duration.h"
 #include "cli/requests.h"
-#include "platform/messenger.h"
+#include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 

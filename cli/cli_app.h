@@ -13,8 +13,8 @@
 
 #include "cli/exit_codes.h"
 #include "cli/spinner.h"
-#include "platform/application.h"
-#include "platform/roster.h"
+#include "platform/bus/application.h"
+#include "platform/bus/roster.h"
 
 namespace cli {
 

@@ -9,7 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/pattern_reader.h"
 #include "cli/vector_reader.h"
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace cli {
 

@@ -3,10 +3,10 @@
 
 #include "editor/editor_texts.h"
 #include "editor/login_request.h"
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
-#include "platform/message_runner.h"
+#include "platform/bus/message_runner.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/features.h"

@@ -18,7 +18,7 @@
 #include "platform/gui/text_view.h"
 #include "platform/gui/view.h"
 #include "editor/login_judge.h"
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "typing/key_capture.h"
 #include "typing/server_send.h"
 

@@ -4,7 +4,7 @@
 
 #include "editor/editor_texts.h"
 #include "editor/login_throttle.h"
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"

@@ -4,7 +4,7 @@
 // over the target only when all of it is on disk; the target keeps its permission bits.
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 namespace editor {
 

@@ -2,7 +2,7 @@
 // The texts the editor shows, and the message codes that stay inside it.
 #include <cstdint>
 
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace editor {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The access rule of the login: the network's first output must be strictly greater than 0.9.
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace editor {
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "editor/login_decision.h"
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/step_up_session.h"
 

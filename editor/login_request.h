@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace editor {
 

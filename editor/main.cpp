@@ -5,7 +5,7 @@
 
 #include "editor/command_line.h"
 #include "editor/text_app.h"
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 #include "protocol/programs.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "typing/relearn_message.h"
 

@@ -3,7 +3,7 @@
 // trainer is sent 'rlrn'; when no trainer runs, `clavito --relearn` is started detached.
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 namespace editor {
 

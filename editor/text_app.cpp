@@ -9,7 +9,7 @@
 #include "editor/relearn_request.h"
 #include "editor/text_window.h"
 #include "platform/gui/alert.h"
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/lancement_app.h"

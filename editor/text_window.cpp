@@ -4,7 +4,7 @@
 
 #include "editor/document_file.h"
 #include "editor/editor_texts.h"
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/gui_codes.h"
 #include "protocol/protocol.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/entry_ref.h"
+#include "platform/core/entry_ref.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/menu.h"
 #include "platform/gui/plain_text_view.h"

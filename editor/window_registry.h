@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/rect.h"
+#include "platform/core/rect.h"
 
 namespace editor {
 

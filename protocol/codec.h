@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace protocol {
 

@@ -2,7 +2,7 @@
 // The executables of this system's signatures, for starting them where no bus service file
 // is installed. Programs that launch another one call RegisterPrograms at start-up; they
 // link the platform library.
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 
 namespace protocol {

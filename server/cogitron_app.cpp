@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/roster.h"
-#include "platform/thread.h"
+#include "platform/bus/roster.h"
+#include "platform/core/thread.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"

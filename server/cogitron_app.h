@@ -6,7 +6,7 @@
 // at once are bounded in bytes of memory (server/job_bounds.h, docs/bounds.md).
 #include <memory>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "server/job_queue.h"
 #include "store/network_store.h"
 

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "platform/bus_name.h"
-#include "platform/bus_transport.h"
-#include "platform/roster.h"
+#include "platform/core/bus_name.h"
+#include "platform/bus/bus_transport.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/diagnostic_output.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
-#include "platform/messenger.h"
+#include "platform/core/message.h"
+#include "platform/bus/messenger.h"
 #include "server/job_queue.h"
 #include "store/network_store.h"
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <utility>
 
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/notification.h"
+#include "platform/bus/notification.h"
 #include "server/diagnostic_output.h"
 
 namespace server {

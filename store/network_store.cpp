@@ -15,8 +15,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/bus_name.h"
-#include "platform/file_descriptor.h"
+#include "platform/core/bus_name.h"
+#include "platform/core/file_descriptor.h"
 #include "protocol/protocol.h"
 #include "store/network_file.h"
 #include "store/schema.h"

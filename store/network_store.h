@@ -24,9 +24,9 @@
 #include "store/entry_lock.h"
 #include "store/store_files.h"
 
-#include "platform/query.h"
-#include "platform/status.h"
-#include "platform/storage.h"
+#include "platform/core/query.h"
+#include "platform/core/status.h"
+#include "platform/core/storage.h"
 
 namespace store {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace store {
 

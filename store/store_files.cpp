@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/file_descriptor.h"
-#include "platform/storage.h"
+#include "platform/core/file_descriptor.h"
+#include "platform/core/storage.h"
 
 namespace store {
 namespace {

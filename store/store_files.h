@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/status.h"
-#include "platform/type_codes.h"
+#include "platform/core/status.h"
+#include "platform/core/type_codes.h"
 
 namespace store {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/query.h"
-#include "platform/storage.h"
+#include "platform/core/query.h"
+#include "platform/core/storage.h"
 
 namespace store {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <tuple>
 
-#include "platform/file_descriptor.h"
-#include "platform/storage.h"
+#include "platform/core/file_descriptor.h"
+#include "platform/core/storage.h"
 #include "store/schema.h"
 
 namespace store {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
 #include "trainer/clav_app.h"

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "trainer/own_request.h"
 #include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"

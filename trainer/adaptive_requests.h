@@ -2,7 +2,7 @@
 // The trainer's requests for the adaptive recogniser: the learning request of the adaptive
 // network (layers 18, 8, 1: the z-scored log features and the constant input) with the same
 // learning parameters as the plain one, and the thinking request of one typing.
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace trainer {

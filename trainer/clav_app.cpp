@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/gui/alert.h"
-#include "platform/message_runner.h"
+#include "platform/bus/message_runner.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"

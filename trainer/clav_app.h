@@ -13,10 +13,10 @@
 #include "trainer/adaptive_recognition.h"
 #include "trainer/relearner.h"
 
-#include "platform/bigtime.h"
+#include "platform/core/bigtime.h"
 #include "platform/gui/window_application.h"
 #include "protocol/learning_bounds.h"
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "trainer/clav_window.h"
 #include "trainer/temp_window.h"
 

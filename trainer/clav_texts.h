@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/gui/color.h"
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace trainer {
 

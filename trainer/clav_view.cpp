@@ -2,8 +2,8 @@
 
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"

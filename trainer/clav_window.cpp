@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/query.h"
+#include "platform/core/query.h"
 #include "protocol/programs.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"

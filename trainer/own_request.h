@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace trainer {
 

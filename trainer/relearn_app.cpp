@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/lancement_app.h"

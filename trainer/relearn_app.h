@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "trainer/relearner.h"
 
 namespace trainer {

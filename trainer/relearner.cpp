@@ -1,7 +1,7 @@
 #include "trainer/relearner.h"
 
-#include "platform/message_runner.h"
-#include "platform/messenger.h"
+#include "platform/bus/message_runner.h"
+#include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"

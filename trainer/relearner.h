@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/handler.h"
-#include "platform/roster.h"
+#include "platform/bus/handler.h"
+#include "platform/bus/roster.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace trainer {

@@ -4,7 +4,7 @@
 // are sent in the network's input form (microseconds / 100000.0).
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "protocol/learning_parameters.h"
 #include "typing/pattern_book.h"
 

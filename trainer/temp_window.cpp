@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "platform/gui/box.h"
 #include "platform/gui/button.h"
 #include "protocol/protocol.h"

@@ -9,7 +9,7 @@
 
 #include "platform/gui/text_view.h"
 #include "platform/gui/window.h"
-#include "platform/message_runner.h"
+#include "platform/bus/message_runner.h"
 #include "platform/gui/busy_indicator.h"
 #include "platform/gui/button.h"
 

@@ -2,7 +2,7 @@
 // The adaptive recogniser's verdict on the server's answer to one typing: the answer must
 // come from the adaptive network (18 inputs: a network of another shape was not learned with
 // the profile's figures), and the typing's score must reach the profile's threshold.
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace typing {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace typing {
 

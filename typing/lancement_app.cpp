@@ -1,6 +1,6 @@
 #include "typing/lancement_app.h"
 
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 
 namespace typing {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/message.h"
-#include "platform/messenger.h"
+#include "platform/core/message.h"
+#include "platform/bus/messenger.h"
 #include "protocol/protocol.h"
 
 namespace typing {

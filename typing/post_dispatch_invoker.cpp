@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/looper.h"
+#include "platform/bus/looper.h"
 #include "protocol/protocol.h"
 
 namespace typing {

@@ -8,7 +8,7 @@
 
 #include "platform/gui/invoker.h"
 #include "platform/gui/text_control.h"
-#include "platform/message_filter.h"
+#include "platform/bus/message_filter.h"
 
 namespace typing {
 

@@ -5,7 +5,7 @@
 // server learned it, ties the profile to the new network; a failed relearn changes nothing.
 #include <cstdint>
 
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace typing {
 

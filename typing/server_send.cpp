@@ -1,6 +1,6 @@
 #include "typing/server_send.h"
 
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "typing/lancement_app.h"
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/message.h"
-#include "platform/messenger.h"
+#include "platform/core/message.h"
+#include "platform/bus/messenger.h"
 
 namespace typing {
 

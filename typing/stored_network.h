@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 namespace typing {
 

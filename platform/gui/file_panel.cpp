@@ -2,7 +2,7 @@
 
 #include <QFileDialog>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 
 namespace platform::gui {
 namespace {

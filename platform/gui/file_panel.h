@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/messenger.h"
+#include "platform/bus/messenger.h"
 
 class QFileDialog;
 

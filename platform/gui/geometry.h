@@ -4,7 +4,7 @@
 // window or view goes through it.
 #include <QRect>
 
-#include "platform/rect.h"
+#include "platform/core/rect.h"
 
 namespace platform::gui {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Message codes of the window layer.
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace platform::gui {
 

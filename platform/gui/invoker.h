@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/handler.h"
-#include "platform/messenger.h"
+#include "platform/bus/handler.h"
+#include "platform/bus/messenger.h"
 
 namespace platform::gui {
 

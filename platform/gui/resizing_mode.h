@@ -12,7 +12,7 @@
 // B_FOLLOW_LEFT | B_FOLLOW_TOP. A view keeps its size on an axis unless it follows both edges.
 #include <cstdint>
 
-#include "platform/rect.h"
+#include "platform/core/rect.h"
 
 namespace platform::gui {
 

@@ -20,8 +20,8 @@
 #include "platform/gui/color.h"
 #include "platform/gui/font.h"
 #include "platform/gui/resizing_mode.h"
-#include "platform/handler.h"
-#include "platform/rect.h"
+#include "platform/bus/handler.h"
+#include "platform/core/rect.h"
 
 class QKeyEvent;
 

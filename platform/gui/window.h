@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/gui/view.h"
-#include "platform/looper.h"
-#include "platform/rect.h"
+#include "platform/bus/looper.h"
+#include "platform/core/rect.h"
 
 namespace platform::gui {
 

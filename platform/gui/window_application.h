@@ -7,7 +7,7 @@
 // that cannot be reached is shown in an alert (kBusUnreachableText), not only on standard error.
 #include <string>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 
 namespace platform::gui {
 

@@ -15,9 +15,9 @@
 #include "peer_codes.h"
 #include "peer_fixture.h"
 #include "peer_process.h"
-#include "platform/looper.h"
-#include "platform/messenger.h"
-#include "platform/thread.h"
+#include "platform/bus/looper.h"
+#include "platform/bus/messenger.h"
+#include "platform/core/thread.h"
 
 namespace bus_test {
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "peer_codes.h"
-#include "platform/application.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/application.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
-#include "platform/looper.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
-#include "platform/thread.h"
+#include "platform/bus/application.h"
+#include "platform/bus/looper.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
+#include "platform/core/thread.h"
 
 namespace platform {
 namespace {

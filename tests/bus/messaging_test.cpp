@@ -13,11 +13,11 @@
 #include "peer_codes.h"
 #include "peer_fixture.h"
 #include "peer_process.h"
-#include "platform/bus_name.h"
-#include "platform/bus_transport.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
-#include "platform/thread.h"
+#include "platform/core/bus_name.h"
+#include "platform/bus/bus_transport.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
+#include "platform/core/thread.h"
 
 namespace bus_test {
 namespace {

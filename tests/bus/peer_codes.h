@@ -1,6 +1,6 @@
 #pragma once
 // The commands that bus_peer understands; shared by the peer and the tests that drive it.
-#include "platform/type_codes.h"
+#include "platform/core/type_codes.h"
 
 namespace bus_test {
 

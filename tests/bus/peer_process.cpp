@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/bus_name.h"
+#include "platform/core/bus_name.h"
 
 namespace bus_test {
 

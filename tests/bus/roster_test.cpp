@@ -9,10 +9,10 @@
 
 #include "peer_codes.h"
 #include "peer_process.h"
-#include "platform/bus_name.h"
-#include "platform/looper.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/core/bus_name.h"
+#include "platform/bus/looper.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 
 namespace bus_test {
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "cli_process.h"
-#include "platform/storage.h"
+#include "platform/core/storage.h"
 #include "engine/cogitron_network.h"
 #include "store/schema.h"
 

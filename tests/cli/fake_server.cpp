@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/application.h"
+#include "platform/bus/application.h"
 #include "protocol/protocol.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <cstdlib>
 
 #include "cli_process.h"
-#include "platform/bus_name.h"
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/core/bus_name.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "server_harness.h"
 

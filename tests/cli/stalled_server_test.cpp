@@ -7,7 +7,7 @@
 #include <QProcess>
 
 #include "cli_fixture.h"
-#include "platform/messenger.h"
+#include "platform/bus/messenger.h"
 #include "protocol/protocol.h"
 
 namespace cli_test {

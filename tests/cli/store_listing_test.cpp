@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "engine/cogitron_network.h"
-#include "platform/storage.h"
+#include "platform/core/storage.h"
 #include "store/schema.h"
 
 namespace cli {

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "editor_fixture.h"
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "stored_generation.h"

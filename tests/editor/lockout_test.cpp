@@ -3,7 +3,7 @@
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor_fixture.h"
-#include "platform/messenger.h"
+#include "platform/bus/messenger.h"
 #include "typing/recognition_choice.h"
 
 namespace editor_test {

@@ -10,10 +10,10 @@
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor_fixture.h"
-#include "platform/bus_name.h"
+#include "platform/core/bus_name.h"
 #include "platform/gui/test_keys.h"
-#include "platform/query.h"
-#include "platform/roster.h"
+#include "platform/core/query.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "typing/recognition_choice.h"
 

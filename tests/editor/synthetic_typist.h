@@ -5,7 +5,7 @@
 #include <QtGlobal>
 #include <array>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "typing/recognition/typing_row.h"
 
 namespace editor_test {

@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "platform/application.h"
-#include "platform/messenger.h"
+#include "platform/bus/application.h"
+#include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "synthetic_typist.h"

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data), size);

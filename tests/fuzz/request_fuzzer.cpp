@@ -18,8 +18,8 @@
 
 #include "engine/cogitron_network.h"
 #include "engine/training.h"
-#include "platform/bus_name.h"
-#include "platform/message.h"
+#include "platform/core/bus_name.h"
+#include "platform/core/message.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/job.h"

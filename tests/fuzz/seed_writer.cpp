@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/cogitron_network.h"
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 

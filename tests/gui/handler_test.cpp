@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gui_test_support.h"
-#include "platform/looper.h"
-#include "platform/messenger.h"
+#include "platform/bus/looper.h"
+#include "platform/bus/messenger.h"
 
 namespace platform {
 namespace {

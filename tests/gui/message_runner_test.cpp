@@ -1,6 +1,6 @@
 // Messages sent later reach their looper through its queue: once after a delay, or again and
 // again until the runner is gone.
-#include "platform/message_runner.h"
+#include "platform/bus/message_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "gui_test_support.h"
-#include "platform/looper.h"
+#include "platform/bus/looper.h"
 
 namespace {
 

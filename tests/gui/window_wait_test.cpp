@@ -11,7 +11,7 @@
 #include "gui_test_support.h"
 #include "peer_fixture.h"
 #include "platform/gui/window.h"
-#include "platform/messenger.h"
+#include "platform/bus/messenger.h"
 
 namespace {
 

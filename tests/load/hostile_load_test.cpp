@@ -16,7 +16,7 @@
 #include "../server/requests.h"
 #include "../server/server_harness.h"
 #include "load_peer.h"
-#include "platform/bus_transport.h"
+#include "platform/bus/bus_transport.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/job_bounds.h"

@@ -23,7 +23,7 @@
 #include "../server/server_harness.h"
 #include "engine/cogitron_network.h"
 #include "load_peer.h"
-#include "platform/bus_transport.h"
+#include "platform/bus/bus_transport.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "store/store_listing.h"

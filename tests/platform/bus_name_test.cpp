@@ -1,4 +1,4 @@
-#include "platform/bus_name.h"
+#include "platform/core/bus_name.h"
 
 #include <gtest/gtest.h>
 

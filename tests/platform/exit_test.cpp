@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/query.h"
-#include "platform/storage.h"
+#include "platform/core/query.h"
+#include "platform/core/storage.h"
 
 namespace {
 

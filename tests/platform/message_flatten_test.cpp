@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "allocation_probe.h"
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/query.h"
+#include "platform/core/query.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

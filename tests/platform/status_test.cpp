@@ -1,4 +1,4 @@
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/thread.h"
+#include "platform/core/thread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

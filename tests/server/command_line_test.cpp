@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "server_harness.h"
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "server_fixture.h"
 

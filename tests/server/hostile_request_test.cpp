@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bus_transport.h"
+#include "platform/bus/bus_transport.h"
 #include "protocol/protocol.h"
 #include "server/job_bounds.h"
 #include "server_fixture.h"

@@ -3,7 +3,7 @@
 // trainer's requests far from the bound while bounding the largest networks.
 #include <gtest/gtest.h>
 
-#include "platform/bus_transport.h"
+#include "platform/bus/bus_transport.h"
 #include "protocol/protocol.h"
 #include "server/job.h"
 #include "server/job_bounds.h"

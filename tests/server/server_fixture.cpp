@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/storage.h"
+#include "platform/core/storage.h"
 #include "protocol/protocol.h"
 #include "stored_generation.h"
 

@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QThread>
 
-#include "platform/messenger.h"
-#include "platform/roster.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 
 namespace server_test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 
 namespace server_test {
 

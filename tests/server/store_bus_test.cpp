@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "platform/storage.h"
+#include "platform/core/storage.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
 #include "server_fixture.h"

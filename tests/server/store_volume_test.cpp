@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/roster.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "server_harness.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/storage.h"
+#include "platform/core/storage.h"
 #include "store/schema.h"
 
 inline std::optional<int32_t> StoredGeneration(const std::string& path) {

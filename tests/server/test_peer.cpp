@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/application.h"
-#include "platform/messenger.h"
+#include "platform/bus/application.h"
+#include "platform/bus/messenger.h"
 #include "protocol/protocol.h"
 
 namespace {

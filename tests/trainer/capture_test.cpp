@@ -4,7 +4,7 @@
 
 #include "platform/gui/key_codes.h"
 #include "platform/gui/test_keys.h"
-#include "platform/message_filter.h"
+#include "platform/bus/message_filter.h"
 #include "protocol/protocol.h"
 #include "trainer_fixture.h"
 

@@ -7,8 +7,8 @@
 
 #include "platform/gui/test_keys.h"
 #include "platform/gui/window.h"
-#include "platform/query.h"
-#include "platform/roster.h"
+#include "platform/core/query.h"
+#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/practice_words.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/gui/alert.h"
-#include "platform/message_filter.h"
+#include "platform/bus/message_filter.h"
 #include "server_harness.h"
 #include "trainer/clav_app.h"
 

@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "engine/cogitron_network.h"
-#include "platform/query.h"
-#include "platform/storage.h"
+#include "platform/core/query.h"
+#include "platform/core/storage.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
 #include "tests/platform/temporary_store.h"

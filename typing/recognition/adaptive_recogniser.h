@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "typing/recognition/typing_figures.h"
 #include "typing/recognition/typing_row.h"
 

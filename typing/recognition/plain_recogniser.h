@@ -4,7 +4,7 @@
 // greater than 0.9.
 #include <vector>
 
-#include "platform/message.h"
+#include "platform/core/message.h"
 #include "typing/features.h"
 #include "typing/recognition/typing_row.h"
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/file_descriptor.h"
+#include "platform/core/file_descriptor.h"
 #include "store/store_files.h"
 
 namespace recognition {

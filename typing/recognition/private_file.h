@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 namespace recognition {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition {

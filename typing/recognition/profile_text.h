@@ -11,7 +11,7 @@
 //   impostor_row <17 timing values, µs>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition {

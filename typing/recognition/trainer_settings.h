@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 
 namespace recognition {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "typing/recognition/typing_row.h"
 
 namespace recognition {

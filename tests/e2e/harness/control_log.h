@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "appended_lines.h"
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "wait.h"
 #include "x_display.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "x_display.h"
 
 namespace e2e {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/status.h"
+#include "platform/core/status.h"
 #include "wait.h"
 
 class QImage;

@@ -1,0 +1,124 @@
+#include "platform/bus/bus_endpoint.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QTimer>
+
+#include "platform/bus/bus_daemon.h"
+#include "platform/bus/bus_transport.h"
+#include "platform/bus/looper.h"
+
+namespace platform {
+namespace {
+
+// How often the connection is checked. The bus library notices a closed socket on its own;
+// this only bounds how long a program keeps running after its bus went away.
+constexpr int kWatchIntervalMs = 200;
+
+}  // namespace
+
+// The exported object. It lives in the thread that opened the endpoint; the bus library posts
+// each incoming call to that thread, where it is turned into a Message and queued. Only the
+// one Deliver method is answered here: every other call is left to the bus library, which
+// answers introspection and refuses the rest.
+class BusEndpoint::Receiver : public QDBusVirtualObject {
+ public:
+  Receiver(Looper* target, IncomingLimits limits) : target_(target), limits_(limits) {}
+
+  QString introspect(const QString& /*path*/) const override {
+    return QStringLiteral(
+        "  <interface name=\"%1\">\n"
+        "    <method name=\"%2\">\n"
+        "      <arg name=\"message\" type=\"ay\" direction=\"in\"/>\n"
+        "      <arg name=\"reply\" type=\"ay\" direction=\"out\"/>\n"
+        "    </method>\n"
+        "  </interface>\n")
+        .arg(QLatin1String(bus::kInterface), QLatin1String(bus::kDeliverMethod));
+  }
+
+  bool handleMessage(const QDBusMessage& call, const QDBusConnection& connection) override {
+    if (call.type() != QDBusMessage::MethodCallMessage ||
+        call.member() != QLatin1String(bus::kDeliverMethod) ||
+        (!call.interface().isEmpty() && call.interface() != QLatin1String(bus::kInterface)))
+      return false;
+    const bool waiting = call.isReplyRequired();
+    if (call.signature() != QLatin1String("ay")) {
+      RefuseAsBadMessage(call, connection, waiting);
+      return true;
+    }
+    const QByteArray bytes = call.arguments().constFirst().toByteArray();
+    if (!WithinLimits(bytes)) {
+      if (waiting)
+        connection.send(call.createErrorReply(
+            QLatin1String(bus::kTooBigError),
+            QStringLiteral("The message is larger than its receiver takes")));
+      return true;
+    }
+    Message message;
+    if (bus::UnflattenFromBytes(bytes, &message) != B_OK) {
+      RefuseAsBadMessage(call, connection, waiting);
+      return true;
+    }
+    message.SetDelivery(call.service().toStdString(),
+                        waiting ? std::make_shared<bus::BusReplyChannel>(call) : nullptr);
+    // A message refused by the queue is dropped here; its reply channel answers the sender.
+    target_->PostMessage(std::move(message));
+    return true;
+  }
+
+ private:
+  // True when `bytes` are no longer than the limit and announce no more fields than it:
+  // checked on the header alone, before anything is read into a message.
+  bool WithinLimits(const QByteArray& bytes) const {
+    const size_t size = size_t(bytes.size());
+    if (size > limits_.max_bytes || size > bus::kMaxFlattenedSize) return false;
+    const std::optional<uint32_t> fields = Message::FlattenedFieldCount(
+        std::span<const std::byte>(reinterpret_cast<const std::byte*>(bytes.constData()), size));
+    return !fields || *fields <= limits_.max_fields;  // a bad header is refused as such
+  }
+
+  static void RefuseAsBadMessage(const QDBusMessage& call, const QDBusConnection& connection,
+                                 bool waiting) {
+    if (waiting)
+      connection.send(call.createErrorReply(QLatin1String(bus::kBadMessageError),
+                                            QStringLiteral("Not a flattened message")));
+  }
+
+  Looper* target_;
+  IncomingLimits limits_;
+};
+
+BusEndpoint::BusEndpoint(Looper* target, QString busName, IncomingLimits limits)
+    : target_(target), busName_(std::move(busName)), limits_(limits) {}
+
+BusEndpoint::~BusEndpoint() {
+  QDBusConnection connection = bus::Connection();
+  if (ownsName_ && connection.isConnected()) bus::ReleaseName(busName_);
+  if (exported_) connection.unregisterObject(QLatin1String(bus::kObjectPath));
+}
+
+status_t BusEndpoint::Open() {
+  QDBusConnection connection = bus::Connection();
+  if (!connection.isConnected()) return B_ERROR;
+  receiver_ = std::make_unique<Receiver>(target_, limits_);
+  exported_ = connection.registerVirtualObject(QLatin1String(bus::kObjectPath), receiver_.get());
+  if (!exported_) return B_ERROR;
+  const status_t claimed = bus::RequestName(busName_);
+  ownsName_ = claimed == B_OK;
+  return claimed;
+}
+
+void BusEndpoint::WatchConnection(std::function<void()> onLost) {
+  watch_ = std::make_unique<QTimer>();
+  watch_->setInterval(kWatchIntervalMs);
+  QObject::connect(watch_.get(), &QTimer::timeout, [this, onLost = std::move(onLost)] {
+    if (bus::Connection().isConnected()) return;
+    watch_->stop();
+    ownsName_ = false;
+    onLost();
+  });
+  watch_->start();
+}
+
+}  // namespace platform

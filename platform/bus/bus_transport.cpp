@@ -1,0 +1,168 @@
+#include "platform/bus/bus_transport.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include "platform/bus/bus_daemon.h"
+#include "platform/core/bus_name.h"
+
+namespace platform::bus {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// INT_MAX milliseconds is the bus library's "no timeout".
+constexpr int kNoTimeoutMs = INT_MAX;
+
+// The call timeout in the bus library's milliseconds, rounded up so that it never ends early.
+int CallTimeoutMs(bigtime_t timeout) {
+  if (timeout == B_INFINITE_TIMEOUT) return kNoTimeoutMs;
+  if (timeout <= 0) return 1;
+  return int(std::min<bigtime_t>((timeout + 999) / 1000, kNoTimeoutMs - 1));
+}
+
+// The bus library ends a call whose time is up with the same NoReply error that the bus daemon
+// gives for a receiver that left without replying; the time taken tells them apart. Its timers
+// may fire a little early (coarse timers allow 5 %), hence the margin.
+bool TimeWasUp(Clock::time_point started, int timeoutMs) {
+  if (timeoutMs == kNoTimeoutMs) return false;
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+  return elapsed.count() >= int64_t(timeoutMs) * 9 / 10;
+}
+
+// The status and reply of the answer to a Deliver call.
+status_t ReadResponse(const QDBusMessage& response, bool timeWasUp, Message* answer) {
+  status_t status = B_ERROR;
+  if (response.type() == QDBusMessage::ReplyMessage) {
+    const QList<QVariant> arguments = response.arguments();
+    status = arguments.size() == 1 && arguments.constFirst().metaType().id() == QMetaType::QByteArray
+                 ? UnflattenFromBytes(arguments.constFirst().toByteArray(), answer)
+                 : B_BAD_DATA;
+    if (status == B_OK) answer->SetDelivery(response.service().toStdString(), nullptr);
+  } else if (response.type() == QDBusMessage::ErrorMessage) {
+    status = StatusForError(response.errorName());
+    if (status == B_NO_REPLY && timeWasUp &&
+        response.errorName() != QLatin1String(kNoReplyError))
+      status = B_TIMED_OUT;
+  }
+  if (status != B_OK) *answer = Message();
+  return status;
+}
+
+// The flattened form of `message`, when it is small enough to travel.
+std::optional<QByteArray> BytesToSend(const Message& message) {
+  QByteArray bytes = FlattenToBytes(message);
+  if (size_t(bytes.size()) > kMaxFlattenedSize) return std::nullopt;
+  return bytes;
+}
+
+// The call that carries `message` to `destination`; nullopt when the message is too big.
+std::optional<QDBusMessage> DeliveryCall(const QString& destination, const Message& message) {
+  std::optional<QByteArray> bytes = BytesToSend(message);
+  if (!bytes) return std::nullopt;
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      destination, QLatin1String(kObjectPath), QLatin1String(kInterface),
+      QLatin1String(kDeliverMethod));
+  call << *bytes;
+  // A message never starts its target: starting programs is the roster's job.
+  call.setAutoStartService(false);
+  return call;
+}
+
+}  // namespace
+
+std::optional<QString> BusName(std::string_view signature) {
+  const auto name = BusNameForSignature(signature);
+  if (!name) return std::nullopt;
+  return QString::fromStdString(*name);
+}
+
+QByteArray FlattenToBytes(const Message& message) {
+  const std::vector<std::byte> flat = message.Flatten();
+  return QByteArray(reinterpret_cast<const char*>(flat.data()), qsizetype(flat.size()));
+}
+
+status_t UnflattenFromBytes(const QByteArray& bytes, Message* message) {
+  return Message::Unflatten(
+      std::span<const std::byte>(reinterpret_cast<const std::byte*>(bytes.constData()),
+                                 size_t(bytes.size())),
+      message);
+}
+
+status_t SendOneWay(const QString& destination, const Message& message) {
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) return B_MESSAGE_TOO_BIG;
+  // QDBusConnection::send marks a method call "no reply expected".
+  return Connection().send(*call) ? B_OK : B_ERROR;
+}
+
+status_t SendAndWait(const QString& destination, const Message& message, Message* reply,
+                     bigtime_t timeout) {
+  Message answer;
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) {
+    if (reply != nullptr) *reply = Message();
+    return B_MESSAGE_TOO_BIG;
+  }
+  const int timeoutMs = CallTimeoutMs(timeout);
+  const Clock::time_point started = Clock::now();
+  const QDBusMessage response = Connection().call(*call, QDBus::Block, timeoutMs);
+  const status_t status = ReadResponse(response, TimeWasUp(started, timeoutMs), &answer);
+  if (reply != nullptr) *reply = std::move(answer);
+  return status;
+}
+
+status_t SendAsync(const QString& destination, const Message& message, bigtime_t timeout,
+                   CallDone done) {
+  // The answer is handed over by the event loop of this thread: without one it never would be.
+  if (QThread::currentThread()->eventDispatcher() == nullptr) return B_NOT_ALLOWED;
+  QDBusConnection connection = Connection();
+  if (!connection.isConnected()) return B_ERROR;
+  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  if (!call) return B_MESSAGE_TOO_BIG;
+  const int timeoutMs = CallTimeoutMs(timeout);
+  const Clock::time_point started = Clock::now();
+  // The watcher lives in this thread and reports even a call that failed at once. In the main
+  // thread the application object owns it, so that a call still pending when the program
+  // ends is released with the application instead of outliving it.
+  QCoreApplication* application = QCoreApplication::instance();
+  QObject* owner =
+      application != nullptr && application->thread() == QThread::currentThread() ? application
+                                                                                  : nullptr;
+  auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(*call, timeoutMs), owner);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [started, timeoutMs, done = std::move(done)](QDBusPendingCallWatcher* finished) {
+                     Message answer;
+                     const status_t status =
+                         ReadResponse(finished->reply(), TimeWasUp(started, timeoutMs), &answer);
+                     finished->deleteLater();
+                     done(status, std::move(answer));
+                   });
+  return B_OK;
+}
+
+BusReplyChannel::BusReplyChannel(QDBusMessage call) : call_(std::move(call)) {}
+
+BusReplyChannel::~BusReplyChannel() {
+  if (answered_) return;
+  Connection().send(call_.createErrorReply(
+      QLatin1String(kNoReplyError), QStringLiteral("The message was dropped without a reply")));
+}
+
+status_t BusReplyChannel::Send(const Message& reply) {
+  if (answered_) return B_BAD_VALUE;
+  // A reply too big to travel leaves the call unanswered: the destructor tells the sender.
+  std::optional<QByteArray> bytes = BytesToSend(reply);
+  if (!bytes) return B_MESSAGE_TOO_BIG;
+  answered_ = true;
+  return Connection().send(call_.createReply(QVariant(*bytes))) ? B_OK : B_ERROR;
+}
+
+}  // namespace platform::bus
