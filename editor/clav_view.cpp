@@ -10,11 +10,11 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/features.h"
-#include "typing/ierror.h"
-#include "typing/post_dispatch_invoker.h"
+#include "typing/gui/ierror.h"
+#include "typing/gui/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
 #include "typing/recognition_choice.h"
-#include "typing/record_key_event.h"
+#include "typing/gui/record_key_event.h"
 #include "typing/step_up_text.h"
 
 namespace editor {

@@ -20,7 +20,7 @@
 #include "editor/login_judge.h"
 #include "platform/bus/roster.h"
 #include "typing/key_capture.h"
-#include "typing/server_send.h"
+#include "typing/gui/server_send.h"
 
 namespace editor {
 

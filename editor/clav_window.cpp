@@ -8,8 +8,8 @@
 #include "platform/gui/alert.h"
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"
-#include "typing/config_test.h"
-#include "typing/lancement_app.h"
+#include "typing/gui/config_test.h"
+#include "typing/gui/lancement_app.h"
 #include "typing/practice_words.h"
 
 namespace editor {

@@ -12,7 +12,7 @@
 #include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "typing/lancement_app.h"
+#include "typing/gui/lancement_app.h"
 #include "typing/recognition_choice.h"
 
 namespace editor {

@@ -12,7 +12,7 @@
 #include "typing/practice_words.h"
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
-#include "typing/recognition/trainer_settings.h"
+#include "trainer/trainer_settings.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
 
@@ -20,16 +20,16 @@ namespace trainer {
 
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path)
     : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)) {
-  recognition::TrainerSettings settings;
+  trainer::TrainerSettings settings;
   // A missing or damaged file leaves the default: the plain recogniser.
-  recognition::LoadSettings(settings_path_, &settings);
+  trainer::LoadSettings(settings_path_, &settings);
   enabled_ = settings.adaptive_recognition;
 }
 
 platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
-  recognition::TrainerSettings settings;
+  trainer::TrainerSettings settings;
   settings.adaptive_recognition = enabled;
-  const platform::status_t saved = recognition::SaveSettings(settings_path_, settings, error);
+  const platform::status_t saved = trainer::SaveSettings(settings_path_, settings, error);
   if (saved == platform::B_OK) enabled_ = enabled;
   return saved;
 }

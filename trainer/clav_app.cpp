@@ -7,8 +7,8 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "typing/lancement_app.h"
-#include "typing/recognition/trainer_settings.h"
+#include "typing/gui/lancement_app.h"
+#include "trainer/trainer_settings.h"
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
 #include "typing/step_up_text.h"
@@ -27,7 +27,7 @@ void Tell(const char* title, const std::string& text, const char* button) {
 
 }  // namespace
 
-ClavApp::ClavApp() : ClavApp(recognition::SettingsPath(), typing::CurrentProfilePath()) {}
+ClavApp::ClavApp() : ClavApp(trainer::SettingsPath(), typing::CurrentProfilePath()) {}
 
 ClavApp::ClavApp(std::string settings_path, std::string profile_path)
     : WindowApplication(protocol::CLAVITO_SIG),

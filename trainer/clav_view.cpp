@@ -9,20 +9,20 @@
 #include "trainer/clav_texts.h"
 #include "trainer/requests.h"
 #include "typing/features.h"
-#include "typing/gestion_vues.h"
-#include "typing/ierror.h"
-#include "typing/post_dispatch_invoker.h"
+#include "trainer/gestion_vues.h"
+#include "typing/gui/ierror.h"
+#include "typing/gui/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
 #include "typing/recognition_choice.h"
-#include "typing/record_key_event.h"
-#include "typing/server_send.h"
+#include "typing/gui/record_key_event.h"
+#include "typing/gui/server_send.h"
 
 namespace trainer {
 namespace {
 
 using platform::Message;
 using platform::gui::Alert;
-using typing::GestionVues;
+using trainer::GestionVues;
 
 void Inform(const char* text) {
   Alert(kAlertTitle, text, "OK", nullptr, nullptr, platform::gui::B_WIDTH_AS_USUAL,
@@ -53,7 +53,7 @@ ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
                                            GestionVues::TopLeftCorner));
   impostor_->SetValue(0);
 
-  const typing::Point buttonsAt{test_->Frame().right + 15, test_->Frame().top};
+  const trainer::Point buttonsAt{test_->Frame().right + 15, test_->Frame().top};
   add_ = AddChild(layout.MakeButton(kAddName, STR_ADD_MENU, protocol::MSG_ADD_PATTERN, buttonsAt,
                                     GestionVues::TopLeftCorner));
   launch_ = AddChild(layout.MakeButton(kLaunchName, STR_ADD_ITEM, protocol::MSG_LAUNCH_PROCESS,

@@ -15,7 +15,7 @@
 #include "platform/gui/view.h"
 #include "trainer/adaptive_recognition.h"
 #include "trainer/trainer_state.h"
-#include "typing/server_send.h"
+#include "typing/gui/server_send.h"
 
 namespace trainer {
 

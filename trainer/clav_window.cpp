@@ -7,9 +7,9 @@
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "typing/config_test.h"
+#include "typing/gui/config_test.h"
 #include "typing/enrolment_rows.h"
-#include "typing/ierror.h"
+#include "typing/gui/ierror.h"
 
 namespace trainer {
 namespace {

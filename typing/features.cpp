@@ -15,11 +15,4 @@ std::vector<int32_t> ComputeFeatures(const KeyCapture& capture) {
   return features;
 }
 
-std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds) {
-  std::vector<double> input;
-  input.reserve(microseconds.size());
-  for (int32_t value : microseconds) input.push_back(double(value) / kInputScale);
-  return input;
-}
-
 }  // namespace typing

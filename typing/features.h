@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "typing/key_capture.h"
+#include "typing/recognition/plain_recogniser.h"
 
 namespace typing {
 
-// 1.0 in the network's input form stands for 100 ms.
-inline constexpr double kInputScale = 100000.0;
+// The network's input form (typing/recognition/plain_recogniser.h), where the recognisers
+// keep it.
+using recognition::kInputScale;
+using recognition::ToNetworkInput;
 
 // The feature vector: R[0]-P[0], then for k = 1, 2, ... while P[k] != 0: R[k]-P[k] and
 // P[k]-R[k-1], in 32-bit two's-complement arithmetic. Nine presses give 17 values.
 std::vector<int32_t> ComputeFeatures(const KeyCapture& capture);
 
-// The network's input form of stored microsecond values: each divided by kInputScale.
-std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds);
 
 }  // namespace typing

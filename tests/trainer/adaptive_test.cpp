@@ -12,7 +12,7 @@
 #include "typing/practice_words.h"
 #include "typing/recognition_choice.h"
 #include "typing/recognition/profile_file.h"
-#include "typing/recognition/trainer_settings.h"
+#include "trainer/trainer_settings.h"
 #include "typing/stored_network.h"
 
 namespace trainer_test {
@@ -34,8 +34,8 @@ class AdaptiveTest : public TrainerTest {
 };
 
 bool SavedAdaptive(const std::string& path) {
-  recognition::TrainerSettings settings;
-  return recognition::LoadSettings(path, &settings) == platform::B_OK &&
+  trainer::TrainerSettings settings;
+  return trainer::LoadSettings(path, &settings) == platform::B_OK &&
          settings.adaptive_recognition;
 }
 
@@ -80,7 +80,7 @@ TEST_F(AdaptiveTest, TheMenuItemIsACheckBoxAlsoWhileUnticked) {
 }
 
 TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWithIt) {
-  ASSERT_EQ(recognition::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
 
@@ -123,7 +123,7 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
 // The stored network has the adaptive inputs; its profile is damaged afterwards: the test
 // sends nothing and says how to repair the profile.
 TEST_F(AdaptiveTest, WithTheProfileDamagedAfterLearningTheTestSaysHowToRepairIt) {
-  ASSERT_EQ(recognition::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
     std::ofstream(ProfilePath(), std::ios::trunc) << "clavito-recognition-profile 2\nthreshold inf\n";

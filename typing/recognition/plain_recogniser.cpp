@@ -4,7 +4,14 @@
 
 namespace recognition {
 
-std::vector<double> PlainInputs(const TypingRow& row) { return typing::ToNetworkInput(row); }
+std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds) {
+  std::vector<double> input;
+  input.reserve(microseconds.size());
+  for (int32_t value : microseconds) input.push_back(double(value) / kInputScale);
+  return input;
+}
+
+std::vector<double> PlainInputs(const TypingRow& row) { return ToNetworkInput(row); }
 
 LearningInputs PlainLearningInputs(const EnrolmentBook& book) {
   LearningInputs learning;

@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "platform/core/message.h"
-#include "typing/features.h"
+#include <cstdint>
+#include <span>
 #include "typing/recognition/typing_row.h"
 
 namespace recognition {
 
 inline constexpr double kPlainAcceptAbove = 0.9;
+
+// 1.0 in the network's input form stands for 100 ms.
+inline constexpr double kInputScale = 100000.0;
+
+// The network's input form of stored microsecond values: each divided by kInputScale.
+std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds);
 
 // The network's inputs for one typing.
 std::vector<double> PlainInputs(const TypingRow& row);

@@ -1,4 +1,4 @@
-#include "typing/ierror.h"
+#include "typing/gui/ierror.h"
 
 #include "platform/gui/alert.h"
 

@@ -14,7 +14,7 @@
 #include "platform/gui/text_control.h"
 #include "platform/gui/view.h"
 
-namespace typing {
+namespace trainer {
 
 struct Point {
   float x = 0, y = 0;
@@ -65,4 +65,4 @@ class GestionVues {
   void ResizeAroundChildren(platform::gui::View& view, Point margin) const;
 };
 
-}  // namespace typing
+}  // namespace trainer

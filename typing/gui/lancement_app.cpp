@@ -1,4 +1,4 @@
-#include "typing/lancement_app.h"
+#include "typing/gui/lancement_app.h"
 
 #include "platform/bus/roster.h"
 

@@ -11,7 +11,7 @@
 
 #include "tests/typing/damaged_files.h"
 
-#include "typing/recognition/trainer_settings.h"
+#include "trainer/trainer_settings.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ class SettingsFile : public ::testing::Test {
 
 TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
   for (bool adaptive : {true, false, true}) {
-    const recognition::TrainerSettings saved{adaptive};
-    ASSERT_EQ(recognition::SaveSettings(path_, saved), platform::B_OK);
-    recognition::TrainerSettings loaded{!adaptive};
-    ASSERT_EQ(recognition::LoadSettings(path_, &loaded), platform::B_OK);
+    const trainer::TrainerSettings saved{adaptive};
+    ASSERT_EQ(trainer::SaveSettings(path_, saved), platform::B_OK);
+    trainer::TrainerSettings loaded{!adaptive};
+    ASSERT_EQ(trainer::LoadSettings(path_, &loaded), platform::B_OK);
     EXPECT_EQ(loaded, saved) << "adaptive " << adaptive;
   }
   struct stat info {};
@@ -52,8 +52,8 @@ TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
 }
 
 TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksWithThePlainRecogniser) {
-  recognition::TrainerSettings loaded{true};
-  EXPECT_EQ(recognition::LoadSettings(path_, &loaded), platform::B_ENTRY_NOT_FOUND);
+  trainer::TrainerSettings loaded{true};
+  EXPECT_EQ(trainer::LoadSettings(path_, &loaded), platform::B_ENTRY_NOT_FOUND);
   EXPECT_FALSE(loaded.adaptive_recognition);
 
   for (const char* text : {"adaptive_recognition yes\n", "adaptive_recognition on extra\n",
@@ -62,7 +62,7 @@ TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksWithThePlainRec
     std::ofstream(path_) << text;
     std::string error;
     loaded.adaptive_recognition = true;
-    EXPECT_EQ(recognition::LoadSettings(path_, &loaded, &error), platform::B_BAD_DATA) << text;
+    EXPECT_EQ(trainer::LoadSettings(path_, &loaded, &error), platform::B_BAD_DATA) << text;
     EXPECT_FALSE(loaded.adaptive_recognition) << text;
     EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   }
@@ -83,18 +83,18 @@ TEST_F(SettingsFile, ACutShortRepeatedOrReplacedFileIsDamageAndGivesTheDefaults)
        [](const std::string& path) { return damaged_files::Make(Kind::kLinkToAFile, path, "adaptive_recognition on\n"); }},
       {"over the bound",
        [](const std::string& path) {
-         return damaged_files::Make(Kind::kLargerThan, path, {}, recognition::kLargestSettingsBytes);
+         return damaged_files::Make(Kind::kLargerThan, path, {}, trainer::kLargestSettingsBytes);
        }},
   };
   for (const auto& [name, make] : files) {
     fs::remove_all(root_);
     fs::create_directories(fs::path(path_).parent_path());
     ASSERT_TRUE(make(path_)) << name;
-    recognition::TrainerSettings loaded{true};
+    trainer::TrainerSettings loaded{true};
     platform::status_t status = platform::B_ERROR;
     std::string error;
     EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(
-        path_, [&] { status = recognition::LoadSettings(path_, &loaded, &error); }))
+        path_, [&] { status = trainer::LoadSettings(path_, &loaded, &error); }))
         << name;
     EXPECT_EQ(status, platform::B_BAD_DATA) << name;
     EXPECT_FALSE(loaded.adaptive_recognition) << name;
@@ -106,7 +106,7 @@ TEST(SettingsPath, LiesInTheUsersConfigFolder) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string kept = old ? old : "";
   ::setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-  EXPECT_EQ(recognition::SettingsPath(), "/somewhere/config/clavito/settings");
+  EXPECT_EQ(trainer::SettingsPath(), "/somewhere/config/clavito/settings");
   if (old)
     ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   else

@@ -1,8 +1,8 @@
-#include "typing/server_send.h"
+#include "typing/gui/server_send.h"
 
 #include "platform/bus/roster.h"
 #include "protocol/protocol.h"
-#include "typing/lancement_app.h"
+#include "typing/gui/lancement_app.h"
 
 namespace typing {
 

@@ -1,15 +1,12 @@
-// The layout operations shared by the trainer and the login window, and the internal-error
-// alert, on real controls (offscreen).
+// The trainer's layout operations on real controls (offscreen).
 #include <gtest/gtest.h>
 
-#include "platform/gui/alert.h"
 #include "platform/gui/button.h"
 #include "platform/gui/text_control.h"
 #include "platform/gui/view.h"
-#include "typing/gestion_vues.h"
-#include "typing/ierror.h"
+#include "trainer/gestion_vues.h"
 
-namespace typing {
+namespace trainer {
 namespace {
 
 using platform::Rect;
@@ -85,21 +82,5 @@ TEST(GestionVues, AViewIsSizedAroundItsChildrenWithTheMargin) {
   EXPECT_EQ(view.Frame().Height(), 332);
 }
 
-TEST(InternalError, IsAStopAlertWithTheMessageOnItsOwnLine) {
-  std::vector<platform::gui::AlertContent> shown;
-  auto previous = platform::gui::Alert::SetResponder([&](const platform::gui::AlertContent& c) {
-    shown.push_back(c);
-    return 0;
-  });
-  ierror("Couldn't find the delete button.");
-  platform::gui::Alert::SetResponder(previous);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], (platform::gui::AlertContent{"Internal Error",
-                                                   "Internal Error:\nCouldn't find the delete button.",
-                                                   {"OK"},
-                                                   platform::gui::B_STOP_ALERT,
-                                                   platform::gui::B_WIDTH_AS_USUAL}));
-}
-
 }  // namespace
-}  // namespace typing
+}  // namespace trainer

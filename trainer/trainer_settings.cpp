@@ -1,11 +1,11 @@
-#include "typing/recognition/trainer_settings.h"
+#include "trainer/trainer_settings.h"
 
 #include <cstdlib>
 #include <sstream>
 
 #include "typing/recognition/private_file.h"
 
-namespace recognition {
+namespace trainer {
 namespace {
 
 constexpr const char* kAdaptiveKey = "adaptive_recognition";
@@ -56,7 +56,8 @@ platform::status_t LoadSettings(const std::string& path, TrainerSettings* settin
                                 std::string* error) {
   *settings = TrainerSettings();
   std::string text;
-  const platform::status_t read = ReadRegularFile(path, kLargestSettingsBytes, &text, error);
+  const platform::status_t read =
+      recognition::ReadRegularFile(path, kLargestSettingsBytes, &text, error);
   if (read != platform::B_OK) return read;
   std::string why;
   const platform::status_t parsed = ParseSettingsText(text, settings, &why);
@@ -70,7 +71,7 @@ platform::status_t SaveSettings(const std::string& path, const TrainerSettings& 
     if (error) *error = "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).";
     return platform::B_BAD_VALUE;
   }
-  return WritePrivateFile(path, SettingsText(settings), error);
+  return recognition::WritePrivateFile(path, SettingsText(settings), error);
 }
 
-}  // namespace recognition
+}  // namespace trainer

@@ -1,4 +1,4 @@
-#include "typing/config_test.h"
+#include "typing/gui/config_test.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "typing/record_key_event.h"
+#include "typing/gui/record_key_event.h"
 
 namespace typing {
 

@@ -1,4 +1,4 @@
-#include "typing/post_dispatch_invoker.h"
+#include "typing/gui/post_dispatch_invoker.h"
 
 #include <memory>
 

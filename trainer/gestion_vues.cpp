@@ -1,9 +1,9 @@
-#include "typing/gestion_vues.h"
+#include "trainer/gestion_vues.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace typing {
+namespace trainer {
 namespace {
 
 using platform::Rect;
@@ -129,4 +129,4 @@ void GestionVues::ResizeAroundChildren(View& view, Point margin) const {
   view.ResizeTo(right + margin.x, bottom + margin.y);
 }
 
-}  // namespace typing
+}  // namespace trainer

@@ -8,7 +8,7 @@
 
 #include "platform/core/status.h"
 
-namespace recognition {
+namespace trainer {
 
 // The largest settings file read: the settings take one line of about 25 bytes; the bound
 // leaves room for many more items.
@@ -38,4 +38,4 @@ platform::status_t LoadSettings(const std::string& path, TrainerSettings* settin
 platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
                                 std::string* error = nullptr);
 
-}  // namespace recognition
+}  // namespace trainer
