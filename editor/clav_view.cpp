@@ -16,6 +16,7 @@
 #include "typing/recognition_choice.h"
 #include "typing/gui/record_key_event.h"
 #include "typing/step_up_text.h"
+#include "typing/window_codes.h"
 
 namespace editor {
 
@@ -34,7 +35,7 @@ ClavView::ClavView(platform::Rect frame, std::string name, LoginJudge* judge)
   field_ = AddChild(std::make_unique<TextControl>(platform::Rect{5, 10, 150, 35}, "Pattern", "", "",
                                                   std::nullopt));
   login_button_ = AddChild(std::make_unique<Button>(platform::Rect{5, 45, 95, 75}, "Add Pattern",
-                                                    STR_ADD_MENU, Message(protocol::MSG_ADD_PATTERN)));
+                                                    STR_ADD_MENU, Message(typing::MSG_ADD_PATTERN)));
   close_button_ = AddChild(std::make_unique<Button>(platform::Rect{110, 45, 205, 75},
                                                     "Launch Process", STR_ADD_ITEM,
                                                     Message(platform::B_QUIT_REQUESTED)));
@@ -67,21 +68,21 @@ void ClavView::AllAttached() {
   SetButtonState();
   field_->MakeFocus(true);
   typing::InstallKeyFilters(*field_, this);
-  Window()->PostMessage(protocol::MSG_TEST_PHASE);
+  Window()->PostMessage(typing::MSG_TEST_PHASE);
 }
 
 void ClavView::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::MSG_KEY_PRESSED:
+    case typing::MSG_KEY_PRESSED:
       if (!Valid()) return;
       typing::RecordKeyEvent(capture_, message, *field_);
       SetButtonState();
       return;
-    case protocol::MSG_KEY_RELEASED:
+    case typing::MSG_KEY_RELEASED:
       if (!Valid()) return;
       typing::RecordKeyEvent(capture_, message, *field_);
       return;
-    case protocol::MSG_ADD_PATTERN:
+    case typing::MSG_ADD_PATTERN:
       AddPattern();
       return;
     case MSG_THINK_SENT:

@@ -11,6 +11,7 @@
 #include "typing/gui/config_test.h"
 #include "typing/gui/lancement_app.h"
 #include "typing/practice_words.h"
+#include "typing/window_codes.h"
 
 namespace editor {
 
@@ -81,10 +82,10 @@ ClavWindow::~ClavWindow() = default;
 
 void ClavWindow::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::MSG_TEST_PHASE:
+    case typing::MSG_TEST_PHASE:
       CheckNetwork();
       return;
-    case protocol::MSG_SET_STEPS:
+    case typing::MSG_SET_STEPS:
       if (view_->State() != LoginState::kLockedOut) view_->Reset();
       return;
     case MSG_ANOTHER_TYPING:

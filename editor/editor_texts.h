@@ -53,4 +53,17 @@ inline constexpr uint32_t MSG_LOCK_OUT = FourCC("kLCK");          // too many re
 inline constexpr uint32_t MSG_LOCK_OVER = FourCC("kLCO");         // int32 "lock": it has ended
 inline constexpr uint32_t MSG_ANOTHER_TYPING = FourCC("kMOR");    // the login needs one more typing
 
+// ---- Menus and the window registry --------------------------------------------------------
+inline constexpr uint32_t MENU_NEW = FourCC("MFnw");
+inline constexpr uint32_t MENU_OPEN = FourCC("MFop");
+inline constexpr uint32_t MENU_CLOSE = FourCC("MFcl");
+inline constexpr uint32_t MENU_SAVE = FourCC("MFsv");
+inline constexpr uint32_t MENU_SAVE_AS = FourCC("MFsa");
+inline constexpr uint32_t MENU_PAGE_SETUP = FourCC("MFps");
+inline constexpr uint32_t MENU_PRINT = FourCC("MFpr");
+inline constexpr uint32_t MENU_QUIT = FourCC("MFqu");
+inline constexpr uint32_t WINDOW_ADD = FourCC("WRad");
+inline constexpr uint32_t WINDOW_ADDED = FourCC("WRdd");
+inline constexpr uint32_t WINDOW_SUBTRACT = FourCC("WRsb");
+
 }  // namespace editor

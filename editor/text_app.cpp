@@ -14,6 +14,7 @@
 #include "protocol/protocol.h"
 #include "typing/gui/lancement_app.h"
 #include "typing/recognition_choice.h"
+#include "typing/window_codes.h"
 
 namespace editor {
 
@@ -59,13 +60,13 @@ ClavWindow* TextApp::LoginWindow() const {
 
 void TextApp::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::WINDOW_ADD:
+    case editor::WINDOW_ADD:
       Register(message);
       return;
-    case protocol::WINDOW_SUBTRACT:
+    case editor::WINDOW_SUBTRACT:
       Unregister();
       return;
-    case protocol::MENU_OPEN:
+    case editor::MENU_OPEN:
       if (open_panel_) open_panel_->Show();
       return;
     case protocol::MSG_THINK_OK:
@@ -87,7 +88,7 @@ void TextApp::Register(Message& request) {
   const Placement placement = registry_.Register(
       request.FindBool("need_id", &needId) == platform::B_OK ? std::optional<bool>(needId)
                                                              : std::nullopt);
-  Message reply(protocol::WINDOW_ADDED);
+  Message reply(editor::WINDOW_ADDED);
   if (placement.number) reply.AddInt32("new_window_number", *placement.number);
   reply.AddRect("rect", placement.rect);
   request.SendReply(reply);
@@ -139,7 +140,7 @@ void TextApp::DecideLogin(const Message& answer) {
   const bool locked = throttle_.Refused();
   Alert(STR_ALERT_TITLE, STR_ACCESS_DENIED, "OK !").Go();
   if (ClavWindow* still = LoginWindow())
-    still->PostMessage(locked ? MSG_LOCK_OUT : protocol::MSG_SET_STEPS);
+    still->PostMessage(locked ? MSG_LOCK_OUT : typing::MSG_SET_STEPS);
 }
 
 void TextApp::ServerError(const Message& error) {
@@ -150,7 +151,7 @@ void TextApp::ServerError(const Message& error) {
   if (LoginWindow() == nullptr || !FromRunningServer(error) || !judge_.Pending()) return;
   judge_.Forget();
   Alert(STR_ALERT_TITLE, protocol::ErrorText(error), "OK !").Go();
-  if (ClavWindow* still = LoginWindow()) still->PostMessage(protocol::MSG_SET_STEPS);
+  if (ClavWindow* still = LoginWindow()) still->PostMessage(typing::MSG_SET_STEPS);
 }
 
 void TextApp::ServerLaunched(const Message& outcome) {

@@ -63,19 +63,19 @@ void TextWindow::InitWindow() {
 
 void TextWindow::BuildFileMenu() {
   auto file = std::make_unique<Menu>("File");
-  file->AddItem(Item("New", protocol::MENU_NEW, 'N'));
-  MenuItem* open = file->AddItem(Item("Open\u2026", protocol::MENU_OPEN, 'O'));
+  file->AddItem(Item("New", editor::MENU_NEW, 'N'));
+  MenuItem* open = file->AddItem(Item("Open\u2026", editor::MENU_OPEN, 'O'));
   open->SetTarget(OwnApplication());
-  file->AddItem(Item("Close", protocol::MENU_CLOSE, 'W'));
+  file->AddItem(Item("Close", editor::MENU_CLOSE, 'W'));
   file->AddSeparatorItem();
-  save_item_ = file->AddItem(Item("Save", protocol::MENU_SAVE, 'S'));
+  save_item_ = file->AddItem(Item("Save", editor::MENU_SAVE, 'S'));
   save_item_->SetEnabled(false);
-  file->AddItem(Item("Save as\u2026", protocol::MENU_SAVE_AS));
+  file->AddItem(Item("Save as\u2026", editor::MENU_SAVE_AS));
   file->AddSeparatorItem();
-  file->AddItem(Item("Page Setup\u2026", protocol::MENU_PAGE_SETUP))->SetEnabled(false);
-  file->AddItem(Item("Print\u2026", protocol::MENU_PRINT, 'P'))->SetEnabled(false);
+  file->AddItem(Item("Page Setup\u2026", editor::MENU_PAGE_SETUP))->SetEnabled(false);
+  file->AddItem(Item("Print\u2026", editor::MENU_PRINT, 'P'))->SetEnabled(false);
   file->AddSeparatorItem();
-  file->AddItem(Item("Quit", protocol::MENU_QUIT, 'Q'));
+  file->AddItem(Item("Quit", editor::MENU_QUIT, 'Q'));
   menu_bar_->AddItem(std::move(file));
 }
 
@@ -106,16 +106,16 @@ void TextWindow::LoadDocument(const platform::EntryRef& ref) {
 }
 
 void TextWindow::Register(bool needId) {
-  Message add(protocol::WINDOW_ADD);
+  Message add(editor::WINDOW_ADD);
   add.AddBool("need_id", needId);
   // The answer comes back to this window as 'WRdd' once the application has handled it.
-  if (OwnApplication().SendMessageAsync(add, platform::Messenger(this), protocol::WINDOW_ADDED) !=
+  if (OwnApplication().SendMessageAsync(add, platform::Messenger(this), editor::WINDOW_ADDED) !=
       platform::B_OK) {
     Show();  // no registry to place it: show it where it was made
   }
 }
 
-void TextWindow::Unregister() { OwnApplication().SendMessage(protocol::WINDOW_SUBTRACT); }
+void TextWindow::Unregister() { OwnApplication().SendMessage(editor::WINDOW_SUBTRACT); }
 
 void TextWindow::Placed(const Message& answer) {
   int32_t number = 0;
@@ -138,27 +138,27 @@ void TextWindow::Placed(const Message& answer) {
 
 void TextWindow::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::MENU_SAVE_AS:
+    case editor::MENU_SAVE_AS:
       close_after_save_ = false;
       save_panel_->Show();
       return;
-    case protocol::MENU_NEW:
+    case editor::MENU_NEW:
       new TextWindow(Frame());
       return;
-    case protocol::MENU_CLOSE:
+    case editor::MENU_CLOSE:
       if (QuitRequested()) Quit();
       return;
-    case protocol::MENU_QUIT:
+    case editor::MENU_QUIT:
       OwnApplication().SendMessage(platform::B_QUIT_REQUESTED);
       return;
-    case protocol::MENU_SAVE:
+    case editor::MENU_SAVE:
       Save(nullptr);
       return;
     case platform::B_SAVE_REQUESTED:
       if (Save(&message) >= 0 && close_after_save_) Quit();
       close_after_save_ = false;
       return;
-    case protocol::WINDOW_ADDED:
+    case editor::WINDOW_ADDED:
       Placed(message);
       return;
     default:

@@ -83,35 +83,12 @@ inline constexpr const char* ERR_NETWORK_NOT_WRITTEN = "NetworkFile could not be
 inline constexpr const char* ERR_NETWORK_NOT_STORED =
     "The network was learned but not stored: the store could not be updated";
 inline constexpr const char* ERR_TRAINING_REFUSED = "The network could not be trained on these patterns";
+// The server's bounds (server/job_bounds.h).
+inline constexpr const char* ERR_SERVER_BUSY =
+    "The server holds too many requests: send the request again later";
+inline constexpr const char* ERR_ANSWER_TOO_BIG =
+    "The answer would be too big to send: send fewer input vectors at once";
 inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =
     "A vector of input_values is shorter than the network's input layer";
-
-// ---- Trainer and login window (inside one program) ----------------------------------------
-inline constexpr uint32_t MSG_KEY_PRESSED = FourCC("kAPP");
-inline constexpr uint32_t MSG_KEY_RELEASED = FourCC("kREL");
-inline constexpr uint32_t MSG_ADD_PATTERN = FourCC("kVAP");
-inline constexpr uint32_t MSG_LAUNCH_PROCESS = FourCC("kLPR");
-inline constexpr uint32_t MSG_CLEAR_PATTERN = FourCC("kCLE");
-inline constexpr uint32_t MSG_TEST_PHASE = FourCC("kTHO");
-inline constexpr uint32_t MSG_IMPOSTOR_TOGGLED = FourCC("kNTT");
-inline constexpr uint32_t MSG_IMPOSTOR_STEPS = FourCC("kNOT");
-inline constexpr uint32_t MSG_STATUS_BAR = FourCC("kBAR");
-inline constexpr uint32_t MSG_SET_STEPS = FourCC("kSTP");
-inline constexpr uint32_t MSG_WORKING = FourCC("kWRK");
-inline constexpr uint32_t MSG_TESTING = FourCC("kTST");
-inline constexpr uint32_t MSG_PROGRESS_TEXT = FourCC("kTXT");
-
-// ---- Editor menus and window registry -----------------------------------------------------
-inline constexpr uint32_t MENU_NEW = FourCC("MFnw");
-inline constexpr uint32_t MENU_OPEN = FourCC("MFop");
-inline constexpr uint32_t MENU_CLOSE = FourCC("MFcl");
-inline constexpr uint32_t MENU_SAVE = FourCC("MFsv");
-inline constexpr uint32_t MENU_SAVE_AS = FourCC("MFsa");
-inline constexpr uint32_t MENU_PAGE_SETUP = FourCC("MFps");
-inline constexpr uint32_t MENU_PRINT = FourCC("MFpr");
-inline constexpr uint32_t MENU_QUIT = FourCC("MFqu");
-inline constexpr uint32_t WINDOW_ADD = FourCC("WRad");
-inline constexpr uint32_t WINDOW_ADDED = FourCC("WRdd");
-inline constexpr uint32_t WINDOW_SUBTRACT = FourCC("WRsb");
 
 }  // namespace protocol

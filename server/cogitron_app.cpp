@@ -91,7 +91,7 @@ void CogitronApp::MessageReceived(platform::Message& message) {
   const platform::team_id sender = message.ReturnAddress();
   Job job{std::move(message), sender, store_, held_requests_};
   if (!held_requests_->TryHold(bytes)) {
-    ReportError(ReplyTargetOf(job), ERR_SERVER_BUSY);
+    ReportError(ReplyTargetOf(job), protocol::ERR_SERVER_BUSY);
     return;
   }
   HeldBytes held(held_requests_, bytes);

@@ -36,10 +36,6 @@ inline constexpr size_t kMaxHeldRequestBytes = size_t(256) << 20;
 inline constexpr size_t kMaxRequestBytes = (size_t(32) << 20) - (size_t(64) << 10);
 inline constexpr uint32_t kMaxRequestFields = 16;
 
-// 'boko' texts of these bounds.
-inline constexpr const char* ERR_SERVER_BUSY =
-    "The server holds too many requests: send the request again later";
-inline constexpr const char* ERR_ANSWER_TOO_BIG =
-    "The answer would be too big to send: send fewer input vectors at once";
+// Their 'boko' texts: protocol::ERR_SERVER_BUSY and protocol::ERR_ANSWER_TOO_BIG.
 
 }  // namespace server

@@ -63,7 +63,7 @@ int32_t ThinkProcess(Job job) {
   // An answer that could not travel is refused before any work, not lost after it.
   const size_t answer_bytes = ThinkAnswerSize(*vectors, inputs, outputs);
   if (!AnswerCanTravel(answer_bytes)) {
-    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    ReportError(reply, protocol::ERR_ANSWER_TOO_BIG);
     return kEndedEarly;
   }
   // The answer is held in the budget of the server's requests while it is made and sent.
@@ -71,7 +71,7 @@ int32_t ThinkProcess(Job job) {
   if (job.budget != nullptr) {
     const size_t answer_held = AnswerHeldBytes(answer_bytes);
     if (!job.budget->TryHold(answer_held)) {
-      ReportError(reply, ERR_SERVER_BUSY);
+      ReportError(reply, protocol::ERR_SERVER_BUSY);
       return kEndedEarly;
     }
     answer_hold.emplace(job.budget, answer_held);
@@ -98,7 +98,7 @@ int32_t ThinkProcess(Job job) {
 
   // A client that has quit since gets nothing, and nothing is shown.
   if (reply->SendMessage(result.Finish()) == platform::B_MESSAGE_TOO_BIG) {
-    ReportError(reply, ERR_ANSWER_TOO_BIG);
+    ReportError(reply, protocol::ERR_ANSWER_TOO_BIG);
     return kEndedEarly;
   }
   return kCompleted;

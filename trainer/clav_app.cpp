@@ -12,6 +12,7 @@
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
 #include "typing/step_up_text.h"
+#include "typing/window_codes.h"
 
 namespace trainer {
 namespace {
@@ -71,10 +72,10 @@ void ClavApp::MessageReceived(Message& message) {
       launch_done_ = true;
       if (!typing::LaunchSucceeded(message)) Tell(kAlertTitle, CantLaunch, "Ok");
       break;
-    case protocol::MSG_WORKING:
+    case typing::MSG_WORKING:
       StartWaiting(Waiting_State);
       break;
-    case protocol::MSG_TESTING:
+    case typing::MSG_TESTING:
       StartWaiting(Waiting_State2);
       break;
     case protocol::MSG_LEARN_OK:
@@ -145,7 +146,7 @@ void ClavApp::Postage(const std::string& text) {
   // Over the main window's content, where it hides neither the menu bar nor other windows.
   progress_->CenterIn(main_->ContentFrame());
   progress_->Show();
-  Message progress(protocol::MSG_PROGRESS_TEXT);
+  Message progress(typing::MSG_PROGRESS_TEXT);
   progress.AddString("Texte", text);
   progress_->PostMessage(std::move(progress));
 }

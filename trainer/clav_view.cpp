@@ -16,6 +16,7 @@
 #include "typing/recognition_choice.h"
 #include "typing/gui/record_key_event.h"
 #include "typing/gui/server_send.h"
+#include "typing/window_codes.h"
 
 namespace trainer {
 namespace {
@@ -44,22 +45,22 @@ ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
       send_(kServerRelaunched) {
   SetViewColor(BKG_GREY);
   const GestionVues layout;
-  test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, protocol::MSG_TEST_PHASE,
+  test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, typing::MSG_TEST_PHASE,
                                        {20, 210}, GestionVues::TopLeftCorner));
   test_->SetValue(0);
   impostor_ = AddChild(layout.MakeCheckBox(kImpostorName, STR_LARGE_TEST_ICONS,
-                                           protocol::MSG_IMPOSTOR_TOGGLED,
+                                           typing::MSG_IMPOSTOR_TOGGLED,
                                            {20, test_->Frame().bottom + 10},
                                            GestionVues::TopLeftCorner));
   impostor_->SetValue(0);
 
   const trainer::Point buttonsAt{test_->Frame().right + 15, test_->Frame().top};
-  add_ = AddChild(layout.MakeButton(kAddName, STR_ADD_MENU, protocol::MSG_ADD_PATTERN, buttonsAt,
+  add_ = AddChild(layout.MakeButton(kAddName, STR_ADD_MENU, typing::MSG_ADD_PATTERN, buttonsAt,
                                     GestionVues::TopLeftCorner));
-  launch_ = AddChild(layout.MakeButton(kLaunchName, STR_ADD_ITEM, protocol::MSG_LAUNCH_PROCESS,
+  launch_ = AddChild(layout.MakeButton(kLaunchName, STR_ADD_ITEM, typing::MSG_LAUNCH_PROCESS,
                                        buttonsAt, GestionVues::TopLeftCorner));
   launch_->SetEnabled(false);
-  clear_ = AddChild(layout.MakeButton(kClearName, STR_DELETE_MENU, protocol::MSG_CLEAR_PATTERN,
+  clear_ = AddChild(layout.MakeButton(kClearName, STR_DELETE_MENU, typing::MSG_CLEAR_PATTERN,
                                       buttonsAt, GestionVues::TopLeftCorner));
   clear_->SetEnabled(true);
   const GestionVues::ViewList buttons{add_, launch_, clear_};
@@ -108,35 +109,35 @@ void ClavView::AllAttached() {
 
   Alert question("", kStartQuestion, kStartTest, kStartRecord, nullptr,
                  platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
-  if (question.Go() == 0) PostToWindow(Message(protocol::MSG_TEST_PHASE));
+  if (question.Go() == 0) PostToWindow(Message(typing::MSG_TEST_PHASE));
   impostor_->SetEnabled(false);
   for (const char* word : typing::kPracticeWords) elements_liste_.emplace_back(word);
 }
 
 void ClavView::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::MSG_KEY_PRESSED:
+    case typing::MSG_KEY_PRESSED:
       RecordKeyEvent(message);
       SetButtonState();
       break;
-    case protocol::MSG_KEY_RELEASED:
+    case typing::MSG_KEY_RELEASED:
       RecordKeyEvent(message);
       break;
-    case protocol::MSG_ADD_PATTERN:
+    case typing::MSG_ADD_PATTERN:
       AddPattern(&message);
       SetButtonState();
       break;
-    case protocol::MSG_CLEAR_PATTERN:
+    case typing::MSG_CLEAR_PATTERN:
       ClearPattern(&message);
       SetButtonState();
       break;
-    case protocol::MSG_LAUNCH_PROCESS:
+    case typing::MSG_LAUNCH_PROCESS:
       LaunchProcess(&message);
       SetButtonState();
       break;
-    case protocol::MSG_IMPOSTOR_TOGGLED:
+    case typing::MSG_IMPOSTOR_TOGGLED:
       state_.word_number = 0;
-      PostToWindow(Message(protocol::MSG_IMPOSTOR_STEPS));
+      PostToWindow(Message(typing::MSG_IMPOSTOR_STEPS));
       break;
     case kLearnSent:
       OnLearnSent(message);
@@ -214,7 +215,7 @@ void ClavView::AddPattern(const Message* /*message*/) {
   }
   state_.capture.Empty();
   if (!test) {
-    Message counts(protocol::MSG_STATUS_BAR);
+    Message counts(typing::MSG_STATUS_BAR);
     counts.AddInt32("word_number", state_.word_number);
     counts.AddInt32("Scheme", state_.book.Scheme());
     counts.AddInt32("Impostors", state_.book.Impostors());
@@ -226,7 +227,7 @@ void ClavView::AddPattern(const Message* /*message*/) {
 void ClavView::ClearPattern(const Message* /*message*/) {
   if (!Valid()) return;
   if (test_->Value() != 0) {
-    Message steps(protocol::MSG_SET_STEPS);
+    Message steps(typing::MSG_SET_STEPS);
     steps.AddInt32("Flag", 0);
     PostToWindow(std::move(steps));
     clear_->SetLabel(STR_DELETE_MENU);
@@ -248,7 +249,7 @@ void ClavView::ClearPattern(const Message* /*message*/) {
   test_->SetEnabled(true);
   test_->SetValue(0);
   launch_->SetLabel(STR_ADD_ITEM);
-  Message counts(protocol::MSG_STATUS_BAR);
+  Message counts(typing::MSG_STATUS_BAR);
   counts.AddInt32("Scheme", state_.book.Scheme());
   counts.AddInt32("Impostors", state_.book.Impostors());
   PostToWindow(std::move(counts));
@@ -344,8 +345,8 @@ void ClavView::EnterTestPhase() {
   impostor_->SetEnabled(false);
   launch_->SetLabel(kLaunchTestLabel);
   clear_->SetLabel(kToLearnLabel);
-  platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_WORKING);
-  Message steps(protocol::MSG_SET_STEPS);
+  platform::Messenger(protocol::CLAVITO_SIG).SendMessage(typing::MSG_WORKING);
+  Message steps(typing::MSG_SET_STEPS);
   steps.AddInt32("Flag", 1);
   PostToWindow(std::move(steps));
   state_.capture.Empty();
@@ -365,10 +366,10 @@ void ClavView::ReturnToLearningPhase() {
   impostor_->SetEnabled(before_learning_.impostor_enabled);
   launch_->SetLabel(STR_ADD_ITEM);
   clear_->SetLabel(STR_DELETE_MENU);
-  Message steps(protocol::MSG_SET_STEPS);
+  Message steps(typing::MSG_SET_STEPS);
   steps.AddInt32("Flag", 0);
   PostToWindow(std::move(steps));
-  Message counts(protocol::MSG_STATUS_BAR);
+  Message counts(typing::MSG_STATUS_BAR);
   counts.AddInt32("word_number", state_.word_number);
   counts.AddInt32("Scheme", state_.book.Scheme());
   counts.AddInt32("Impostors", state_.book.Impostors());
@@ -385,7 +386,7 @@ void ClavView::OnTestSent(const Message& outcome) {
     adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
     Inform(SendFailureText(outcome, kInvalidTestReply));
   } else
-    platform::Messenger(protocol::CLAVITO_SIG).SendMessage(protocol::MSG_TESTING);
+    platform::Messenger(protocol::CLAVITO_SIG).SendMessage(typing::MSG_TESTING);
   state_.book.ClearTest();
   state_.book.UnPattern = false;
   state_.book.z = 0;

@@ -10,6 +10,7 @@
 #include "typing/gui/config_test.h"
 #include "typing/enrolment_rows.h"
 #include "typing/gui/ierror.h"
+#include "typing/window_codes.h"
 
 namespace trainer {
 namespace {
@@ -147,16 +148,16 @@ bool ClavWindow::Valid() const {
 
 void ClavWindow::MessageReceived(Message& message) {
   switch (message.what) {
-    case protocol::MSG_STATUS_BAR:
+    case typing::MSG_STATUS_BAR:
       MajStatusBar(message);
       break;
-    case protocol::MSG_SET_STEPS: {
+    case typing::MSG_SET_STEPS: {
       int32_t flag = 0;
       message.FindInt32("Flag", &flag);
       Set_Steps(flag);
       break;
     }
-    case protocol::MSG_TEST_PHASE:
+    case typing::MSG_TEST_PHASE:
       TestPhaseRequested();
       break;
     case kAdaptiveToggled:
@@ -165,7 +166,7 @@ void ClavWindow::MessageReceived(Message& message) {
     case kShowRhythm:
       ShowRhythm();
       break;
-    case protocol::MSG_IMPOSTOR_STEPS:
+    case typing::MSG_IMPOSTOR_STEPS:
       Highlight(0, true);
       Highlight(1, false);
       Highlight(2, false);

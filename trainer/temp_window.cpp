@@ -7,6 +7,7 @@
 #include "platform/gui/button.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
+#include "typing/window_codes.h"
 
 namespace trainer {
 namespace {
@@ -78,7 +79,7 @@ void TempWindow::ShowElapsed() {
 
 void TempWindow::MessageReceived(platform::Message& message) {
   switch (message.what) {
-    case protocol::MSG_PROGRESS_TEXT: {
+    case typing::MSG_PROGRESS_TEXT: {
       std::string text;
       message.FindString("Texte", &text);
       text_->SetText(text);

@@ -1,6 +1,7 @@
 #include "typing/key_capture.h"
 
 #include "protocol/protocol.h"
+#include "typing/window_codes.h"
 
 namespace typing {
 namespace {
@@ -55,13 +56,13 @@ KeyEffect RecordRelease(KeyCapture& capture, int32_t key, int64_t when) {
 }
 
 KeyEffect RecordKeyEvent(KeyCapture& capture, const platform::Message& timing) {
-  if (timing.what != protocol::MSG_KEY_PRESSED && timing.what != protocol::MSG_KEY_RELEASED)
+  if (timing.what != typing::MSG_KEY_PRESSED && timing.what != typing::MSG_KEY_RELEASED)
     return KeyEffect::kIgnored;
   int32_t key = 0;
   int64_t when = 0;
   timing.FindInt32("key", &key);
   timing.FindInt64("quand", &when);
-  return timing.what == protocol::MSG_KEY_PRESSED ? RecordPress(capture, key, when)
+  return timing.what == typing::MSG_KEY_PRESSED ? RecordPress(capture, key, when)
                                                   : RecordRelease(capture, key, when);
 }
 

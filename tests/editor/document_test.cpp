@@ -73,14 +73,14 @@ TEST_F(DocumentTest, SaveAsTitlesTheWindowAndEnablesSaveWhichThenRewritesTheSame
     editor::TextWindow* window = DocumentWindows().front();
     TypeInto(window, 'h');
     panel_choices_ = {(Dir() / "saved.txt").string()};
-    window->PostMessage(protocol::MENU_SAVE_AS);
+    window->PostMessage(editor::MENU_SAVE_AS);
     ASSERT_TRUE(Until([window] { return window->Title() == "saved.txt"; }));
     EXPECT_TRUE(window->SaveEnabled());
     EXPECT_FALSE(window->TextView()->IsModified());
     EXPECT_EQ(Read(Dir() / "saved.txt"), "h");
 
     TypeInto(window, 'i');
-    window->PostMessage(protocol::MENU_SAVE);
+    window->PostMessage(editor::MENU_SAVE);
     ASSERT_TRUE(Until([&] { return Read(Dir() / "saved.txt") == "hi"; }));
     EXPECT_EQ(window->Title(), "saved.txt");
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
@@ -238,9 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
         CloseWay{"CloseBox", [](editor::TextApp*, editor::TextWindow* w) {
                    w->PostMessage(platform::B_QUIT_REQUESTED); }, false},
         CloseWay{"CloseItem", [](editor::TextApp*, editor::TextWindow* w) {
-                   w->PostMessage(protocol::MENU_CLOSE); }, false},
+                   w->PostMessage(editor::MENU_CLOSE); }, false},
         CloseWay{"QuitItem", [](editor::TextApp*, editor::TextWindow* w) {
-                   w->PostMessage(protocol::MENU_QUIT); }, true},
+                   w->PostMessage(editor::MENU_QUIT); }, true},
         CloseWay{"ApplicationQuit", [](editor::TextApp* a, editor::TextWindow*) {
                    a->PostMessage(platform::B_QUIT_REQUESTED); }, true},
         CloseWay{"BusLost", [](editor::TextApp* a, editor::TextWindow*) {

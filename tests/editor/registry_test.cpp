@@ -6,6 +6,7 @@
 #include "editor/clav_window.h"
 #include "editor_fixture.h"
 #include "protocol/protocol.h"
+#include "editor/editor_texts.h"
 
 namespace editor_test {
 namespace {
@@ -59,14 +60,14 @@ TEST_F(RegistryTest, ClosingOneOfTwoWindowsKeepsTheProgramClosingTheLastQuitsIt)
   RunApp([&] {
     ASSERT_TRUE(LogIn());
     editor::TextWindow* first = DocumentWindows().front();
-    first->PostMessage(protocol::MENU_NEW);
+    first->PostMessage(editor::MENU_NEW);
     ASSERT_TRUE(Until([] { return DocumentWindows().size() == 2 && DocumentWindows()[1]->IsPlaced(); }));
     EXPECT_EQ(DocumentWindows()[1]->Title(), "Untitled 2");
-    DocumentWindows()[1]->PostMessage(protocol::MENU_CLOSE);
+    DocumentWindows()[1]->PostMessage(editor::MENU_CLOSE);
     ASSERT_TRUE(Until([this] { return app_->Registry().OpenWindows() == 1; }));
     Drain();
     runningWithOne = DocumentWindows().size() == 1;
-    first->PostMessage(protocol::MENU_CLOSE);
+    first->PostMessage(editor::MENU_CLOSE);
     quitByItself = Until([this] { return app_->Registry().OpenWindows() == 0; });
   });
   EXPECT_TRUE(runningWithOne);

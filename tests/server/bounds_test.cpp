@@ -22,7 +22,7 @@ TEST_F(ServerTest, AThinkingRequestWhoseAnswerCannotTravelGetsBokoAtOnce) {
             protocol::MSG_LEARN_OK);
 
   const std::vector<Vector> tooMany(2100, Vector{0.5});
-  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, tooMany))), server::ERR_ANSWER_TOO_BIG);
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, tooMany))), protocol::ERR_ANSWER_TOO_BIG);
   platform::Message fits = Ask(owner, ThinkRequest(kOwnerA, std::vector<Vector>(10, Vector{0.5})));
   ASSERT_EQ(fits.what, protocol::MSG_THINK_OK) << ErrorText(fits);
   EXPECT_EQ(Doubles(fits, protocol::FIELD_I_THINK).size(), size_t(10 * kOutputs));
@@ -72,7 +72,7 @@ TEST_F(ServerTest, RequestsBeyondTheBytesTheServerHoldsAreRefusedWithBoko) {
   ASSERT_EQ(owner.Post(request), platform::B_OK);
   std::optional<platform::Message> refused = owner.NextMessage();
   ASSERT_TRUE(refused);
-  EXPECT_EQ(ErrorText(*refused), server::ERR_SERVER_BUSY);
+  EXPECT_EQ(ErrorText(*refused), protocol::ERR_SERVER_BUSY);
   // A small request still fits, and is served.
   platform::Message answer = Ask(owner, ThinkRequest(kOwnerA, {{0.5, 0.5}}));
   EXPECT_EQ(answer.what, protocol::MSG_THINK_OK) << ErrorText(answer);

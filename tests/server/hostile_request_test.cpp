@@ -87,7 +87,7 @@ TEST_F(ServerTest, EmptyItemsCountInTheBytesTheServerHolds) {
   for (int n = 0; n < kRequests; ++n) ASSERT_EQ(owner.Post(request), platform::B_OK) << n;
   std::optional<platform::Message> refused = owner.NextMessage();
   ASSERT_TRUE(refused);
-  EXPECT_EQ(ErrorText(*refused), server::ERR_SERVER_BUSY);
+  EXPECT_EQ(ErrorText(*refused), protocol::ERR_SERVER_BUSY);
 }
 
 TEST_F(ServerTest, AFloodOfCostlyThinksDelaysAnotherSendersThinkByOneJobAtMost) {

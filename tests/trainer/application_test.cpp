@@ -9,6 +9,7 @@
 #include "trainer/own_request.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "typing/window_codes.h"
 
 namespace trainer_test {
 namespace {
@@ -37,7 +38,7 @@ class ApplicationTest : public TrainerTest {
   void StartTestWait() {
     App().Adaptive().Request().Sent(trainer::RequestKind::kTest, {kTyped});
     App().Adaptive().Request().Acknowledged(ServerTeam());
-    App().PostMessage(protocol::MSG_TESTING);
+    App().PostMessage(typing::MSG_TESTING);
     Settle();
     ASSERT_FALSE(App().ProgressWindow()->IsHidden());
   }
@@ -85,7 +86,7 @@ TEST_F(ApplicationTest, AnErrorShowsTheServersTextAndHidesTheProgressWindow) {
 TEST_F(ApplicationTest, LearnedShowsTheTrainersOwnText) {
   RunTrainer([&] {
     App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-    App().PostMessage(protocol::MSG_WORKING);
+    App().PostMessage(typing::MSG_WORKING);
     Settle();
     EXPECT_EQ(App().ProgressWindow()->ProgressText()->Text(), trainer::Waiting_State);
     platform::Message leok = protocol::EncodeLearned();
@@ -132,7 +133,7 @@ TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) 
     App().Adaptive().Request().GiveUp(ServerTeam(), true);
     App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
     App().Adaptive().Request().Acknowledged(ServerTeam());
-    App().PostMessage(protocol::MSG_WORKING);
+    App().PostMessage(typing::MSG_WORKING);
     Settle();
     alerts_.clear();
     Deliver(protocol::EncodeLearned(), ServerTeam());

@@ -4,6 +4,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "typing/window_codes.h"
 
 namespace trainer_test {
 namespace {
@@ -13,7 +14,7 @@ class BookTest : public TrainerTest {
   const typing::PatternBook& Book() { return View().State().book; }
   // Records every 'kBAR' that reaches the window.
   void RecordCounts() {
-    Window().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_STATUS_BAR, &counts_));
+    Window().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_STATUS_BAR, &counts_));
   }
   // Three user words, then two impostor words.
   void AddThreeAndTwo() {

@@ -7,6 +7,7 @@
 #include "platform/bus/message_filter.h"
 #include "protocol/protocol.h"
 #include "trainer_fixture.h"
+#include "typing/window_codes.h"
 
 namespace trainer_test {
 namespace {
@@ -91,7 +92,7 @@ TEST_F(CaptureTest, AWordTypedAcrossTheWrapOfTheLowBitsKeepsItsTimes) {
 class FieldTextAtTiming : public platform::MessageFilter {
  public:
   FieldTextAtTiming(platform::gui::TextControl* field, std::vector<std::string>* seen)
-      : MessageFilter(protocol::MSG_KEY_PRESSED), field_(field), seen_(seen) {}
+      : MessageFilter(typing::MSG_KEY_PRESSED), field_(field), seen_(seen) {}
   platform::filter_result Filter(platform::Message*, platform::Handler**) override {
     seen_->push_back(field_->Text());
     return platform::B_DISPATCH_MESSAGE;

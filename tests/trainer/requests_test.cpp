@@ -9,6 +9,7 @@
 #include "trainer/requests.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "typing/window_codes.h"
 
 namespace trainer_test {
 namespace {
@@ -75,7 +76,7 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
 TEST_F(RequestsTest, ALearningWithoutImpostorWordsIsRefusedAndNothingIsSent) {
   RunTrainer([&] {
     std::vector<platform::Message> working;
-    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
+    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
     AddRound();
     ASSERT_TRUE(View().LaunchButton()->IsEnabled());
     alerts_.clear();
@@ -97,7 +98,7 @@ TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNex
   RunTrainer([&] {
     std::vector<platform::Message> working;
     std::vector<platform::Message> learned;
-    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
+    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
     App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_LEARN_OK, &learned));
     AddThreeAndTwo();
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
@@ -132,7 +133,7 @@ TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNex
 TEST_F(RequestsTest, ASecondLaunchWhileTheFirstIsPendingIsNotSent) {
   RunTrainer([&] {
     std::vector<platform::Message> working;
-    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_WORKING, &working));
+    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
     AddThreeAndTwo();
     // Both clicks are handled before the acknowledgement of the first can come back.
     View().LaunchButton()->Click();

@@ -5,6 +5,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "typing/window_codes.h"
 
 namespace trainer_test {
 namespace {
@@ -26,7 +27,7 @@ class WindowsTest : public TrainerTest {
     return lit;
   }
   void PostCounts(int32_t scheme, int32_t impostors) {
-    platform::Message counts(protocol::MSG_STATUS_BAR);
+    platform::Message counts(typing::MSG_STATUS_BAR);
     counts.AddInt32("Scheme", scheme);
     counts.AddInt32("Impostors", impostors);
     Window().PostMessage(std::move(counts));
@@ -189,7 +190,7 @@ TEST_F(WindowsTest, TheProgressWindowIsCentredOnTheMainWindowsContentBelowItsMen
     for (const platform::Rect& place : {platform::Rect{60, 60, 0, 0}, platform::Rect{300, 200, 0, 0}}) {
       SCOPED_TRACE(std::to_string(place.left) + ", " + std::to_string(place.top));
       Window().MoveTo(place.left, place.top);
-      App().PostMessage(protocol::MSG_WORKING);
+      App().PostMessage(typing::MSG_WORKING);
       Settle();
       const platform::Rect main = Window().Frame();
       const platform::Rect progress = App().ProgressWindow()->Frame();

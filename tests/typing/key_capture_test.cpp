@@ -4,6 +4,7 @@
 
 #include "protocol/protocol.h"
 #include "typing_keys.h"
+#include "typing/window_codes.h"
 
 namespace typing {
 namespace {
@@ -98,13 +99,13 @@ TEST(KeyCapture, TimesAreTheLowBitsAndDifferencesHoldAcrossTheirWrap) {
 
 TEST(KeyCapture, TimingMessagesFollowTheirCodeAndOtherCodesAreIgnored) {
   KeyCapture capture;
-  platform::Message press(protocol::MSG_KEY_PRESSED);
+  platform::Message press(typing::MSG_KEY_PRESSED);
   press.AddInt32("key", kLetter);
   press.AddInt64("quand", 1'000'000);
-  platform::Message release(protocol::MSG_KEY_RELEASED);
+  platform::Message release(typing::MSG_KEY_RELEASED);
   release.AddInt32("key", kLetter);
   release.AddInt64("quand", 1'070'000);
-  platform::Message other(protocol::MSG_ADD_PATTERN);
+  platform::Message other(typing::MSG_ADD_PATTERN);
   other.AddInt32("key", kLetter);
   other.AddInt64("quand", 1'090'000);
   EXPECT_EQ(RecordKeyEvent(capture, press), KeyEffect::kRecorded);

@@ -4,6 +4,7 @@
 
 #include "platform/bus/looper.h"
 #include "protocol/protocol.h"
+#include "typing/window_codes.h"
 
 namespace typing {
 
@@ -36,9 +37,9 @@ platform::filter_result PostDispatchInvoker::Filter(platform::Message* message,
 
 void InstallKeyFilters(platform::gui::TextControl& field, platform::Handler* target) {
   field.TextView()->AddFilter(std::make_unique<PostDispatchInvoker>(
-      platform::B_KEY_DOWN, platform::Message(protocol::MSG_KEY_PRESSED), target));
+      platform::B_KEY_DOWN, platform::Message(typing::MSG_KEY_PRESSED), target));
   field.TextView()->AddFilter(std::make_unique<PostDispatchInvoker>(
-      platform::B_KEY_UP, platform::Message(protocol::MSG_KEY_RELEASED), target));
+      platform::B_KEY_UP, platform::Message(typing::MSG_KEY_RELEASED), target));
 }
 
 }  // namespace typing
