@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "protocol/learning_parameters.h"
 #include "protocol/protocol.h"
 
 namespace protocol {
@@ -262,6 +263,31 @@ std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const Message& answer,
     }
   }
   return result;
+}
+
+status_t EncodeTrainerThink(std::optional<std::string> receiver, std::vector<double> inputs,
+                            Message* message) {
+  if (inputs.empty()) return platform::B_BAD_VALUE;
+  ThinkRequest request;
+  request.owner = CLAVITO_SIG;
+  request.receiver = std::move(receiver);
+  request.generation = 0;
+  request.inputs.push_back(std::move(inputs));
+  return EncodeThinkRequest(request, message);
+}
+
+status_t EncodeTrainerLearning(std::vector<int32_t> layers,
+                               std::vector<std::vector<double>> inputs,
+                               const std::vector<double>& targets, Message* message) {
+  LearnRequest request;
+  request.learning_rate = kTrainerLearningRate;
+  request.momentum_term = kTrainerMomentumTerm;
+  request.tolerance = kTrainerTolerance;
+  request.owner = CLAVITO_SIG;
+  request.layers = std::move(layers);
+  request.inputs = std::move(inputs);
+  for (double target : targets) request.outputs.push_back({target});
+  return EncodeLearnRequest(request, message);
 }
 
 std::vector<std::vector<double>> ThinkVectors(const Message& message) {

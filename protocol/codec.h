@@ -90,6 +90,23 @@ std::optional<int32_t> CountThinkInputs(const platform::Message& message);
 const char* DecodeThinkInput(const platform::Message& message, int32_t index, int32_t width,
                              std::vector<double>* values);
 
+// ---- The requests of the trainer's network --------------------------------------------------
+
+// The one encoder of every 'thin' that runs the trainer's network (the editor's login, the
+// trainer's test): owner the trainer, `receiver` (none: the trainer itself), generation 0, one
+// input vector. B_BAD_VALUE, `*message` untouched, for an empty vector.
+platform::status_t EncodeTrainerThink(std::optional<std::string> receiver,
+                                      std::vector<double> inputs, platform::Message* message);
+
+// The one encoder of every 'less' that learns the trainer's network (the plain and the
+// adaptive learning, the background relearn): owner the trainer, the trainer's learning
+// parameters (learning_parameters.h), `layers`, pattern k = inputs[k] with target targets[k].
+// Fails as EncodeLearnRequest does, `*message` untouched.
+platform::status_t EncodeTrainerLearning(std::vector<int32_t> layers,
+                                         std::vector<std::vector<double>> inputs,
+                                         const std::vector<double>& targets,
+                                         platform::Message* message);
+
 // ---- Answers ------------------------------------------------------------------------------
 
 // 'rslt' with "GetIt" = "Your request is in loop".

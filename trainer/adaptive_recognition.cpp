@@ -41,8 +41,7 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
   if (!enabled_) {
-    *less = BuildLearnRequest(book, inputs);
-    return platform::B_OK;
+    return BuildLearnRequest(book, inputs, less);
   }
   PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {}};
   recognition::AdaptiveLearning learning;
@@ -81,8 +80,7 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
   if (!adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
     step_up_.reset();
   if (!adaptive) {
-    *thin = BuildTestRequest(book, inputs);
-    return platform::B_OK;
+    return BuildTestRequest(book, inputs, thin);
   }
   PendingTest test{std::move(choice.profile), typing::TypingRowOf(book.TestSlot())};
   const platform::status_t status = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);

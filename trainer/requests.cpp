@@ -15,31 +15,22 @@ std::vector<double> InputsOf(const typing::PatternBook::Row& row, int32_t inputs
 
 }  // namespace
 
-platform::Message BuildLearnRequest(const typing::PatternBook& book, int32_t inputs) {
-  protocol::LearnRequest request;
-  request.learning_rate = kLearningRate;
-  request.momentum_term = kMomentumTerm;
-  request.tolerance = kTolerance;
-  request.owner = protocol::CLAVITO_SIG;
-  request.layers = {inputs, inputs / 2, 1};
+platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                     platform::Message* less) {
+  std::vector<std::vector<double>> patterns;
+  std::vector<double> targets;
   for (int32_t r = 0; r < book.Scheme(); ++r) {
     const auto& row = book.LearningRow(r);
-    request.inputs.push_back(InputsOf(row, inputs));
-    request.outputs.push_back({double(row[size_t(inputs)])});
+    patterns.push_back(InputsOf(row, inputs));
+    targets.push_back(double(row[size_t(inputs)]));
   }
-  platform::Message message(protocol::MSG_LEARN);
-  protocol::EncodeLearnRequest(request, &message);
-  return message;
+  return protocol::EncodeTrainerLearning({inputs, inputs / 2, 1}, std::move(patterns), targets,
+                                         less);
 }
 
-platform::Message BuildTestRequest(const typing::PatternBook& book, int32_t inputs) {
-  protocol::ThinkRequest request;
-  request.owner = protocol::CLAVITO_SIG;
-  request.generation = 0;
-  request.inputs.push_back(InputsOf(book.TestSlot(), inputs));
-  platform::Message message(protocol::MSG_THINK);
-  protocol::EncodeThinkRequest(request, &message);
-  return message;
+platform::status_t BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                    platform::Message* thin) {
+  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin);
 }
 
 }  // namespace trainer

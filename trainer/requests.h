@@ -15,8 +15,11 @@ inline constexpr double kMomentumTerm = protocol::kTrainerMomentumTerm;
 inline constexpr double kTolerance = protocol::kTrainerTolerance;
 
 // 'less': layers n, n / 2, 1; rows 0 .. Scheme() - 1, each its first n values and its flag.
-platform::Message BuildLearnRequest(const typing::PatternBook& book, int32_t inputs);
+// Fails as protocol::EncodeTrainerLearning does (an empty book: B_BAD_VALUE).
+platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                     platform::Message* less);
 // 'thin': generation 0, one vector: the first n values of the test slot.
-platform::Message BuildTestRequest(const typing::PatternBook& book, int32_t inputs);
+platform::status_t BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                    platform::Message* thin);
 
 }  // namespace trainer

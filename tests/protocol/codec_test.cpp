@@ -178,6 +178,39 @@ TEST(ThinkRequestCodec, ThinkVectorsGivesEveryVectorWhole) {
   EXPECT_TRUE(ThinkVectors(Message(MSG_THINK)).empty());
 }
 
+TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
+  Message thin;
+  ASSERT_EQ(EncodeTrainerThink(std::string("application/x-vnd.receiver"), {0.8, 1.2}, &thin), B_OK);
+  ThinkRequest read;
+  ASSERT_TRUE(DecodeThinkAddress(thin, &read));
+  EXPECT_EQ(read.owner, CLAVITO_SIG);
+  EXPECT_EQ(read.receiver, std::optional<std::string>("application/x-vnd.receiver"));
+  EXPECT_EQ(read.generation, 0);
+  EXPECT_EQ(ThinkVectors(thin), (std::vector<std::vector<double>>{{0.8, 1.2}}));
+  Message own;
+  ASSERT_EQ(EncodeTrainerThink(std::nullopt, {0.5}, &own), B_OK);
+  ASSERT_TRUE(DecodeThinkAddress(own, &read));
+  EXPECT_FALSE(read.receiver.has_value()) << "the trainer's own test names no receiver";
+  Message untouched(MSG_THINK);
+  EXPECT_EQ(EncodeTrainerThink(std::nullopt, {}, &untouched), B_BAD_VALUE);
+  EXPECT_EQ(untouched.CountFields(), 0);
+
+  Message less;
+  ASSERT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less), B_OK);
+  LearnRequest learning;
+  int32_t patterns = 0;
+  ASSERT_EQ(DecodeLearnParameters(less, &learning, &patterns), nullptr);
+  EXPECT_EQ(learning.learning_rate, 0.45);
+  EXPECT_EQ(learning.momentum_term, 0.9);
+  EXPECT_EQ(learning.tolerance, 0.01);
+  EXPECT_EQ(RequestOwner(less), std::optional<std::string>(CLAVITO_SIG));
+  EXPECT_EQ(patterns, 2);
+  Message refused(MSG_LEARN);
+  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}, &refused), B_BAD_VALUE)
+      << "vectors of one field differ in length";
+  EXPECT_EQ(refused.CountFields(), 0);
+}
+
 TEST(AnswerCodec, AcknowledgementLearnedAndErrorCarryTheirFixedFields) {
   const Message ack = EncodeAcknowledgement();
   EXPECT_EQ(ack.what, MSG_ACK);

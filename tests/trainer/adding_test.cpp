@@ -65,7 +65,8 @@ TEST_F(AddingTest, TheWorkedExampleGivesTheFirstFeatures) {
     // The network receives them divided by 100 000.
     protocol::LearnRequest request;
     int32_t patterns = 0;
-    const platform::Message less = trainer::BuildLearnRequest(Book(), 17);
+    platform::Message less;
+    ASSERT_EQ(trainer::BuildLearnRequest(Book(), 17, &less), platform::B_OK);
     ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
     ASSERT_EQ(protocol::DecodeLearnPatterns(less, patterns, &request), nullptr);
     EXPECT_EQ(std::vector<double>(request.inputs[0].begin(), request.inputs[0].begin() + 5),

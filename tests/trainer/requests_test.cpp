@@ -27,8 +27,10 @@ class RequestsTest : public TrainerTest {
 TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm) {
   RunTrainer([&] {
     AddThreeAndTwo();
-    const platform::Message less =
-        trainer::BuildLearnRequest(View().State().book, View().State().nombre_neurones_entree);
+    platform::Message less;
+    ASSERT_EQ(trainer::BuildLearnRequest(View().State().book,
+                                         View().State().nombre_neurones_entree, &less),
+              platform::B_OK);
     EXPECT_EQ(less.what, protocol::MSG_LEARN);
     protocol::LearnRequest request;
     int32_t patterns = 0;
@@ -64,7 +66,8 @@ TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm
 TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
   RunTrainer([&] {
     AddWord(typing::word1, Rhythm{85, 100});
-    const platform::Message less = trainer::BuildLearnRequest(View().State().book, 17);
+    platform::Message less;
+    ASSERT_EQ(trainer::BuildLearnRequest(View().State().book, 17, &less), platform::B_OK);
     protocol::LearnRequest request;
     int32_t patterns = 0;
     ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
