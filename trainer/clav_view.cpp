@@ -190,7 +190,7 @@ void ClavView::AddPattern(const Message* /*message*/) {
   const int32_t expected = state_.word_number;
   bool accepted = false;
   if (test) {
-    for (const std::string& word : elements_liste_) accepted = accepted || text == word;
+    accepted = typing::IsPracticeWord(text);
   } else if (size_t(expected) < elements_liste_.size()) {
     accepted = text == elements_liste_[size_t(expected)];
     if (accepted) state_.word_number = (expected + 1) % int32_t(elements_liste_.size());
