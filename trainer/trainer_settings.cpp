@@ -55,14 +55,8 @@ platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* s
 platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
                                 std::string* error) {
   *settings = TrainerSettings();
-  std::string text;
-  const platform::status_t read =
-      recognition::ReadRegularFile(path, kLargestSettingsBytes, &text, error);
-  if (read != platform::B_OK) return read;
-  std::string why;
-  const platform::status_t parsed = ParseSettingsText(text, settings, &why);
-  if (parsed != platform::B_OK && error) *error = path + ", " + why;
-  return parsed;
+  return recognition::LoadPrivateFile(path, kLargestSettingsBytes, settings, ParseSettingsText,
+                                      error);
 }
 
 platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,

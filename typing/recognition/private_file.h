@@ -2,9 +2,9 @@
 // Files only their owner may read, in folders only their owner may enter: the recognition
 // profiles, the trainer's settings and the editor's count of refused logins. Every one of them
 // is read by ReadRegularFile, so that a damaged or replaced file (a link to a device, a FIFO,
-// a huge file) is reported as damage and never hangs or exhausts a program. A write goes to a temporary file in the same folder,
-// is synced, and is renamed over the old file, so a crash leaves the old content or the new
-// one, never a part of either.
+// a huge file) is reported as damage and never hangs or exhausts a program. A write goes to a
+// temporary file in the same folder, is synced, and is renamed over the old file, so a crash
+// leaves the old content or the new one, never a part of either.
 #include <cstddef>
 #include <string>
 
@@ -31,5 +31,20 @@ platform::status_t WritePrivateFile(const std::string& path, const std::string& 
 // status of an open or a read that fails otherwise.
 platform::status_t ReadRegularFile(const std::string& path, std::size_t max_bytes,
                                    std::string* text, std::string* error = nullptr);
+
+// Reads a private file (ReadRegularFile, at most `max_bytes`) and parses its text with
+// `parse(text, value, &why)`, a function that gives a status and says why the text is damage;
+// that reason reaches `error` as "<path>, <why>".
+template <class Value, class Parse>
+platform::status_t LoadPrivateFile(const std::string& path, std::size_t max_bytes, Value* value,
+                                   Parse parse, std::string* error) {
+  std::string text;
+  const platform::status_t read = ReadRegularFile(path, max_bytes, &text, error);
+  if (read != platform::B_OK) return read;
+  std::string why;
+  const platform::status_t parsed = parse(text, value, &why);
+  if (parsed != platform::B_OK && error) *error = path + ", " + why;
+  return parsed;
+}
 
 }  // namespace recognition

@@ -38,13 +38,7 @@ platform::status_t SaveProfile(const std::string& path, const RecognitionProfile
 
 platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
                                std::string* error) {
-  std::string text;
-  const platform::status_t read = ReadRegularFile(path, kLargestProfileBytes, &text, error);
-  if (read != platform::B_OK) return read;
-  std::string why;
-  const platform::status_t status = ParseProfileText(text, profile, &why);
-  if (status != platform::B_OK && error) *error = path + ", " + why;
-  return status;
+  return LoadPrivateFile(path, kLargestProfileBytes, profile, ParseProfileText, error);
 }
 
 std::string NetworkIdentity(const std::string& path, const std::string& content) {
