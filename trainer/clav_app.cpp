@@ -120,10 +120,9 @@ bool ClavApp::FromServer(const Message& message) const {
 }
 
 void ClavApp::StartWaiting(const char* text) {
-  if (early_answers_ > 0) {
-    --early_answers_;  // its answer is in already
-    return;
-  }
+  // A fast server can answer before the acknowledgement has gone through the main window's
+  // queue: then nothing is in flight any more, and there is nothing to wait for.
+  if (!adaptive_.Request().InFlight()) return;
   const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
   waited_server_ = owners.empty() ? std::string() : owners.front();
   waiting_ = true;
@@ -162,10 +161,7 @@ void ClavApp::Answered(const Message& message) {
     std::fprintf(stderr, "clavito: ignored an answer that belongs to no request in flight\n");
     return;
   }
-  if (waiting_)
-    waiting_ = false;
-  else
-    ++early_answers_;
+  waiting_ = false;
   HideProgress();
   switch (message.what) {
     case protocol::MSG_LEARN_OK:

@@ -78,9 +78,6 @@ class ClavApp : public platform::gui::WindowApplication {
   std::string waited_server_;  // the server's bus owner when the wait began
   int32_t wait_number_ = 0;    // counts the waits, so that a bound of an earlier one is ignored
   platform::bigtime_t learning_wait_bound_ = protocol::kWorstLearningSeconds * 1'000'000;
-  // Answers that came before the progress window that waits for them (a fast server can
-  // answer before its acknowledgement has gone through the main window's queue).
-  int early_answers_ = 0;
 };
 
 }  // namespace trainer

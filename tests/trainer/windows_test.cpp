@@ -3,6 +3,7 @@
 #include "platform/gui/test_keys.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
+#include "trainer/own_request.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"
@@ -190,6 +191,8 @@ TEST_F(WindowsTest, TheProgressWindowIsCentredOnTheMainWindowsContentBelowItsMen
     for (const platform::Rect& place : {platform::Rect{60, 60, 0, 0}, platform::Rect{300, 200, 0, 0}}) {
       SCOPED_TRACE(std::to_string(place.left) + ", " + std::to_string(place.top));
       Window().MoveTo(place.left, place.top);
+      // The progress window shows for a request in flight.
+      App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
       App().PostMessage(typing::MSG_WORKING);
       Settle();
       const platform::Rect main = Window().Frame();
