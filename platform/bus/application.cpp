@@ -156,11 +156,7 @@ void Application::Quit() {
       Qt::QueuedConnection);
 }
 
-void Application::DispatchMessage(Message& message, Handler* target) {
-  if (target != nullptr && target != this) {
-    target->MessageReceived(message);
-    return;
-  }
+void Application::DispatchToLooper(Message& message) {
   switch (message.what) {
     case B_QUIT_REQUESTED:
       if (QuitRequested()) Quit();

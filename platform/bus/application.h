@@ -61,10 +61,11 @@ class Application : public Looper {
   virtual void ReadyToRun() {}
   // B_QUIT_REQUESTED ends the run when QuitRequested agrees; every other code is ignored.
   void MessageReceived(Message& message) override;
+
   // Messages to the application itself: B_QUIT_REQUESTED asks QuitRequested and quits when
   // it agrees; B_BUS_LOST calls BusLost; B_REFS_RECEIVED calls RefsReceived;
   // B_ABOUT_REQUESTED calls AboutRequested. None of them reaches MessageReceived.
-  void DispatchMessage(Message& message, Handler* target) override;
+  void DispatchToLooper(Message& message) override;
 
   // Whether the program may quit now. The base agrees.
   virtual bool QuitRequested() { return true; }

@@ -210,7 +210,10 @@ void Looper::DeliverQueued(Message& message, uint64_t targetToken) {
 }
 
 void Looper::DispatchMessage(Message& message, Handler* target) {
-  (target != nullptr ? target : this)->MessageReceived(message);
+  if (target != nullptr && target != this)
+    DispatchToHandler(message, *target);
+  else
+    DispatchToLooper(message);
 }
 
 bool Looper::IsDispatching() const { return queue_->Dispatching(); }

@@ -33,14 +33,22 @@ class Looper : public Handler {
     return PostMessage(Message(what), target);
   }
 
-  // Hands one message to its target at once (nullptr: the looper); the base calls the
-  // target's MessageReceived. Filters have run already; a filter may call this itself.
+  // Hands one message to its target at once (nullptr: the looper): DispatchToHandler for
+  // another handler of the looper, DispatchToLooper for the looper itself. Filters have run
+  // already; a filter may call this itself.
   virtual void DispatchMessage(Message& message, Handler* target);
 
   // True while a message of this looper is being handled (by the queue or a direct dispatch).
   bool IsDispatching() const;
 
  protected:
+  // A message for another handler of this looper; the base calls its MessageReceived.
+  virtual void DispatchToHandler(Message& message, Handler& target) {
+    target.MessageReceived(message);
+  }
+  // A message for the looper itself; the base calls MessageReceived.
+  virtual void DispatchToLooper(Message& message) { MessageReceived(message); }
+
   // While held, posted messages wait in the queue, in order, instead of being handled.
   void HoldMessages(bool hold);
   // Drops every message still waiting; a sender waiting on one of them gets B_NO_REPLY.

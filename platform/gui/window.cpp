@@ -232,13 +232,17 @@ void Window::DispatchMessage(Message& message, Handler* target) {
     return;
   }
   if (quitting_) return;
-  if (target != nullptr && target != this) {
-    auto* view = dynamic_cast<View*>(target);
-    const bool isKey = message.what == B_KEY_DOWN || message.what == B_KEY_UP;
-    if (isKey && view != nullptr && view->DeliverPendingKey()) return;
-    target->MessageReceived(message);
-    return;
-  }
+  Looper::DispatchMessage(message, target);
+}
+
+void Window::DispatchToHandler(Message& message, Handler& target) {
+  auto* view = dynamic_cast<View*>(&target);
+  const bool isKey = message.what == B_KEY_DOWN || message.what == B_KEY_UP;
+  if (isKey && view != nullptr && view->DeliverPendingKey()) return;
+  target.MessageReceived(message);
+}
+
+void Window::DispatchToLooper(Message& message) {
   switch (message.what) {
     case B_QUIT_REQUESTED:
       if (QuitRequested()) Quit();

@@ -93,6 +93,13 @@ class Window : public Looper {
 
   QWidget* Widget() const;
 
+ protected:
+  // A key message of a view's pending key event gives the key to the view's widget (once);
+  // other messages go to the handler's MessageReceived.
+  void DispatchToHandler(Message& message, Handler& target) override;
+  // B_QUIT_REQUESTED and B_WINDOW_RESIZED to the window itself; others to MessageReceived.
+  void DispatchToLooper(Message& message) override;
+
  private:
   friend class KeyRouter;
   friend class View;
