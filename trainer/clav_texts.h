@@ -67,6 +67,16 @@ inline constexpr const char* kRhythmTitle = "Rhythm";
 inline constexpr const char* kProfileNotSaved =
     "The network was learned, but your recognition profile could not be saved:\n";
 inline constexpr const char* kNoFigures = "Adaptive recognition cannot learn these words:\n";
+// Our own texts of the adaptive enrolment over several sittings.
+inline constexpr const char* kOwnWordsFull =
+    "You have entered 150 of your own words.\nTick 'Impostors' or launch the learning.";
+inline constexpr const char* kImpostorWordsFull =
+    "You have entered 100 impostor words.\nUntick 'Impostors' or launch the learning.";
+inline constexpr const char* kMoreSittings =
+    "Your typing changes from day to day.\nStart Clavito again on another day, and again on a "
+    "third one,\nto add your words: the login will know you more reliably.";
+inline constexpr const char* kStatusSitting = "  (sitting ";
+inline constexpr const char* kStatusSittingOf = " of ";
 inline constexpr const char* kRelearnRunning =
     "Clavito is learning your typing again in the background.\nPlease try again in a moment.";
 
