@@ -17,15 +17,18 @@
 namespace trainer_test {
 namespace {
 
-// A typing of a practice word in the trainer's features (µs): every key held `hold`, the
-// next pressed `gap` after the release, with a small variation per row.
+// A typing of a practice word in the trainer's features (µs): every key held about `hold`,
+// the next pressed about `gap` after the release, a little apart from row to row as the
+// rounds a person types (and as AddRound's, which hold every key alike).
 recognition::TypingRow RowOf(Rhythm rhythm, int variation) {
+  static constexpr int32_t kHoldShiftMs[] = {-2, 2, 0, 1, -1};
+  static constexpr int32_t kGapShiftMs[] = {4, -3, 1, -4, 2, 0, 3};
+  const int32_t hold = (int32_t(rhythm.holdMs) + kHoldShiftMs[variation % 5]) * 1000;
+  const int32_t gap = (int32_t(rhythm.gapMs) + kGapShiftMs[variation % 7]) * 1000;
   recognition::TypingRow row{};
-  const int32_t hold = int32_t(rhythm.holdMs) * 1000 + 1700 * (variation % 7);
-  const int32_t gap = int32_t(rhythm.gapMs) * 1000 - 1300 * (variation % 5);
   row[0] = hold;
   for (int k = 1; k < recognition::kTimingCount; k += 2) {
-    row[size_t(k)] = hold + 400 * k;
+    row[size_t(k)] = hold;
     row[size_t(k + 1)] = gap;
   }
   return row;
@@ -75,8 +78,8 @@ TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
     AddRound(kUser);
     EXPECT_EQ(Window().StatusLine()->Text(), c.status_after_round);
     Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }))
-        << ::testing::PrintToString(AlertTexts());
+    ASSERT_TRUE(WaitFor([&] { return alerts_.size() > 1; }));
+    ASSERT_TRUE(SawAlert(trainer::LearningOK)) << ::testing::PrintToString(AlertTexts());
   });
   recognition::RecognitionProfile profile;
   ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
