@@ -6,6 +6,7 @@
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
 #include "trainer/clav_app.h"
+#include "trainer/clav_texts.h"
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
@@ -18,12 +19,48 @@
 
 namespace trainer {
 
-AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path)
-    : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)) {
+AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path,
+                                         int64_t now)
+    : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)), now_(now) {
   trainer::TrainerSettings settings;
   // A missing or damaged file leaves the default: the plain recogniser.
   trainer::LoadSettings(settings_path_, &settings);
   enabled_ = settings.adaptive_recognition;
+  plan_ = recognition::PlanSitting({}, now_);
+  recognition::RecognitionProfile profile;
+  // Without a readable profile this start is a first sitting.
+  if (!enabled_ || recognition::LoadProfile(profile_path_, &profile) != platform::B_OK) return;
+  std::vector<recognition::Sitting> recorded = profile.sittings;
+  if (recorded.empty()) recorded.push_back({0, int32_t(profile.book.user_rows.size())});
+  plan_ = recognition::PlanSitting(recorded, now_);
+  if (plan_.keeps_profile_rows) earlier_rows_ = std::move(profile.book);
+}
+
+bool AdaptiveRecognition::LoadEarlierSittings(typing::PatternBook& book) {
+  if (book.Scheme() != 0) return false;
+  const int32_t limit = BookLimit();
+  for (const recognition::TypingRow& row : earlier_rows_.user_rows)
+    if (book.StoreLearning(row, false, limit)) ++loaded_user_rows_;
+  for (const recognition::TypingRow& row : earlier_rows_.impostor_rows)
+    book.StoreLearning(row, true, limit);
+  earlier_rows_ = {};
+  return book.Scheme() > 0;
+}
+
+void AdaptiveRecognition::ClearSittings() {
+  plan_ = recognition::PlanSitting({}, now_);
+  earlier_rows_ = {};
+  loaded_user_rows_ = 0;
+}
+
+int32_t AdaptiveRecognition::BookLimit() const {
+  return enabled_ ? typing::kAdaptiveBookRows : typing::kBookRows;
+}
+
+const char* AdaptiveRecognition::RowRefusal(const typing::PatternBook& book, bool impostor) const {
+  if (!enabled_) return book.Full() ? kBookFull : nullptr;
+  if (impostor) return book.Impostors() >= typing::kBookRows ? kImpostorWordsFull : nullptr;
+  return std::size_t(book.Users()) >= recognition::kMostUserRows ? kOwnWordsFull : nullptr;
 }
 
 platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
@@ -43,7 +80,8 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
   if (!enabled_) {
     return BuildLearnRequest(book, inputs, less);
   }
-  PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {}};
+  PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
+                              recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
   recognition::AdaptiveLearning learning;
   platform::status_t status = recognition::PrepareLearning(enrolment.book, &learning, error);
   if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, less);
@@ -60,9 +98,12 @@ platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) 
   std::string network;
   platform::status_t status = typing::StoredNetworkIdentity(&network, error);
   if (status != platform::B_OK) return status;
-  const recognition::RecognitionProfile profile =
+  recognition::RecognitionProfile profile =
       recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
-  return recognition::SaveProfile(profile_path_, profile, error);
+  profile.sittings = std::move(enrolment.sittings);
+  status = recognition::SaveProfile(profile_path_, profile, error);
+  first_sitting_enrolled_ = status == platform::B_OK && profile.sittings.size() == 1;
+  return status;
 }
 
 platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,

@@ -6,7 +6,10 @@
 // and tied to the stored network. The test phase scores with the profile whenever it belongs
 // to the stored network (the choice made when that network was learned), and otherwise with
 // the network's output above 0.9. It keeps the last test typing and its verdict for the
-// "Rhythm" window.
+// "Rhythm" window. In adaptive mode it plans the sitting this start of the trainer records
+// (recognition/sittings.h): the book then starts from the profile's rows, so that the new
+// rows add to the earlier sittings' and the learning relearns with all of them.
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/sittings.h"
 #include "typing/recognition/step_up_session.h"
 
 namespace trainer {
@@ -23,7 +27,9 @@ enum class TestVerdict { kGranted, kDenied, kAnotherTyping };
 
 class AdaptiveRecognition {
  public:
-  AdaptiveRecognition(std::string settings_path, std::string profile_path);
+  // `now`: the start of this sitting, seconds since the epoch.
+  AdaptiveRecognition(std::string settings_path, std::string profile_path,
+                      int64_t now = int64_t(std::time(nullptr)));
 
   bool Enabled() const { return enabled_; }
   // Saves the setting; on failure it stays as it was and `error` says why.
@@ -64,6 +70,22 @@ class AdaptiveRecognition {
     step_up_.reset();
   }
 
+  // Stores the earlier sittings' rows (the profile's, when this start goes on with its
+  // enrolment) in the empty book. True when it stored any.
+  bool LoadEarlierSittings(typing::PatternBook& book);
+  // Which sitting this start records (1 to recognition::kMostSittings), and how many of the
+  // user's rows it holds when the book holds `users` of them.
+  int SittingNumber() const { return int(plan_.earlier.size()) + 1; }
+  int32_t SittingRows(int32_t users) const { return plan_.current.rows + users - loaded_user_rows_; }
+  // "Clear all": the earlier sittings' rows are gone, the enrolment begins again.
+  void ClearSittings();
+  // How many learning rows the book may hold, and the text that refuses one more row of
+  // this kind (nullptr when it fits; only the adaptive book has limits per kind).
+  int32_t BookLimit() const;
+  const char* RowRefusal(const typing::PatternBook& book, bool impostor) const;
+  // The last profile enrolled was of a first sitting.
+  bool FirstSittingEnrolled() const { return first_sitting_enrolled_; }
+
   // The request of the trainer's own windows, and whose answers count for it.
   OwnRequest& Request() { return request_; }
   // A request of the trainer's own windows or a relearn is with the server: the other waits.
@@ -75,6 +97,7 @@ class AdaptiveRecognition {
   struct PendingEnrolment {
     recognition::EnrolmentBook book;
     recognition::TypingFigures figures;
+    std::vector<recognition::Sitting> sittings;
   };
   struct PendingTest {
     recognition::RecognitionProfile profile;
@@ -84,6 +107,11 @@ class AdaptiveRecognition {
   std::string settings_path_;
   std::string profile_path_;
   bool enabled_ = false;
+  int64_t now_ = 0;
+  recognition::SittingPlan plan_;
+  recognition::EnrolmentBook earlier_rows_;  // the profile's rows the book starts from
+  int32_t loaded_user_rows_ = 0;             // of them the user's, once stored in the book
+  bool first_sitting_enrolled_ = false;
   std::optional<PendingEnrolment> pending_enrolment_;
   std::optional<PendingTest> pending_test_;
   std::optional<recognition::StepUpSession> step_up_;  // an adaptive test still undecided

@@ -237,6 +237,7 @@ void ClavApp::Learned() {
   if (adaptive_.EnrolLearnedNetwork(&error) != platform::B_OK)
     Tell(kAlertTitle, kProfileNotSaved + error, "OK");
   Tell(kAlertTitle, LearningOK, kLearnedButton);
+  if (adaptive_.FirstSittingEnrolled()) Tell(kAlertTitle, kMoreSittings, "OK");
   if (main_ != nullptr) main_->PostMessage(kShowRhythm);
 }
 

@@ -52,6 +52,10 @@ inline constexpr const char* kNeedImpostors =
     "anyone from you and would let everybody in.\n\n"
     "Tick \"Impostors\" and let someone else type the three words,\n"
     "then launch the learning.";
+inline constexpr const char* kPlainBookTooLarge =
+    "The plain recognition learns from at most 100 words, and your book holds more\n"
+    "(recorded with \"Adaptive recognition\").\n\n"
+    "Tick \"Adaptive recognition\" in the Window menu, or press \"Clear all\".";
 inline constexpr const char* kNotAnswering =
     "Cogitron does not answer.\nPlease try again in a moment.";
 // Our own text: a second trainer was started in the same session.
@@ -67,6 +71,16 @@ inline constexpr const char* kRhythmTitle = "Rhythm";
 inline constexpr const char* kProfileNotSaved =
     "The network was learned, but your recognition profile could not be saved:\n";
 inline constexpr const char* kNoFigures = "Adaptive recognition cannot learn these words:\n";
+// Our own texts of the adaptive enrolment over several sittings.
+inline constexpr const char* kOwnWordsFull =
+    "You have entered 150 of your own words.\nTick 'Impostors' or launch the learning.";
+inline constexpr const char* kImpostorWordsFull =
+    "You have entered 100 impostor words.\nUntick 'Impostors' or launch the learning.";
+inline constexpr const char* kMoreSittings =
+    "Your typing changes from day to day.\nStart Clavito again on another day, and again on a "
+    "third one,\nto add your words: the login will know you more reliably.";
+inline constexpr const char* kStatusSitting = "  (sitting ";
+inline constexpr const char* kStatusSittingOf = " of ";
 inline constexpr const char* kRelearnRunning =
     "Clavito is learning your typing again in the background.\nPlease try again in a moment.";
 

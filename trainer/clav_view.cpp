@@ -106,6 +106,12 @@ void ClavView::AllAttached() {
   typing::InstallKeyFilters(*field_, this);
   GestionVues().ResizeAroundChildren(*this, {20, 20});
   field_->MakeFocus(true);
+  // A later sitting of an adaptive enrolment starts from the profile's rows.
+  if (adaptive_->LoadEarlierSittings(state_.book)) {
+    state_.nombre_neurones_entree = typing::kFeatureCount;
+    PostCounts();
+    SetButtonState();
+  }
 
   Alert question("", kStartQuestion, kStartTest, kStartRecord, nullptr,
                  platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
@@ -180,7 +186,13 @@ void ClavView::AddPattern(const Message* /*message*/) {
     test_->SetEnabled(false);
     impostor_->SetEnabled(false);
   }
-  if (state_.book.Scheme() > typing::kBookRows - 1) {
+  if (adaptive_->Enabled()) {
+    // Its own limits per kind of row: a full kind leaves room for the other.
+    if (const char* full = adaptive_->RowRefusal(state_.book, impostor); full != nullptr && !test) {
+      Refuse(full);
+      return;
+    }
+  } else if (state_.book.Scheme() > typing::kBookRows - 1) {
     Inform(kBookFull);
     field_->SetText("");
     field_->SetEnabled(false);
@@ -211,16 +223,10 @@ void ClavView::AddPattern(const Message* /*message*/) {
     state_.book.StoreTest(features);
     adaptive_->TypedTestWord(text);
   } else {
-    state_.book.StoreLearning(features, impostor);
+    state_.book.StoreLearning(features, impostor, adaptive_->BookLimit());
   }
   state_.capture.Empty();
-  if (!test) {
-    Message counts(typing::MSG_STATUS_BAR);
-    counts.AddInt32("word_number", state_.word_number);
-    counts.AddInt32("Scheme", state_.book.Scheme());
-    counts.AddInt32("Impostors", state_.book.Impostors());
-    PostToWindow(std::move(counts));
-  }
+  if (!test) PostCounts();
   field_->SetText("");
 }
 
@@ -236,6 +242,7 @@ void ClavView::ClearPattern(const Message* /*message*/) {
                    platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
     if (question.Go() == 1) {
       state_.book.ClearLearning();
+      adaptive_->ClearSittings();
       state_.nombre_neurones_entree = 0;
       impostor_->SetValue(0);
     }
@@ -264,6 +271,11 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
   // everybody in.
   if (!test && state_.book.Impostors() == 0) {
     Inform(kNeedImpostors);
+    return;
+  }
+  // Rows recorded for the adaptive recogniser may exceed what the plain one learns from.
+  if (!test && !adaptive_->Enabled() && state_.book.Scheme() > typing::kBookRows) {
+    Inform(kPlainBookTooLarge);
     return;
   }
   // A relearn for the editor is with the server: its answer must not be taken for ours.
@@ -375,6 +387,14 @@ void ClavView::ReturnToLearningPhase() {
   counts.AddInt32("Impostors", state_.book.Impostors());
   PostToWindow(std::move(counts));
   SetButtonState();
+}
+
+void ClavView::PostCounts() {
+  Message counts(typing::MSG_STATUS_BAR);
+  counts.AddInt32("word_number", state_.word_number);
+  counts.AddInt32("Scheme", state_.book.Scheme());
+  counts.AddInt32("Impostors", state_.book.Impostors());
+  PostToWindow(std::move(counts));
 }
 
 void ClavView::OnTestSent(const Message& outcome) {

@@ -52,6 +52,8 @@ class ClavView : public platform::gui::View {
   const std::vector<std::string>& ElementsListe() const { return elements_liste_; }
 
  private:
+  // Tells the window the book's counts and the word expected next ('kBAR').
+  void PostCounts();
   void OnLearnSent(const platform::Message& outcome);
   void OnTestSent(const platform::Message& outcome);
   void EnterTestPhase();

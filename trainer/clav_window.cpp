@@ -269,8 +269,12 @@ void ClavWindow::MajStatusBar(const Message& counts) {
   int32_t scheme = 0, impostors = 0;
   counts.FindInt32("Scheme", &scheme);
   counts.FindInt32("Impostors", &impostors);
-  const std::string text = kStatusPrefix + std::to_string(scheme - impostors) + kStatusImpostors +
-                           std::to_string(impostors);
+  std::string text = kStatusPrefix + std::to_string(scheme - impostors) + kStatusImpostors +
+                     std::to_string(impostors);
+  if (adaptive_ != nullptr && adaptive_->Enabled())
+    text += kStatusSitting + std::to_string(adaptive_->SittingNumber()) + kStatusSittingOf +
+            std::to_string(recognition::kMostSittings) + ": " +
+            std::to_string(adaptive_->SittingRows(scheme - impostors)) + ")";
   if (!Valid()) return;
   status_->SetText(text);
   if (!view_->Valid()) return;

@@ -12,8 +12,9 @@ void Fill(PatternBook::Row& row, std::span<const int32_t> values, size_t limit) 
 
 }  // namespace
 
-bool PatternBook::StoreLearning(std::span<const int32_t> features, bool impostor) {
-  if (Full()) return false;
+bool PatternBook::StoreLearning(std::span<const int32_t> features, bool impostor,
+                                int32_t limit) {
+  if (Full(std::min(limit, kAdaptiveBookRows))) return false;
   Row& row = learning_diagraph[size_t(y)];
   Fill(row, features, size_t(kOutputFlagIndex));
   row[size_t(kOutputFlagIndex)] = impostor ? 0 : 1;

@@ -31,37 +31,11 @@ class AdaptiveRoadTest : public EditorOnBus {
     EditorOnBus::TearDown();
   }
 
-  // Learns the synthetic book with the adaptive recogniser as the trainer does and enrols
-  // the profile of the network stored then.
   void EnrolAdaptive() {
-    recognition::AdaptiveLearning learning;
-    ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
-    protocol::LearnRequest learn;
-    learn.learning_rate = 0.45;
-    learn.momentum_term = 0.9;
-    learn.tolerance = 0.01;
-    learn.owner = protocol::CLAVITO_SIG;
-    learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
-    learn.inputs = learning.inputs.inputs;
-    for (double target : learning.inputs.targets) learn.outputs.push_back({target});
-    platform::Message request;
-    ASSERT_EQ(protocol::EncodeLearnRequest(learn, &request), platform::B_OK);
-    {
-      server_test::Peer trainer(protocol::CLAVITO_SIG);
-      ASSERT_TRUE(trainer.Start());
-      const auto reply = trainer.Send(request);
-      ASSERT_TRUE(reply && protocol::IsAcknowledged(*reply));
-      const auto learned = trainer.NextMessage();
-      ASSERT_TRUE(learned.has_value());
-      ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
-    }
+    EditorOnBus::EnrolAdaptive(profile_path_);
+    if (HasFatalFailure()) return;
     // The stand-in trainer has gone: the editor must start `clavito --relearn` itself.
     ASSERT_TRUE(Until([] { return platform::roster::GetAppList(protocol::CLAVITO_SIG).empty(); }));
-    std::string network;
-    ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
-    ASSERT_EQ(recognition::SaveProfile(profile_path_, recognition::EnrolProfile(
-                                                          TrainingBook(), learning.figures, network)),
-              platform::B_OK);
   }
 
   void NewEditor() {

@@ -13,7 +13,9 @@
 #include "platform/core/query.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
+#include "typing/stored_network.h"
 
 namespace editor_test {
 
@@ -63,6 +65,35 @@ void EditorOnBus::SetUpTestSuite() {
 }
 
 void EditorOnBus::TearDownTestSuite() { server_.reset(); }
+
+void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
+  recognition::AdaptiveLearning learning;
+  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  protocol::LearnRequest learn;
+  learn.learning_rate = 0.45;
+  learn.momentum_term = 0.9;
+  learn.tolerance = 0.01;
+  learn.owner = protocol::CLAVITO_SIG;
+  learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
+  learn.inputs = learning.inputs.inputs;
+  for (double target : learning.inputs.targets) learn.outputs.push_back({target});
+  Message request;
+  ASSERT_EQ(protocol::EncodeLearnRequest(learn, &request), platform::B_OK);
+  {
+    server_test::Peer trainer(protocol::CLAVITO_SIG);
+    ASSERT_TRUE(trainer.Start());
+    const auto reply = trainer.Send(request);
+    ASSERT_TRUE(reply && protocol::IsAcknowledged(*reply));
+    const auto learned = trainer.NextMessage();
+    ASSERT_TRUE(learned.has_value());
+    ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
+  }
+  std::string network;
+  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  ASSERT_EQ(recognition::SaveProfile(
+                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)),
+            platform::B_OK);
+}
 
 std::string EditorOnBus::StoreDirectory() { return server_->StoreDirectory(); }
 

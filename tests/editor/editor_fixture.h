@@ -58,6 +58,11 @@ class EditorOnBus : public ::testing::Test {
   // The 'thok' answers that reached the application so far.
   const std::vector<platform::Message>& Answers() const { return *answers_; }
 
+  // Learns TrainingBook() with the adaptive recogniser (layers 18, 8, 1) through this
+  // suite's server, as the trainer does, and saves at `profile_path` the profile of the
+  // network stored then. The suite's trained network is replaced by it.
+  static void EnrolAdaptive(const std::string& profile_path);
+
   static server_test::ServerProcess* Server() { return server_.get(); }
   static std::string StoreDirectory();
 

@@ -9,6 +9,7 @@ if(COGITRON_BUILD_BENCH AND TARGET typing_recognition)
     ${CMAKE_CURRENT_LIST_DIR}/step_up_login_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recognition_eval_scores_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/impostor_rate_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sittings_test.cpp
   )
   target_link_libraries(recognition_test PRIVATE recognition_eval_lib GTest::gtest_main)
   gtest_discover_tests(recognition_test NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)

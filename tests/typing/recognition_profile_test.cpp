@@ -79,6 +79,31 @@ TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
   EXPECT_EQ(loaded.book.impostor_rows, saved.book.impostor_rows);
 }
 
+TEST_F(ProfileFile, SittingsLoadBackAsSavedAndAProfileOfTheVersionBeforeHasNone) {
+  recognition::RecognitionProfile saved = SampleProfile(80000);
+  saved.sittings = {{1734858000, 2}, {1734944400, 1}};
+  ASSERT_EQ(recognition::SaveProfile(path_, saved), platform::B_OK);
+  recognition::RecognitionProfile loaded;
+  ASSERT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  ASSERT_EQ(loaded.sittings.size(), 2u);
+  EXPECT_EQ(loaded.sittings[0].started, 1734858000);
+  EXPECT_EQ(loaded.sittings[0].rows, 2);
+  EXPECT_EQ(loaded.sittings[1].started, 1734944400);
+  EXPECT_EQ(loaded.sittings[1].rows, 1);
+
+  // The version before sittings: the same items under its own header.
+  std::string old_text = recognition::ProfileText(SampleProfile(80000));
+  old_text.replace(0, old_text.find('\n'), "clavito-recognition-profile 2");
+  std::ofstream(path_, std::ios::trunc) << old_text;
+  std::string error;
+  ASSERT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_OK) << error;
+  EXPECT_TRUE(loaded.sittings.empty());
+  EXPECT_EQ(loaded.book.user_rows, saved.book.user_rows);
+  // ... which has no sittings.
+  std::ofstream(path_, std::ios::trunc) << old_text << "sitting 1734858000 2\n";
+  EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_BAD_DATA);
+}
+
 TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
   const std::string before = Read(path_);
@@ -129,6 +154,14 @@ TEST_F(ProfileFile, AMissingOrDamagedProfileIsAnErrorWithAReason) {
       {"a short row", whole + "impostor_row 1 2 3\n"},
       {"an unknown item", whole + "colour red\n"},
       {"a repeated item", whole + "threshold 0.5\n"},
+      {"a sitting without rows", whole + "sitting 1734858000 0\n"},
+      {"a sitting of a fraction of a row", whole + "sitting 1734858000 1.5\n"},
+      {"a sitting before the epoch", whole + "sitting -5 1\n"},
+      {"a sitting without its rows", whole + "sitting 1734858000\n"},
+      {"a sitting before the one it follows",
+       whole + "sitting 1734944400 1\nsitting 1734858000 1\n"},
+      {"more sitting rows than user rows", whole + "sitting 1734858000 5\n"},
+      {"four sittings", whole + "sitting 1 1\nsitting 2 1\nsitting 3 1\nsitting 4 1\n"},
   };
   fs::create_directories(fs::path(path_).parent_path());
   for (const auto& [name, text] : damaged) {

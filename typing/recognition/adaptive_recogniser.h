@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/status.h"
+#include "typing/recognition/sittings.h"
 #include "typing/recognition/typing_figures.h"
 #include "typing/recognition/typing_row.h"
 
@@ -49,11 +50,14 @@ struct AdaptiveLearning {
 
 // What a user's login is scored with. `figures` belong to the stored network named by
 // `network` (they normalised its learning inputs); `threshold` is fixed at enrolment.
+// `sittings` are the trainer's sittings the enrolment was recorded at, oldest first (none for
+// a profile written before sittings were kept: then all its user rows are one sitting).
 struct RecognitionProfile {
   EnrolmentBook book;
   TypingFigures figures;
   double threshold = 1.0;
   std::string network;
+  std::vector<Sitting> sittings;
 };
 
 // The user rows the network learns from: all of them up to kLearnedUserRows, else that many

@@ -10,7 +10,9 @@
 namespace recognition {
 namespace {
 
-constexpr const char* kHeader = "clavito-recognition-profile 2";
+constexpr const char* kHeader = "clavito-recognition-profile 3";
+// The version before sittings were kept: read as it was.
+constexpr const char* kHeaderWithoutSittings = "clavito-recognition-profile 2";
 
 std::string Number(double v) {
   char text[40];
@@ -44,6 +46,17 @@ bool ReadDoubles(std::istringstream& line, double* values, int count) {
   return !(line >> token);
 }
 
+// Two whole numbers: a start time (not negative) and a count of rows (at least 1).
+bool ReadSitting(std::istringstream& line, Sitting* sitting) {
+  double values[2];
+  if (!ReadDoubles(line, values, 2)) return false;
+  if (values[0] != std::trunc(values[0]) || values[0] < 0 || values[0] > 9.0e15) return false;
+  if (values[1] != std::trunc(values[1]) || values[1] < 1 || values[1] > INT32_MAX) return false;
+  sitting->started = int64_t(values[0]);
+  sitting->rows = int32_t(values[1]);
+  return true;
+}
+
 bool ReadRow(std::istringstream& line, TypingRow* row) {
   double values[kTimingCount];
   if (!ReadDoubles(line, values, kTimingCount)) return false;
@@ -69,6 +82,8 @@ std::string ProfileText(const RecognitionProfile& profile) {
   out << "d95 " << Number(profile.figures.d95) << '\n';
   for (const TypingRow& row : profile.book.user_rows) PutRow(out, "user_row", row);
   for (const TypingRow& row : profile.book.impostor_rows) PutRow(out, "impostor_row", row);
+  for (const Sitting& sitting : profile.sittings)
+    out << "sitting " << sitting.started << ' ' << sitting.rows << '\n';
   return out.str();
 }
 
@@ -86,10 +101,11 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
     if (error) *error = why;
     return platform::B_BAD_DATA;
   };
-  if (!std::getline(in, line) || line != kHeader) {
+  if (!std::getline(in, line) || (line != kHeader && line != kHeaderWithoutSittings)) {
     number = 1;
     return bad("not a recognition profile");
   }
+  const bool has_sittings = line == kHeader;
   number = 1;
   RecognitionProfile result;
   // Each of these must appear exactly once.
@@ -126,6 +142,10 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
       TypingRow row{};
       ok = ReadRow(fields, &row);
       if (ok) (key == "user_row" ? result.book.user_rows : result.book.impostor_rows).push_back(row);
+    } else if (key == "sitting" && has_sittings) {
+      Sitting sitting;
+      ok = ReadSitting(fields, &sitting);
+      if (ok) result.sittings.push_back(sitting);
     } else {
       return bad("unknown item \"" + key + "\"");
     }
@@ -152,6 +172,17 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
   if (!(result.figures.d95 >= result.figures.d_med)) return damaged("d95 is below d_med");
   if (result.book.user_rows.size() < kMinUserRows)
     return damaged("fewer than " + std::to_string(kMinUserRows) + " user rows");
+  if (result.sittings.size() > std::size_t(kMostSittings))
+    return damaged("more than " + std::to_string(kMostSittings) + " sittings");
+  std::size_t sitting_rows = 0;
+  for (std::size_t i = 0; i < result.sittings.size(); ++i) {
+    if (i > 0 && result.sittings[i].started < result.sittings[i - 1].started)
+      return damaged("a sitting starts before the one it follows");
+    sitting_rows += std::size_t(result.sittings[i].rows);
+  }
+  // Admitted typings may add user rows after the enrolment, never take them away.
+  if (sitting_rows > result.book.user_rows.size() || sitting_rows > kMostUserRows)
+    return damaged("the sittings hold more rows than the profile");
   *profile = std::move(result);
   return platform::B_OK;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The text form of a recognition profile: one item per line, a key and its values; doubles in
 // a form that reads back to the same bits.
-//   clavito-recognition-profile 2     (2: figures of log-time features)
+//   clavito-recognition-profile 3     (2: figures of log-time features; 3: sittings)
 //   network <identity of the stored network, the rest of the line>
 //   threshold <t>
 //   mean|sd|spread <17 values>          (of the features, see typing_figures.h)
@@ -9,6 +9,9 @@
 //   d95 <v>
 //   user_row <17 timing values, µs>        (one line per row, oldest first)
 //   impostor_row <17 timing values, µs>
+//   sitting <start, seconds since the epoch> <user rows>   (version 3; one line per sitting,
+//                                                          oldest first; none or up to 3)
+// A profile of version 2 is read too (it has no sittings).
 #include <string>
 
 #include "platform/core/status.h"
@@ -22,7 +25,9 @@ std::string ProfileText(const RecognitionProfile& profile);
 // header, an unknown, repeated, missing or malformed item, a last line without its end, or
 // figures no enrolment makes (a number that is not finite, a threshold outside (0, 1], a
 // standard deviation or spread below kSpreadFloor, a mean outside the features' range,
-// d_med not positive, d95 below d_med, fewer than kMinUserRows user rows).
+// d_med not positive, d95 below d_med, fewer than kMinUserRows user rows, more than
+// kMostSittings sittings, a sitting without rows or before the one it follows, more rows in
+// the sittings than the profile's user rows or kMostUserRows).
 platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
                                     std::string* error = nullptr);
 

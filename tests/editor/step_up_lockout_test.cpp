@@ -1,0 +1,100 @@
+// The lock-out counts logins, not typings: an adaptive login that stays unsure over three
+// typings and ends refused is one refusal, so four such logins (twelve typings) leave the
+// login window open and the fifth locks it out.
+#include "editor/clav_window.h"
+#include "editor/editor_texts.h"
+#include "editor/login_judge.h"
+#include "editor_fixture.h"
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
+#include "typing/practice_words.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition/step_up_login.h"
+
+namespace editor_test {
+namespace {
+
+class StepUpLockOutTest : public EditorOnBus {
+ protected:
+  void SetUp() override {
+    EditorOnBus::SetUp();
+    profile_path_ = tries_.filePath("user.profile").toStdString();
+  }
+
+  // The score the stored network and the profile give `row`, asked of the server as the
+  // login asks it.
+  static double ScoreOf(const std::string& profile_path, const recognition::TypingRow& row) {
+    recognition::RecognitionProfile profile;
+    EXPECT_EQ(recognition::LoadProfile(profile_path, &profile), platform::B_OK);
+    editor::LoginJudge judge(profile_path);
+    platform::Message thin;
+    EXPECT_EQ(judge.Prepare(row, &thin), platform::B_OK);
+    server_test::Peer login(protocol::SCRIBIO_SIG);
+    EXPECT_TRUE(login.Start());
+    const auto reply = login.Send(thin);
+    EXPECT_TRUE(reply && protocol::IsAcknowledged(*reply));
+    const auto answer = login.NextMessage();
+    double output = -1.0;
+    EXPECT_TRUE(answer && answer->FindDouble(protocol::FIELD_I_THINK, &output) == platform::B_OK);
+    return recognition::ScoreTyping(profile, row, output);
+  }
+
+  std::string profile_path_;
+};
+
+TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
+  ASSERT_NO_FATAL_FAILURE(EnrolAdaptive(profile_path_));
+  // A threshold that puts every typing of the impostor's rhythm 0.15 below it: inside the
+  // uncertain band after one and two typings, below the final cut after three.
+  constexpr double kMargin = -0.15;
+  static_assert(kMargin >= recognition::kUncertainBandLow && kMargin < recognition::kUncertainBandHigh);
+  static_assert(kMargin < recognition::kFinalCut && recognition::kMaxLoginTypings == 3);
+  const recognition::TypingRow row = RowOf(ImpostorRhythm());
+  const double score = ScoreOf(profile_path_, row);
+  ASSERT_LE(score - kMargin, 1.0) << "the impostor's score leaves no room for the margin";
+  recognition::RecognitionProfile profile;
+  ASSERT_EQ(recognition::LoadProfile(profile_path_, &profile), platform::B_OK);
+  profile.threshold = score - kMargin;
+  ASSERT_EQ(recognition::SaveProfile(profile_path_, profile), platform::B_OK);
+
+  UseApp(std::make_unique<editor::TextApp>(profile_path_, tries_.filePath("login-tries").toStdString()));
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    editor::ClavView* view = app_->LoginWindow()->View();
+    for (int login = 1; login <= editor::kMaxRefusalsInARow; ++login) {
+      SCOPED_TRACE("login " + std::to_string(login));
+      std::string word = typing::word1;
+      for (int typing = 1; typing <= 3; ++typing) {
+        SCOPED_TRACE("typing " + std::to_string(typing));
+        TypeWord(word, ImpostorRhythm());
+        PressLogin();
+        if (typing < 3) {
+          // Unsure: the same login asks for the next word, and nothing is counted yet.
+          word = typing::NextPracticeWord(word);
+          ASSERT_TRUE(Until([&] {
+            return view->State() == editor::LoginState::kReady && view->AskedWord() == word;
+          }));
+          EXPECT_EQ(app_->Throttle().RefusalsInARow(), login - 1);
+        }
+      }
+      ASSERT_TRUE(Until([&] { return alerts_.seen.size() >= size_t(login); }));
+      if (login < editor::kMaxRefusalsInARow) {
+        ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
+        EXPECT_EQ(app_->Throttle().RefusalsInARow(), login);
+        EXPECT_TRUE(view->AskedWord().empty());
+      }
+    }
+    ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kLockedOut; }));
+    std::vector<std::string> expected(editor::kMaxRefusalsInARow, editor::STR_ACCESS_DENIED);
+    expected.push_back(editor::STR_LOCKED_OUT);
+    ASSERT_TRUE(Until([&] { return alerts_.seen.size() == expected.size(); }));
+    EXPECT_EQ(alerts_.Texts(), expected);
+  });
+  // Refused logins teach the profile nothing.
+  recognition::RecognitionProfile after;
+  ASSERT_EQ(recognition::LoadProfile(profile_path_, &after), platform::B_OK);
+  EXPECT_EQ(after.book.user_rows, profile.book.user_rows);
+}
+
+}  // namespace
+}  // namespace editor_test

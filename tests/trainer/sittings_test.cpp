@@ -1,0 +1,172 @@
+// The adaptive enrolment over several sittings: a start of the trainer hours after the
+// profile's latest sitting begins the next sitting from the profile's rows, and a start
+// within the hours is the same sitting; the status line counts the sitting's words, the
+// book holds more than the plain recogniser's 100 rows, and the learning relearns with all
+// of them.
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "trainer/clav_texts.h"
+#include "trainer_fixture.h"
+#include "typing/practice_words.h"
+#include "typing/recognition/profile_file.h"
+#include "typing/recognition/sittings.h"
+#include "trainer/trainer_settings.h"
+
+namespace trainer_test {
+namespace {
+
+// A typing of a practice word in the trainer's features (µs): every key held about `hold`,
+// the next pressed about `gap` after the release, a little apart from row to row as the
+// rounds a person types (and as AddRound's, which hold every key alike).
+recognition::TypingRow RowOf(Rhythm rhythm, int variation) {
+  static constexpr int32_t kHoldShiftMs[] = {-2, 2, 0, 1, -1};
+  static constexpr int32_t kGapShiftMs[] = {4, -3, 1, -4, 2, 0, 3};
+  const int32_t hold = (int32_t(rhythm.holdMs) + kHoldShiftMs[variation % 5]) * 1000;
+  const int32_t gap = (int32_t(rhythm.gapMs) + kGapShiftMs[variation % 7]) * 1000;
+  recognition::TypingRow row{};
+  row[0] = hold;
+  for (int k = 1; k < recognition::kTimingCount; k += 2) {
+    row[size_t(k)] = hold;
+    row[size_t(k + 1)] = gap;
+  }
+  return row;
+}
+
+class SittingsTest : public TrainerTest {
+ protected:
+  // A profile enrolled at one earlier sitting of `user_rows` typings, started `hours_ago`.
+  void WriteProfileOfOneSitting(int user_rows, int64_t hours_ago) {
+    recognition::RecognitionProfile profile;
+    for (int r = 0; r < user_rows; ++r) profile.book.user_rows.push_back(RowOf(kUser, r));
+    for (int r = 0; r < 6; ++r) profile.book.impostor_rows.push_back(RowOf(kImpostor, r));
+    ASSERT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures),
+              platform::B_OK);
+    profile.threshold = recognition::AcceptanceThreshold(profile.figures);
+    profile.network = "1734858000 fnv1a64:0123456789abcdef";
+    earlier_start_ = int64_t(std::time(nullptr)) - hours_ago * 3600;
+    profile.sittings = {{earlier_start_, int32_t(user_rows)}};
+    ASSERT_EQ(recognition::SaveProfile(ProfilePath(), profile), platform::B_OK);
+  }
+
+  int64_t earlier_start_ = 0;
+};
+
+struct LaterStart {
+  const char* name;
+  int earlier_rows;
+  int64_t hours_ago;
+  const char* status_at_start;
+  const char* status_after_round;
+  size_t sittings_after;
+  int32_t last_sitting_rows;
+};
+
+class LaterStartTest : public SittingsTest, public ::testing::WithParamInterface<LaterStart> {};
+
+TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
+  const LaterStart& c = GetParam();
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(c.earlier_rows, c.hours_ago));
+  const int64_t started = int64_t(std::time(nullptr));
+  RunTrainer([&] {
+    Settle();
+    EXPECT_EQ(View().State().book.Users(), c.earlier_rows);
+    EXPECT_EQ(View().State().book.Impostors(), 6);
+    EXPECT_EQ(Window().StatusLine()->Text(), c.status_at_start);
+    AddRound(kUser);
+    EXPECT_EQ(Window().StatusLine()->Text(), c.status_after_round);
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return alerts_.size() > 1; }));
+    ASSERT_TRUE(SawAlert(trainer::LearningOK)) << ::testing::PrintToString(AlertTexts());
+  });
+  recognition::RecognitionProfile profile;
+  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  // Relearned with every row: the earlier sittings' and this one's.
+  EXPECT_EQ(profile.book.user_rows.size(), size_t(c.earlier_rows + 3));
+  EXPECT_EQ(profile.book.impostor_rows.size(), 6u);
+  ASSERT_EQ(profile.sittings.size(), c.sittings_after);
+  EXPECT_EQ(profile.sittings.front().started, earlier_start_);
+  EXPECT_EQ(profile.sittings.back().rows, c.last_sitting_rows);
+  if (c.sittings_after == 2) {
+    EXPECT_EQ(profile.sittings.front().rows, c.earlier_rows);
+    EXPECT_GE(profile.sittings.back().started, started);
+    EXPECT_FALSE(SawAlert(trainer::kMoreSittings));
+  } else {
+    EXPECT_TRUE(SawAlert(trainer::kMoreSittings));
+  }
+}
+
+// 99 earlier rows and 6 impostor rows: the book starts beyond the plain recogniser's 100.
+INSTANTIATE_TEST_SUITE_P(
+    Sittings, LaterStartTest,
+    ::testing::Values(
+        LaterStart{"HoursLaterIsTheNextSitting", 99, 5,
+                   "# of words : You = 99 Impostors = 6  (sitting 2 of 3: 0)",
+                   "# of words : You = 102 Impostors = 6  (sitting 2 of 3: 3)", 2, 3},
+        LaterStart{"WithinTheHoursIsTheSameSitting", 9, 1,
+                   "# of words : You = 9 Impostors = 6  (sitting 1 of 3: 9)",
+                   "# of words : You = 12 Impostors = 6  (sitting 1 of 3: 12)", 1, 12}),
+    [](const ::testing::TestParamInfo<LaterStart>& info) { return std::string(info.param.name); });
+
+// The first sitting's learning is followed by the advice to come back on other days.
+TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings) {
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  const int64_t started = int64_t(std::time(nullptr));
+  RunTrainer([&] {
+    EXPECT_EQ(View().State().book.Scheme(), 0);
+    // Rounds a little apart, as a person types: the user's rows must not all be the same.
+    for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
+    ClickImpostor();
+    AddRound(kImpostor);
+    Launch();
+    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::kMoreSittings); }));
+    const std::vector<std::string> texts = AlertTexts();
+    const auto learned = std::find(texts.begin(), texts.end(), trainer::LearningOK);
+    ASSERT_NE(learned, texts.end());
+    ASSERT_NE(learned + 1, texts.end());
+    EXPECT_EQ(*(learned + 1), trainer::kMoreSittings);
+  });
+  recognition::RecognitionProfile profile;
+  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  ASSERT_EQ(profile.sittings.size(), 1u);
+  EXPECT_GE(profile.sittings[0].started, started);
+  EXPECT_EQ(profile.sittings[0].rows, 9);
+}
+
+// Three sittings done long ago: a new enrolment from an empty book, as a first sitting.
+TEST_F(SittingsTest, AfterThreeSittingsAStartBeginsANewEnrolment) {
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(9, 30));
+  recognition::RecognitionProfile profile;
+  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  profile.sittings = {{earlier_start_, 3}, {earlier_start_ + 1, 3}, {earlier_start_ + 2, 3}};
+  ASSERT_EQ(recognition::SaveProfile(ProfilePath(), profile), platform::B_OK);
+  RunTrainer([&] {
+    Settle();
+    EXPECT_EQ(View().State().book.Scheme(), 0);
+    EXPECT_EQ(Window().StatusLine()->Text(), "");
+    AddWord(typing::word1);
+    EXPECT_EQ(Window().StatusLine()->Text(), "# of words : You = 1 Impostors = 0  (sitting 1 of 3: 1)");
+  });
+}
+
+TEST_F(SittingsTest, APlainLearningOfABookOfMoreThanAHundredRowsIsRefused) {
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(99, 5));
+  RunTrainer([&] {
+    Settle();
+    ASSERT_GT(View().State().book.Scheme(), typing::kBookRows);
+    std::string error;
+    ASSERT_EQ(App().Adaptive().SetEnabled(false, &error), platform::B_OK) << error;
+    alerts_.clear();
+    Launch();
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kPlainBookTooLarge});
+    EXPECT_FALSE(View().RequestPending());
+    EXPECT_EQ(View().TestCheckBox()->Value(), 0);
+  });
+}
+
+}  // namespace
+}  // namespace trainer_test
