@@ -170,9 +170,7 @@ void ClavView::LaunchProcess(std::span<const int32_t> features) {
 
 void ClavView::Acknowledged(const Message& outcome) {
   if (state_ != LoginState::kSending) return;
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
-  if (status == platform::B_OK && protocol::IsAcknowledged(outcome)) {
+  if (typing::ResultOf(outcome) == typing::SendResult::kAcknowledged) {
     StartWaiting();
     return;
   }
@@ -181,18 +179,20 @@ void ClavView::Acknowledged(const Message& outcome) {
 
 void ClavView::SendFailed(const Message& outcome) {
   judge_->Forget();
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
   state_ = LoginState::kReady;
   asked_word_.clear();  // the login it belonged to was given up
   ShowInstruction();
   SetControls(true);
-  if (typing::LaunchFailed(outcome))
-    Inform(LaunchKO);
-  else if (status == platform::B_TIMED_OUT)
-    Inform(STR_NOT_ANSWERING);  // a stopped server: the request may still be read later
-  else
-    Inform(STR_INVALID_REPLY);
+  switch (typing::ResultOf(outcome)) {
+    case typing::SendResult::kLaunchFailed:
+      Inform(LaunchKO);
+      break;
+    case typing::SendResult::kNotAnswering:
+      Inform(STR_NOT_ANSWERING);  // a stopped server: the request may still be read later
+      break;
+    default:
+      Inform(STR_INVALID_REPLY);
+  }
 }
 
 void ClavView::StartWaiting() {
@@ -201,8 +201,7 @@ void ClavView::StartWaiting() {
   // Watch first, then read the owner: every change after that answer is posted.
   server_watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
                                               MSG_SERVER_OWNER);
-  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  server_team_ = owners.empty() ? platform::team_id() : owners.front();
+  server_team_ = platform::roster::OwnerOf(protocol::COGITRON_SIG);
   Message timeout(MSG_LOGIN_TIMEOUT);
   timeout.AddInt32("attempt", attempt);
   platform::PostAfter(platform::Messenger(this), std::move(timeout),

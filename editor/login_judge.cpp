@@ -19,15 +19,12 @@ platform::status_t LoginJudge::Prepare(std::span<const int32_t> features, platfo
   if (features.empty()) return platform::B_BAD_VALUE;
   PendingLogin login;
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
+  typing::KeepStepUpOnlyForChoice(step_up_, choice);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "scribio: %s\n", choice.why.c_str());
-    step_up_.reset();
     return platform::B_BAD_DATA;
   }
-  const bool adaptive = choice.recogniser == typing::Recogniser::kAdaptive;
-  if (!adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
-    step_up_.reset();
-  if (adaptive) {
+  if (choice.recogniser == typing::Recogniser::kAdaptive) {
     AdaptiveLogin adaptive{std::move(choice.profile), typing::TypingRowOf(features)};
     login.sent.push_back(recognition::AdaptiveInputs(adaptive.row, adaptive.profile.figures));
     login.adaptive = std::move(adaptive);

@@ -112,18 +112,13 @@ platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::Pattern
   pending_test_.reset();
   tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
+  typing::KeepStepUpOnlyForChoice(step_up_, choice);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
-    step_up_.reset();
     return platform::B_BAD_DATA;
   }
-  const bool adaptive = choice.recogniser == typing::Recogniser::kAdaptive;
-  if (!adaptive || (step_up_ && step_up_->profile().network != choice.profile.network))
-    step_up_.reset();
-  if (!adaptive) {
-    return BuildTestRequest(book, inputs, thin);
-  }
-  PendingTest test{std::move(choice.profile), typing::TypingRowOf(book.TestSlot())};
+  if (choice.recogniser == typing::Recogniser::kPlain) return BuildTestRequest(book, inputs, thin);
+  PendingTest test{std::move(choice.profile), tested_row_};
   const platform::status_t status = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
   if (status == platform::B_OK) pending_test_ = std::move(test);
   return status;

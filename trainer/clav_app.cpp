@@ -123,8 +123,7 @@ void ClavApp::StartWaiting(const char* text) {
   // A fast server can answer before the acknowledgement has gone through the main window's
   // queue: then nothing is in flight any more, and there is nothing to wait for.
   if (!adaptive_.Request().InFlight()) return;
-  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  waited_server_ = owners.empty() ? std::string() : owners.front();
+  waited_server_ = platform::roster::OwnerOf(protocol::COGITRON_SIG);
   waiting_ = true;
   ++wait_number_;
   if (adaptive_.Request().Kind() == RequestKind::kLearn) {

@@ -31,13 +31,6 @@ void Inform(const char* text) {
       .Go();
 }
 
-// Whether the outcome of a send carries the server's acknowledgement.
-bool Acknowledged(const Message& outcome) {
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
-  return status == platform::B_OK && protocol::IsAcknowledged(outcome);
-}
-
 }  // namespace
 
 ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
@@ -312,26 +305,26 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
 }
 
 bool ClavView::TakeAcknowledgement(const Message& outcome) {
-  if (Acknowledged(outcome)) {
-    const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-    adaptive_->Request().Acknowledged(owners.empty() ? std::string() : owners.front());
+  const typing::SendResult result = typing::ResultOf(outcome);
+  const platform::team_id server = platform::roster::OwnerOf(protocol::COGITRON_SIG);
+  if (result == typing::SendResult::kAcknowledged) {
+    adaptive_->Request().Acknowledged(server);
     return true;
   }
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
   // Timed out, the request may still be read by a stopped server, which then answers it.
-  const bool mayAnswer = status == platform::B_TIMED_OUT;
-  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  adaptive_->Request().GiveUp(owners.empty() ? std::string() : owners.front(), mayAnswer);
+  adaptive_->Request().GiveUp(server, result == typing::SendResult::kNotAnswering);
   return false;
 }
 
 const char* ClavView::SendFailureText(const Message& outcome, const char* otherwise) {
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
-  if (typing::LaunchFailed(outcome)) return CantLaunch;
-  if (status == platform::B_TIMED_OUT) return kNotAnswering;
-  return otherwise;
+  switch (typing::ResultOf(outcome)) {
+    case typing::SendResult::kLaunchFailed:
+      return CantLaunch;
+    case typing::SendResult::kNotAnswering:
+      return kNotAnswering;
+    default:
+      return otherwise;
+  }
 }
 
 void ClavView::OnLearnSent(const Message& outcome) {

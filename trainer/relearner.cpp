@@ -5,6 +5,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
+#include "typing/gui/server_send.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
@@ -89,9 +90,7 @@ void Relearner::MessageReceived(platform::Message& message) {
 
 void Relearner::Acknowledged(const platform::Message& outcome) {
   if (!pending_ || pending_->acknowledged) return;
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
-  if (status != platform::B_OK || !protocol::IsAcknowledged(outcome)) {
+  if (typing::ResultOf(outcome) != typing::SendResult::kAcknowledged) {
     Finish(RelearnOutcome::kRefused, "no acknowledgement");
     return;
   }
@@ -99,8 +98,7 @@ void Relearner::Acknowledged(const platform::Message& outcome) {
   // Watch first, then read the owner: every later change is seen.
   watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
                                        kRelearnServerOwner);
-  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  pending_->server = owners.empty() ? std::string() : owners.front();
+  pending_->server = platform::roster::OwnerOf(protocol::COGITRON_SIG);
   const int32_t attempt = ++attempt_;
   platform::Message timeout(kRelearnTimedOut);
   timeout.AddInt32("attempt", attempt);

@@ -55,6 +55,13 @@ RecognitionChoice ChooseRecognition(const std::string& profile_path, const Store
   return choice;
 }
 
+void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
+                             const RecognitionChoice& choice) {
+  if (choice.recogniser != Recogniser::kAdaptive ||
+      (step_up && step_up->profile().network != choice.profile.network))
+    step_up.reset();
+}
+
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
   StoredNetwork network;
   if (ReadStoredNetwork(&network) != platform::B_OK) network = StoredNetwork();

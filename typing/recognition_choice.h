@@ -8,7 +8,10 @@
 // belongs to it: the typing is not sent then, and the user is told how to repair it.
 #include <string>
 
+#include <optional>
+
 #include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/step_up_session.h"
 #include "typing/stored_network.h"
 
 namespace typing {
@@ -37,6 +40,11 @@ std::string CurrentProfilePath();
 // The choice for the stored `network` (an empty identity: none stored) and the profile at
 // `profile_path` (empty or missing: none; damaged or unreadable: kUnusable).
 RecognitionChoice ChooseRecognition(const std::string& profile_path, const StoredNetwork& network);
+
+// A step-up login that asks for another typing goes on only while `choice` is still the
+// adaptive recogniser of the network it began with; otherwise it ends (is reset).
+void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
+                             const RecognitionChoice& choice);
 
 // The same for the network stored now.
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path);

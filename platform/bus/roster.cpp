@@ -128,6 +128,11 @@ std::vector<team_id> GetAppList(std::string_view signature) {
   return {owner.toStdString()};
 }
 
+team_id OwnerOf(std::string_view signature) {
+  const std::vector<team_id> owners = GetAppList(signature);
+  return owners.empty() ? team_id() : owners.front();
+}
+
 bool IsOwnedBy(std::string_view signature, const team_id& team) {
   if (team.empty()) return false;
   const auto name = bus::BusName(signature);

@@ -67,6 +67,8 @@ std::unique_ptr<NameWatch> WatchName(std::string_view signature, const Messenger
 
 // The running instances of `signature` (at most one on the bus: the name's owner).
 std::vector<team_id> GetAppList(std::string_view signature);
+// The instance that owns `signature`'s name now; empty when none does.
+team_id OwnerOf(std::string_view signature);
 
 // Does `team` own `signature` now? Answered by the bus daemon, never by a message field.
 bool IsOwnedBy(std::string_view signature, const team_id& team);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../server/raw_delivery.h"
 #include "../server/requests.h"
 #include "../server/server_harness.h"
 #include "load_peer.h"
@@ -43,26 +44,10 @@ constexpr size_t kMeasuredBuildAllowance = 1;
 constexpr int kEmptyItemRequests = 12;
 constexpr int kOversizeRequests = 2;
 
-// A 'less' of one raw variable-size field of `count` empty items, flattened by hand.
-QByteArray EmptyItems(uint32_t count) {
-  platform::Message head(protocol::MSG_LEARN);
-  head.AddData("x", platform::B_RAW_TYPE, "", 0, false);
-  QByteArray bytes = platform::bus::FlattenToBytes(head);
-  const qsizetype countAt = bytes.size() - 8;
-  for (int i = 0; i < 4; ++i) bytes[countAt + i] = char((count >> (8 * i)) & 0xff);
-  bytes.append(QByteArray(qsizetype(count - 1) * 4, '\0'));
-  return bytes;
-}
+// A 'less' of one raw variable-size field of `count` empty items.
+QByteArray EmptyItems(uint32_t count) { return server_test::EmptyItems(protocol::MSG_LEARN, count); }
 
-// Delivers `bytes` to cogitron from this test's own connection; the error name, "" for a reply.
-std::string DeliverRaw(const QByteArray& bytes) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      *platform::bus::BusName(protocol::COGITRON_SIG), QLatin1String(platform::bus::kObjectPath),
-      QLatin1String(platform::bus::kInterface), QLatin1String(platform::bus::kDeliverMethod));
-  call << bytes;
-  const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, kWaitMs);
-  return answer.type() == QDBusMessage::ErrorMessage ? answer.errorName().toStdString() : "";
-}
+std::string DeliverRaw(const QByteArray& bytes) { return server_test::DeliverRaw(bytes, kWaitMs); }
 
 // The peak resident memory of process `pid` in bytes (VmHWM); 0 when it cannot be read.
 size_t PeakMemory(qint64 pid) {

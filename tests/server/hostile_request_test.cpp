@@ -11,36 +11,13 @@
 #include "platform/bus/bus_transport.h"
 #include "protocol/protocol.h"
 #include "server/job_bounds.h"
+#include "raw_delivery.h"
 #include "server_fixture.h"
 
 namespace server_test {
 namespace {
 
-// A message of `what` with one raw variable-size field of `count` empty items, flattened by
-// hand: 4 bytes per item on the wire, more than that in memory.
-QByteArray EmptyItems(uint32_t what, uint32_t count, const std::string& owner = {}) {
-  platform::Message head(what);
-  if (!owner.empty()) head.AddString(protocol::FIELD_SIGNATURE_APP, owner);
-  head.AddData("x", platform::B_RAW_TYPE, "", 0, false);  // one empty item, as a template
-  QByteArray bytes = platform::bus::FlattenToBytes(head);
-  // The last field's item count sits 4 bytes before its only (empty) item's size.
-  const qsizetype countAt = bytes.size() - 8;
-  for (int i = 0; i < 4; ++i) bytes[countAt + i] = char((count >> (8 * i)) & 0xff);
-  bytes.append(QByteArray(qsizetype(count - 1) * 4, '\0'));
-  return bytes;
-}
-
-// Calls cogitron's Deliver with `bytes` from this test's own bus connection; gives the name
-// of the error that answered, or "" for a reply.
-std::string DeliverRaw(const QByteArray& bytes) {
-  QDBusMessage call = QDBusMessage::createMethodCall(
-      *platform::bus::BusName(protocol::COGITRON_SIG),
-      QLatin1String(platform::bus::kObjectPath), QLatin1String(platform::bus::kInterface),
-      QLatin1String(platform::bus::kDeliverMethod));
-  call << bytes;
-  const QDBusMessage answer = QDBusConnection::sessionBus().call(call, QDBus::Block, kWaitMs);
-  return answer.type() == QDBusMessage::ErrorMessage ? answer.errorName().toStdString() : "";
-}
+std::string DeliverRaw(const QByteArray& bytes) { return server_test::DeliverRaw(bytes, kWaitMs); }
 
 TEST_F(ServerTest, RequestsLargerOrWiderThanAnyValidOneAreRefusedUnread) {
   Peer& owner = StartPeer(kOwnerA);

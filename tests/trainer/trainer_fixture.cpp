@@ -134,8 +134,7 @@ const platform::gui::AlertContent* TrainerTest::LastAlert() const {
 }
 
 std::string TrainerTest::ServerTeam() {
-  const auto owners = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  return owners.empty() ? std::string() : owners.front();
+  return platform::roster::OwnerOf(protocol::COGITRON_SIG);
 }
 
 }  // namespace trainer_test

@@ -1,6 +1,7 @@
 #include "typing/gui/server_send.h"
 
 #include "platform/bus/roster.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/gui/lancement_app.h"
 
@@ -38,9 +39,14 @@ void ServerSend::Launched(const platform::Message& outcome) {
   kept.replyTo.SendMessage(failed);
 }
 
-bool LaunchFailed(const platform::Message& outcome) {
-  bool failed = false;
-  return outcome.FindBool(kLaunchFailedField, &failed) == platform::B_OK && failed;
+SendResult ResultOf(const platform::Message& outcome) {
+  bool launchFailed = false;
+  if (outcome.FindBool(kLaunchFailedField, &launchFailed) == platform::B_OK && launchFailed)
+    return SendResult::kLaunchFailed;
+  int32_t status = platform::B_ERROR;
+  outcome.FindInt32(platform::kOutcomeStatusField, &status);
+  if (status == platform::B_OK && protocol::IsAcknowledged(outcome)) return SendResult::kAcknowledged;
+  return status == platform::B_TIMED_OUT ? SendResult::kNotAnswering : SendResult::kFailed;
 }
 
 }  // namespace typing

@@ -40,7 +40,13 @@ class ServerSend {
   std::optional<Kept> kept_;
 };
 
-// Whether a send outcome failed because the server could not be started.
-bool LaunchFailed(const platform::Message& outcome);
+// What the outcome of a send (SendMessageAsync's, or ServerSend's) says.
+enum class SendResult {
+  kAcknowledged,  // the server acknowledged the request ("GetIt")
+  kNotAnswering,  // no acknowledgement in time: a stopped server may still read the request
+  kLaunchFailed,  // the server could not be started
+  kFailed,        // anything else: no reply, no such name, not an acknowledgement
+};
+SendResult ResultOf(const platform::Message& outcome);
 
 }  // namespace typing
