@@ -5,7 +5,6 @@
 #include "platform/core/message.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
-#include "trainer/clav_app.h"
 #include "trainer/clav_texts.h"
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"

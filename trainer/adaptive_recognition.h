@@ -1,6 +1,6 @@
 #pragma once
-// AdaptiveRecognition: the trainer's side of the adaptive recogniser, shared by its
-// application, main window and view (all in the main thread). It keeps the "Adaptive
+// AdaptiveRecognition: the trainer's side of the adaptive recogniser, shared by its learning
+// session, main window and view (all in the main thread). It keeps the "Adaptive
 // recognition" setting; while it is on, the learning request is built from the book with
 // the adaptive recogniser, and once the server has learned it the user's profile is enrolled
 // and tied to the stored network. The test phase scores with the profile whenever it belongs
@@ -14,7 +14,6 @@
 #include <string>
 
 #include "platform/core/message.h"
-#include "trainer/own_request.h"
 #include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition/adaptive_recogniser.h"
@@ -86,13 +85,6 @@ class AdaptiveRecognition {
   // The last profile enrolled was of a first sitting.
   bool FirstSittingEnrolled() const { return first_sitting_enrolled_; }
 
-  // The request of the trainer's own windows, and whose answers count for it.
-  OwnRequest& Request() { return request_; }
-  // A request of the trainer's own windows or a relearn is with the server: the other waits.
-  bool RequestInFlight() const { return request_.InFlight() || relearning_; }
-  bool Relearning() const { return relearning_; }
-  void SetRelearning(bool relearning) { relearning_ = relearning; }
-
  private:
   struct PendingEnrolment {
     recognition::EnrolmentBook book;
@@ -118,8 +110,6 @@ class AdaptiveRecognition {
   std::string last_test_word_;
   recognition::TypingRow tested_row_{};  // the test slot as the last test request sent it
   std::optional<TestResult> last_test_;
-  OwnRequest request_;
-  bool relearning_ = false;
 };
 
 }  // namespace trainer

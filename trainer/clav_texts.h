@@ -142,7 +142,12 @@ inline constexpr uint32_t kServerLaunched = platform::FourCC("kLCH");
 inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
 inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the menu item
 inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a retry's launch
-inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");   // app to view
+// The learning session tells the view: the learning was acknowledged (the test phase), the
+// test request's send has its outcome (the test slot is done with), the learning failed
+// (the learning phase as it was when launched).
+inline constexpr uint32_t kLearningAcknowledged = platform::FourCC("kLAK");
+inline constexpr uint32_t kTestSendDone = platform::FourCC("kTSD");
+inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
 inline constexpr uint32_t kLearningWaitOver = platform::FourCC("kLWO");  // the bound of a wait

@@ -3,19 +3,13 @@
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
 #include "platform/bus/messenger.h"
-#include "platform/bus/roster.h"
-#include "protocol/codec.h"
-#include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "trainer/requests.h"
 #include "typing/features.h"
 #include "trainer/gestion_vues.h"
 #include "typing/gui/ierror.h"
 #include "typing/gui/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
-#include "typing/recognition_choice.h"
 #include "typing/gui/record_key_event.h"
-#include "typing/gui/server_send.h"
 #include "typing/window_codes.h"
 
 namespace trainer {
@@ -33,9 +27,9 @@ void Inform(const char* text) {
 
 }  // namespace
 
-ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive)
-    : View(platform::Rect{0, 0, 0, 0}, "Menu View"), adaptive_(adaptive),
-      send_(kServerRelaunched) {
+ClavView::ClavView(uint32_t /*resizingMode*/, AdaptiveRecognition* adaptive,
+                   LearningSession* session)
+    : View(platform::Rect{0, 0, 0, 0}, "Menu View"), adaptive_(adaptive), session_(session) {
   SetViewColor(BKG_GREY);
   const GestionVues layout;
   test_ = AddChild(layout.MakeCheckBox(kTestName, STR_HIDE_USER_MENUS, typing::MSG_TEST_PHASE,
@@ -138,16 +132,13 @@ void ClavView::MessageReceived(Message& message) {
       state_.word_number = 0;
       PostToWindow(Message(typing::MSG_IMPOSTOR_STEPS));
       break;
-    case kLearnSent:
-      OnLearnSent(message);
+    case kLearningAcknowledged:
+      EnterTestPhase();
       SetButtonState();
       break;
-    case kTestSent:
-      OnTestSent(message);
+    case kTestSendDone:
+      TestSendDone();
       SetButtonState();
-      break;
-    case kServerRelaunched:
-      send_.Launched(message);
       break;
     case kLearningFailed:
       ReturnToLearningPhase();
@@ -258,88 +249,15 @@ void ClavView::ClearPattern(const Message* /*message*/) {
 void ClavView::LaunchProcess(const Message* /*message*/) {
   if (!Valid()) return;
   // One request at a time: a second launch waits for the first one's answer.
-  if (adaptive_->Request().InFlight() || send_.Launching()) return;
-  const bool test = test_->Value() != 0;
-  // A network that never saw an impostor cannot tell anyone from the user: it would let
-  // everybody in.
-  if (!test && state_.book.Impostors() == 0) {
-    Inform(kNeedImpostors);
-    return;
-  }
-  // Rows recorded for the adaptive recogniser may exceed what the plain one learns from.
-  if (!test && !adaptive_->Enabled() && state_.book.Scheme() > typing::kBookRows) {
-    Inform(kPlainBookTooLarge);
-    return;
-  }
-  // A relearn for the editor is with the server: its answer must not be taken for ours.
-  if (adaptive_->Relearning()) {
-    Inform(kRelearnRunning);
-    return;
-  }
+  if (session_->Busy()) return;
   const int32_t n = state_.nombre_neurones_entree;
-  Message request;
-  std::string error;
-  const platform::status_t built =
-      test ? adaptive_->PrepareTestRequest(state_.book, n, &request)
-           : adaptive_->PrepareLearnRequest(state_.book, n, &request, &error);
-  if (built != platform::B_OK) {
-    if (test && built == platform::B_BAD_DATA)
-      Inform(typing::kUnusableProfileText);
-    else
-      Inform((std::string(kNoFigures) + error).c_str());
-    return;
-  }
-  const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
-  adaptive_->Request().Sent(test ? RequestKind::kTest : RequestKind::kLearn,
-                            test ? protocol::ThinkVectors(request)
-                                 : std::vector<std::vector<double>>{});
-  const platform::status_t sent = send_.Send(request, platform::Messenger(this), outcomeCode);
-  if (sent == platform::B_OK) return;
-  // Nothing could be sent: the same as a missing acknowledgement, at once.
-  Message failed(outcomeCode);
-  failed.AddInt32(platform::kOutcomeStatusField, sent);
-  if (test)
-    OnTestSent(failed);
-  else
-    OnLearnSent(failed);
-}
-
-bool ClavView::TakeAcknowledgement(const Message& outcome) {
-  const typing::SendResult result = typing::ResultOf(outcome);
-  const platform::team_id server = platform::roster::OwnerOf(protocol::COGITRON_SIG);
-  if (result == typing::SendResult::kAcknowledged) {
-    adaptive_->Request().Acknowledged(server);
-    return true;
-  }
-  // Timed out, the request may still be read by a stopped server, which then answers it.
-  adaptive_->Request().GiveUp(server, result == typing::SendResult::kNotAnswering);
-  return false;
-}
-
-const char* ClavView::SendFailureText(const Message& outcome, const char* otherwise) {
-  switch (typing::ResultOf(outcome)) {
-    case typing::SendResult::kLaunchFailed:
-      return CantLaunch;
-    case typing::SendResult::kNotAnswering:
-      return kNotAnswering;
-    default:
-      return otherwise;
-  }
-}
-
-void ClavView::OnLearnSent(const Message& outcome) {
-  if (!Valid()) return;
-  if (!adaptive_->Request().InFlight() || adaptive_->Request().Kind() != RequestKind::kLearn)
-    return;  // already answered or given up
-  if (!TakeAcknowledgement(outcome)) {
-    adaptive_->ForgetPendingEnrolment();
-    Inform(SendFailureText(outcome, kInvalidLearnReply));
-    return;
-  }
-  EnterTestPhase();
+  const platform::Status started = test_->Value() != 0 ? session_->StartTest(state_.book, n)
+                                                       : session_->StartLearning(state_.book, n);
+  if (!started.ok()) Inform(started.message().c_str());
 }
 
 void ClavView::EnterTestPhase() {
+  if (!Valid()) return;
   // What a failed learning returns to.
   before_learning_ =
       ControlsBeforeLearning{impostor_->Value(), impostor_->IsEnabled(), test_->IsEnabled()};
@@ -350,7 +268,6 @@ void ClavView::EnterTestPhase() {
   impostor_->SetEnabled(false);
   launch_->SetLabel(kLaunchTestLabel);
   clear_->SetLabel(kToLearnLabel);
-  platform::Messenger(protocol::CLAVITO_SIG).SendMessage(typing::MSG_WORKING);
   Message steps(typing::MSG_SET_STEPS);
   steps.AddInt32("Flag", 1);
   PostToWindow(std::move(steps));
@@ -390,16 +307,9 @@ void ClavView::PostCounts() {
   PostToWindow(std::move(counts));
 }
 
-void ClavView::OnTestSent(const Message& outcome) {
+void ClavView::TestSendDone() {
   if (!Valid()) return;
-  if (!adaptive_->Request().InFlight() || adaptive_->Request().Kind() != RequestKind::kTest)
-    return;
   state_.LearnOK = true;
-  if (!TakeAcknowledgement(outcome)) {
-    adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
-    Inform(SendFailureText(outcome, kInvalidTestReply));
-  } else
-    platform::Messenger(protocol::CLAVITO_SIG).SendMessage(typing::MSG_TESTING);
   state_.book.ClearTest();
   state_.book.UnPattern = false;
   state_.book.z = 0;

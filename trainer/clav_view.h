@@ -1,10 +1,11 @@
 #pragma once
 // ClavView: the trainer's panel of controls (word field, "Test Pattern" and "Record Impostor"
 // check boxes, Add, Launch and Clear buttons) and the typing logic behind them: the key
-// capture, the Add operation, the pattern book's clear command and the requests to the
-// server. Requests never block the window: the outcome of a send comes back as a message, and
-// a send starts the server again first when it has stopped. A learning needs impostor words;
-// one that fails after its acknowledgement returns the view to the learning phase as it was.
+// capture, the Add operation and the pattern book's clear command. "Launch" asks the learning
+// session to start a learning or a test and shows what it says: its refusal, then the test
+// phase once a learning is acknowledged ('kLAK'), the test slot done with once a test's send
+// has its outcome ('kTSD'), and the learning phase as it was when launched when a learning
+// fails ('kLFL').
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,16 +15,18 @@
 #include "platform/gui/text_control.h"
 #include "platform/gui/view.h"
 #include "trainer/adaptive_recognition.h"
+#include "trainer/learning_session.h"
 #include "trainer/trainer_state.h"
-#include "typing/gui/server_send.h"
 
 namespace trainer {
 
 class ClavView : public platform::gui::View {
  public:
   // `resizingMode` is kept for the window's call; views here do not follow their parent.
-  // `adaptive` (not owned, not null) builds the requests and keeps the one in flight.
-  explicit ClavView(uint32_t resizingMode = 0, AdaptiveRecognition* adaptive = nullptr);
+  // `adaptive` (not owned, not null) holds the setting and the earlier sittings' rows;
+  // `session` (not owned, not null) has the requests to the server.
+  explicit ClavView(uint32_t resizingMode = 0, AdaptiveRecognition* adaptive = nullptr,
+                    LearningSession* session = nullptr);
 
   void MessageReceived(platform::Message& message) override;
   void AllAttached() override;
@@ -45,7 +48,7 @@ class ClavView : public platform::gui::View {
   const TrainerState& State() const { return state_; }
   TrainerState& MutableState() { return state_; }
   // A request of the view is with the server.
-  bool RequestPending() const { return adaptive_->Request().InFlight(); }
+  bool RequestPending() const { return session_->Busy(); }
   // A learning failed after its acknowledgement: the learning phase again, with the book,
   // the check boxes and the buttons as they were when it was launched.
   void ReturnToLearningPhase();
@@ -54,18 +57,16 @@ class ClavView : public platform::gui::View {
  private:
   // Tells the window the book's counts and the word expected next ('kBAR').
   void PostCounts();
-  void OnLearnSent(const platform::Message& outcome);
-  void OnTestSent(const platform::Message& outcome);
+  // The learning was acknowledged: the test phase, while the server learns.
   void EnterTestPhase();
-  // Records the acknowledgement (or the request given up) with the request in flight; true
-  // when the server acknowledged it.
-  bool TakeAcknowledgement(const platform::Message& outcome);
-  static const char* SendFailureText(const platform::Message& outcome, const char* otherwise);
+  // The test request's send has its outcome: the test slot is done with.
+  void TestSendDone();
   void PostToWindow(platform::Message message);
   // Empties the capture and the word field after a refused attempt.
   void Refuse(const char* text);
 
   AdaptiveRecognition* adaptive_ = nullptr;
+  LearningSession* session_ = nullptr;
   platform::gui::Button* launch_ = nullptr;
   platform::gui::Button* add_ = nullptr;
   platform::gui::CheckBox* impostor_ = nullptr;
@@ -74,7 +75,6 @@ class ClavView : public platform::gui::View {
   platform::gui::TextControl* field_ = nullptr;
   TrainerState state_;
   std::vector<std::string> elements_liste_;
-  typing::ServerSend send_;
   struct ControlsBeforeLearning {
     int32_t impostor_value = 0;
     bool impostor_enabled = false;

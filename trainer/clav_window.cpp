@@ -55,7 +55,7 @@ Font StepFont(const Font& base) {
 
 }  // namespace
 
-ClavWindow::ClavWindow(AdaptiveRecognition* adaptive)
+ClavWindow::ClavWindow(AdaptiveRecognition* adaptive, LearningSession* session)
     : Window(Rect{60, 60, 60, 60}, STR_APP_NAME, platform::gui::B_TITLED_WINDOW,
              platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE),
       adaptive_(adaptive) {
@@ -63,7 +63,7 @@ ClavWindow::ClavWindow(AdaptiveRecognition* adaptive)
   menu_bar_->AddItem(BuildFileMenu());
   menu_bar_->ResizeToPreferred();
 
-  view_ = AddChild(std::make_unique<ClavView>(0, adaptive_));
+  view_ = AddChild(std::make_unique<ClavView>(0, adaptive_, session));
   // Below the menu bar, and low enough that the steps panel above the word field holds the
   // whole text of step 4 in this platform's fonts.
   view_->MoveBy(0, menu_bar_->Frame().Height() + 1 + kExtraStepLines * StepFont(Font()).Height());

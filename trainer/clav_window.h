@@ -15,6 +15,7 @@
 #include "platform/gui/window.h"
 #include "trainer/adaptive_recognition.h"
 #include "trainer/clav_view.h"
+#include "trainer/learning_session.h"
 #include "trainer/rhythm_window.h"
 
 namespace trainer {
@@ -23,7 +24,8 @@ class ClavWindow : public platform::gui::Window {
  public:
   // `adaptive` (not owned, outlives the window) holds the setting; without it the window
   // has no "Adaptive recognition" item and the trainer learns with the plain recogniser.
-  explicit ClavWindow(AdaptiveRecognition* adaptive = nullptr);
+  // `session` (not owned, outlives the window) has the view's requests to the server.
+  explicit ClavWindow(AdaptiveRecognition* adaptive = nullptr, LearningSession* session = nullptr);
 
   void MessageReceived(platform::Message& message) override;
   bool QuitRequested() override;

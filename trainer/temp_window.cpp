@@ -24,7 +24,7 @@ constexpr platform::gui::rgb_color kTextGreen{0, 178, 0, 0};
 
 }  // namespace
 
-TempWindow::TempWindow(const std::string& /*name*/)
+TempWindow::TempWindow(const std::string& /*name*/, const platform::Messenger& cancel_to)
     : Window(Rect{60, 60, 300, 150 + kStripHeight + kCancelStripHeight}, "", platform::gui::B_MODAL_WINDOW,
              platform::gui::B_NOT_ZOOMABLE | platform::gui::B_NOT_RESIZABLE) {
   const Rect bounds = Bounds();
@@ -57,13 +57,12 @@ TempWindow::TempWindow(const std::string& /*name*/)
   elapsed_->SetAlignment(platform::gui::B_ALIGN_CENTER);
   elapsed_->SetFontAndColor(platform::gui::Font(), kTextGreen);
 
-  // Ends the wait, not the program: the application gives the request up.
+  // Ends the wait, not the program: the learning session gives the request up.
   const float cancelTop = stripTop + kStripHeight + 5;
   cancel_ = background->AddChild(std::make_unique<platform::gui::Button>(
       Rect{bounds.right / 2 - 45, cancelTop, bounds.right / 2 + 45, cancelTop + 28}, kCancelName,
       kCancelLabel, platform::Message(kCancelWait)));
-  if (platform::Application* app = platform::Application::Current())
-    cancel_->SetTarget(platform::Messenger(static_cast<platform::Looper*>(app)));
+  cancel_->SetTarget(cancel_to);
 
   since_ = std::chrono::steady_clock::now();
 }

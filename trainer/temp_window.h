@@ -1,8 +1,8 @@
 #pragma once
 // TempWindow: the progress window shown while the server learns or tests. It shows the
 // progress text ('kTXT' with "Texte"), a busy indicator, the time elapsed since the text
-// was given, and "Cancel", which asks the application to give the wait up. Closing it ends
-// the program.
+// was given, and "Cancel", which asks its owner (the learning session) to give the wait up.
+// Closing it ends the program.
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "platform/gui/text_view.h"
 #include "platform/gui/window.h"
 #include "platform/bus/message_runner.h"
+#include "platform/bus/messenger.h"
 #include "platform/gui/busy_indicator.h"
 #include "platform/gui/button.h"
 
@@ -17,8 +18,8 @@ namespace trainer {
 
 class TempWindow : public platform::gui::Window {
  public:
-  // `name` is not shown.
-  explicit TempWindow(const std::string& name);
+  // `name` is not shown; "Cancel" posts kCancelWait to `cancel_to`.
+  TempWindow(const std::string& name, const platform::Messenger& cancel_to);
 
   void MessageReceived(platform::Message& message) override;
   bool QuitRequested() override;

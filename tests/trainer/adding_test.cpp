@@ -162,7 +162,7 @@ TEST_F(AddingTest, TheTestPhaseAcceptsAnyWordAndRefusesACapital) {
         EXPECT_TRUE(alerts_.empty());
         EXPECT_EQ(Book().TestSlot()[0], 80000);
         Launch();  // sends it, so that the field takes the next word
-        EXPECT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+        EXPECT_TRUE(WaitFor([&] { return !App().Session().WaitingForAnswer(); }));
       } else {
         EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kWrongWord});
       }

@@ -1,12 +1,13 @@
-// The application's handling of the server's late answers: the acceptance threshold, the
-// server's error text, the trainer's own learning text, answers from anyone but the server's
-// bus owner, and a server that leaves while the progress window waits.
+// The server's late answers, as the application forwards them to the learning session: the
+// acceptance threshold, the server's error text, the trainer's own learning text, answers
+// from anyone but the server's bus owner, and a server that leaves while the progress window
+// waits.
 #include <cmath>
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "trainer/own_request.h"
+#include "trainer/learning_session.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"
@@ -36,11 +37,8 @@ class ApplicationTest : public TrainerTest {
   }
   // Shows the progress window as an acknowledged test request does.
   void StartTestWait() {
-    App().Adaptive().Request().Sent(trainer::RequestKind::kTest, {kTyped});
-    App().Adaptive().Request().Acknowledged(ServerTeam());
-    App().PostMessage(typing::MSG_TESTING);
-    Settle();
-    ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+    AcknowledgeRequest(trainer::RequestKind::kTest, {kTyped});
+    ASSERT_FALSE(App().Session().ProgressWindow()->IsHidden());
   }
 };
 
@@ -66,7 +64,7 @@ TEST_F(ApplicationTest, OnlyAFirstOutputAboveTheThresholdGrantsAccess) {
       EXPECT_EQ(LastAlert()->title, trainer::kAlertTitle);
       EXPECT_EQ(LastAlert()->text, c.text);
       EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{c.button});
-      EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+      EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
     }
   });
 }
@@ -79,16 +77,14 @@ TEST_F(ApplicationTest, AnErrorShowsTheServersTextAndHidesTheProgressWindow) {
     ASSERT_NE(LastAlert(), nullptr);
     EXPECT_EQ(LastAlert()->text, protocol::ERR_NETWORK_FILE_NOT_FOUND);
     EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"OK !"});
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 
 TEST_F(ApplicationTest, LearnedShowsTheTrainersOwnText) {
   RunTrainer([&] {
-    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-    App().PostMessage(typing::MSG_WORKING);
-    Settle();
-    EXPECT_EQ(App().ProgressWindow()->ProgressText()->Text(), trainer::Waiting_State);
+    AcknowledgeRequest(trainer::RequestKind::kLearn);
+    EXPECT_EQ(App().Session().ProgressWindow()->ProgressText()->Text(), trainer::Waiting_State);
     platform::Message leok = protocol::EncodeLearned();
     leok.ReplaceString(protocol::FIELD_LEARNING_RESULT, "something else");
     alerts_.clear();
@@ -96,7 +92,7 @@ TEST_F(ApplicationTest, LearnedShowsTheTrainersOwnText) {
     ASSERT_NE(LastAlert(), nullptr);
     EXPECT_EQ(LastAlert()->text, trainer::LearningOK);
     EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"Good !"});
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 
@@ -111,8 +107,8 @@ TEST_F(ApplicationTest, AnAnswerFromAnyoneButTheServersOwnerChangesNothing) {
       Deliver(platform::Message(what), "");  // made in this program: no sender at all
     }
     EXPECT_TRUE(alerts_.empty());
-    EXPECT_FALSE(App().ProgressWindow()->IsHidden());
-    EXPECT_TRUE(App().WaitingForAnswer());
+    EXPECT_FALSE(App().Session().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().WaitingForAnswer());
   });
 }
 
@@ -122,26 +118,26 @@ TEST_F(ApplicationTest, AnAnswerToNoRequestInFlightChangesNothing) {
     Deliver(protocol::EncodeLearned(), ServerTeam());
     Deliver(Thought(0.99), ServerTeam());
     EXPECT_TRUE(alerts_.empty());
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 
 TEST_F(ApplicationTest, TheLateAnswerOfALearningGivenUpIsNotTakenForTheNextOne) {
   RunTrainer([&] {
     // The first learning's acknowledgement timed out: the stopped server answers it later.
-    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-    App().Adaptive().Request().GiveUp(ServerTeam(), true);
-    App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-    App().Adaptive().Request().Acknowledged(ServerTeam());
-    App().PostMessage(typing::MSG_WORKING);
-    Settle();
+    alerts_.clear();
+    App().Session().Request().Sent(trainer::RequestKind::kLearn);
+    SendOutcome(trainer::kLearnSent, platform::B_TIMED_OUT);
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kNotAnswering});
+    EXPECT_FALSE(App().Session().WaitingForAnswer());
+    AcknowledgeRequest(trainer::RequestKind::kLearn);
     alerts_.clear();
     Deliver(protocol::EncodeLearned(), ServerTeam());
     EXPECT_TRUE(alerts_.empty());
-    EXPECT_TRUE(App().WaitingForAnswer());
+    EXPECT_TRUE(App().Session().WaitingForAnswer());
     Deliver(protocol::EncodeLearned(), ServerTeam());
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::LearningOK});
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 
@@ -166,25 +162,21 @@ TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhas
     alerts_.clear();
     RunTrainer([&] {
       // A server that never answers: its worst-case time, made short, passes.
-      if (c.end == LearningEnd::kNoAnswerInTime) App().SetLearningWaitBound(100'000);
+      if (c.end == LearningEnd::kNoAnswerInTime) App().Session().SetLearningWaitBound(100'000);
       AddRound(kUser);
       ClickImpostor();
       AddWord(typing::word1, kImpostor);
       const int32_t impostorTick = View().ImpostorCheckBox()->Value();
       // The learning is in flight and acknowledged: the test phase and the progress window.
-      App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-      platform::Message acknowledged = protocol::EncodeAcknowledgement();
-      acknowledged.what = trainer::kLearnSent;
-      acknowledged.AddInt32(platform::kOutcomeStatusField, platform::B_OK);
-      View().Looper()->PostMessage(std::move(acknowledged), &View());
-      ASSERT_TRUE(WaitFor([&] { return App().WaitingForAnswer(); }));
+      AcknowledgeRequest(trainer::RequestKind::kLearn);
+      ASSERT_TRUE(WaitFor([&] { return App().Session().WaitingForAnswer(); }));
       ASSERT_EQ(View().TestCheckBox()->Value(), 1);
-      ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+      ASSERT_FALSE(App().Session().ProgressWindow()->IsHidden());
 
       alerts_.clear();
       switch (c.end) {
         case LearningEnd::kCancel:
-          App().ProgressWindow()->CancelButton()->Click();
+          App().Session().ProgressWindow()->CancelButton()->Click();
           break;
         case LearningEnd::kServerLeaves:
           server_.Kill();
@@ -195,10 +187,10 @@ TEST_F(ApplicationTest, ALearningThatEndsWithoutANetworkReturnsToTheLearningPhas
         case LearningEnd::kNoAnswerInTime:
           break;
       }
-      ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+      ASSERT_TRUE(WaitFor([&] { return !App().Session().WaitingForAnswer(); }));
       Settle();
       EXPECT_EQ(AlertTexts(), c.alerts);
-      EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+      EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
       EXPECT_FALSE(View().RequestPending());
       EXPECT_EQ(View().TestCheckBox()->Value(), 0);
       EXPECT_EQ(View().ImpostorCheckBox()->Value(), impostorTick);
@@ -223,9 +215,9 @@ TEST_F(ApplicationTest, AServerThatLeavesWhileTheProgressWindowWaitsIsReported) 
     StartTestWait();
     alerts_.clear();
     server_.Kill();
-    ASSERT_TRUE(WaitFor([&] { return !App().WaitingForAnswer(); }));
+    ASSERT_TRUE(WaitFor([&] { return !App().Session().WaitingForAnswer(); }));
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kServerLeft});
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 

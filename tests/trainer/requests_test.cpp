@@ -78,8 +78,10 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
 
 TEST_F(RequestsTest, ALearningWithoutImpostorWordsIsRefusedAndNothingIsSent) {
   RunTrainer([&] {
+    // Every text the progress window is given: one per wait.
     std::vector<platform::Message> working;
-    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
+    App().Session().ProgressWindow()->AddFilter(
+        std::make_unique<MessageRecorder>(typing::MSG_PROGRESS_TEXT, &working));
     AddRound();
     ASSERT_TRUE(View().LaunchButton()->IsEnabled());
     alerts_.clear();
@@ -92,16 +94,17 @@ TEST_F(RequestsTest, ALearningWithoutImpostorWordsIsRefusedAndNothingIsSent) {
     EXPECT_TRUE(View().State().book.UnPattern);
     Settle();
     EXPECT_TRUE(working.empty());
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }
 
 TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNextLearning) {
   const pid_t server = pid_t(server_.Process().processId());
   RunTrainer([&] {
-    std::vector<platform::Message> working;
+    std::vector<platform::Message> working;  // the progress window's texts: one per wait
     std::vector<platform::Message> learned;
-    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
+    App().Session().ProgressWindow()->AddFilter(
+        std::make_unique<MessageRecorder>(typing::MSG_PROGRESS_TEXT, &working));
     App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_LEARN_OK, &learned));
     AddThreeAndTwo();
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
@@ -115,7 +118,7 @@ TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNex
     EXPECT_TRUE(View().ClearButton()->IsEnabled());
     EXPECT_EQ(View().State().book.Scheme(), 5);
     EXPECT_TRUE(View().State().book.UnPattern);
-    EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
     // The server goes on and learns the request it had not read: that answer is no news.
     ASSERT_EQ(::kill(server, SIGCONT), 0);
     alerts_.clear();
@@ -135,8 +138,10 @@ TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNex
 
 TEST_F(RequestsTest, ASecondLaunchWhileTheFirstIsPendingIsNotSent) {
   RunTrainer([&] {
+    // Every text the progress window is given: one per wait.
     std::vector<platform::Message> working;
-    App().AddFilter(std::make_unique<MessageRecorder>(typing::MSG_WORKING, &working));
+    App().Session().ProgressWindow()->AddFilter(
+        std::make_unique<MessageRecorder>(typing::MSG_PROGRESS_TEXT, &working));
     AddThreeAndTwo();
     // Both clicks are handled before the acknowledgement of the first can come back.
     View().LaunchButton()->Click();
@@ -174,7 +179,7 @@ TEST_F(RequestsTest, TheTestSlotIsZeroedAfterATestRequestAcknowledgedOrNot) {
       EXPECT_TRUE(std::all_of(slot.begin(), slot.end(), [](int32_t v) { return v == 0; }));
       EXPECT_FALSE(View().State().book.UnPattern);
       EXPECT_TRUE(View().State().LearnOK);
-      WaitFor([&] { return !App().WaitingForAnswer(); });
+      WaitFor([&] { return !App().Session().WaitingForAnswer(); });
     });
   }
 }

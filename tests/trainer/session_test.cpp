@@ -19,7 +19,7 @@ TEST_F(SessionTest, AUserWordIsGrantedAndAnImpostorWordDenied) {
     ASSERT_EQ(View().State().book.Impostors(), 9);
     Launch();
     ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
-    ASSERT_TRUE(App().ProgressWindow()->IsHidden());
+    ASSERT_TRUE(App().Session().ProgressWindow()->IsHidden());
 
     struct Attempt {
       const char* name;
@@ -36,7 +36,7 @@ TEST_F(SessionTest, AUserWordIsGrantedAndAnImpostorWordDenied) {
       Launch();
       ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
       EXPECT_EQ(AlertTexts(), std::vector<std::string>{a.verdict});
-      EXPECT_TRUE(App().ProgressWindow()->IsHidden());
+      EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
     }
   });
 }

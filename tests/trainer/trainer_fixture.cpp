@@ -9,6 +9,7 @@
 #include "platform/gui/window.h"
 #include "platform/core/query.h"
 #include "platform/bus/roster.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/practice_words.h"
@@ -115,6 +116,22 @@ bool TrainerTest::LearnSmallBook() {
   AddWord(typing::word2, kImpostor);
   Launch();
   return WaitFor([&] { return SawAlert(trainer::LearningOK); });
+}
+
+void TrainerTest::AcknowledgeRequest(trainer::RequestKind kind,
+                                     std::vector<std::vector<double>> vectors) {
+  App().Session().Request().Sent(kind, std::move(vectors));
+  SendOutcome(kind == trainer::RequestKind::kTest ? trainer::kTestSent : trainer::kLearnSent,
+              platform::B_OK);
+}
+
+void TrainerTest::SendOutcome(uint32_t what, platform::status_t status) {
+  platform::Message outcome =
+      status == platform::B_OK ? protocol::EncodeAcknowledgement() : platform::Message();
+  outcome.what = what;
+  outcome.AddInt32(platform::kOutcomeStatusField, status);
+  App().PostMessage(std::move(outcome), &App().Session());
+  Settle();
 }
 
 std::vector<std::string> TrainerTest::AlertTexts() const {

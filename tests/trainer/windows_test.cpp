@@ -174,7 +174,7 @@ TEST_F(WindowsTest, TheButtonRulesOfTheLearningAndTestPhases) {
     Launch();
     EXPECT_TRUE(field->IsEnabled());
     EXPECT_FALSE(launch->IsEnabled());
-    WaitFor([&] { return !App().WaitingForAnswer(); });
+    WaitFor([&] { return !App().Session().WaitingForAnswer(); });
   });
 }
 
@@ -192,19 +192,17 @@ TEST_F(WindowsTest, TheProgressWindowIsCentredOnTheMainWindowsContentBelowItsMen
       SCOPED_TRACE(std::to_string(place.left) + ", " + std::to_string(place.top));
       Window().MoveTo(place.left, place.top);
       // The progress window shows for a request in flight.
-      App().Adaptive().Request().Sent(trainer::RequestKind::kLearn);
-      App().PostMessage(typing::MSG_WORKING);
-      Settle();
+      AcknowledgeRequest(trainer::RequestKind::kLearn);
       const platform::Rect main = Window().Frame();
-      const platform::Rect progress = App().ProgressWindow()->Frame();
-      ASSERT_FALSE(App().ProgressWindow()->IsHidden());
+      const platform::Rect progress = App().Session().ProgressWindow()->Frame();
+      ASSERT_FALSE(App().Session().ProgressWindow()->IsHidden());
       const float menuBottom = main.top + Window().Bar()->Frame().bottom;
       EXPECT_GT(progress.top, menuBottom);
       EXPECT_LE(progress.bottom, main.bottom);
       const float contentMiddle = (menuBottom + 1 + main.bottom) / 2;
       EXPECT_NEAR((progress.top + progress.bottom) / 2, contentMiddle, 1);
       EXPECT_NEAR((progress.left + progress.right) / 2, (main.left + main.right) / 2, 1);
-      App().ProgressWindow()->Hide();
+      App().Session().ProgressWindow()->Hide();
     }
   });
 }

@@ -1,0 +1,115 @@
+#pragma once
+// LearningSession: the trainer's one conversation with the server, from the request of its
+// windows to the answer. The view asks it to start a learning ('less' of the book) or a test
+// ('thin' of the test slot); the session sends the request without blocking (starting the
+// server again first when it has stopped), takes its acknowledgement, shows the progress
+// window with its "Cancel" while the server works, and takes the one answer that is the
+// request's own (OwnRequest: a 'leok' or 'boko' of the server that acknowledged a learning,
+// a 'thok' that echoes the test's vectors). A 'leok' enrols the profile in adaptive mode and
+// says so, a 'thok' gives the test's verdict, a 'boko' says the server's words. A learning
+// that ends without a network (the server's error, "Cancel", no answer in the server's
+// worst-case learning time, the server leaving the bus) returns the view to the learning
+// phase as it was when launched; its answer, when the server may still give it, is owed and
+// shows nothing when it comes. The background relearn for the editor ('rlrn', Relearner)
+// runs only while the windows have nothing with the server, and the other way round.
+//
+// A handler of the application's looper: the send outcomes, the server's owner changes,
+// "Cancel" and the wait's bound come to it as messages; the application forwards it the
+// server's answers. It tells the view what to show by messages (kLearningAcknowledged,
+// kTestSendDone, kLearningFailed).
+#include <memory>
+#include <string>
+
+#include "platform/bus/handler.h"
+#include "platform/bus/roster.h"
+#include "platform/core/bigtime.h"
+#include "platform/core/result.h"
+#include "protocol/learning_bounds.h"
+#include "trainer/adaptive_recognition.h"
+#include "trainer/own_request.h"
+#include "trainer/relearner.h"
+#include "trainer/temp_window.h"
+#include "typing/gui/server_send.h"
+#include "typing/pattern_book.h"
+
+namespace trainer {
+
+class ClavWindow;
+
+class LearningSession : public platform::Handler {
+ public:
+  // `adaptive` (not owned, outlives the session) builds the requests and enrols the profile;
+  // the background relearn learns from the profile at `profile_path`.
+  LearningSession(AdaptiveRecognition* adaptive, std::string profile_path);
+  ~LearningSession() override;
+
+  // Once the session belongs to its looper, before the server's launch: creates the progress
+  // window, adds the relearner to the looper and watches the server's name (first, so that
+  // every change of its owner from now on is seen).
+  void Open();
+  // The main window the progress window is centred in, whose view is told what to show
+  // (not owned; a window of the program).
+  void SetMainWindow(ClavWindow* main) { main_ = main; }
+
+  // A request of the windows is with the server, or waits for the server's start.
+  bool Busy() const { return request_.InFlight() || send_.Launching(); }
+  // Starts the learning of `book` (rows of `inputs` values), or the test of its test slot.
+  // Status() when the request was started: its outcome (acknowledged or not) follows and the
+  // session says it. Otherwise nothing was sent and the status's message tells the user why.
+  platform::Status StartLearning(const typing::PatternBook& book, int32_t inputs);
+  platform::Status StartTest(const typing::PatternBook& book, int32_t inputs);
+
+  // A 'leok', 'thok' or 'boko' that the server's current bus owner sent.
+  void Answered(const platform::Message& answer);
+  // The editor asks for a background relearn of the adaptive network.
+  void RelearnRequested();
+
+  TempWindow* ProgressWindow() const { return progress_; }
+  // The progress window waits for the answer of an acknowledged request.
+  bool WaitingForAnswer() const { return request_.IsAcknowledged(); }
+  // A background relearn is with the server.
+  bool Relearning() const { return relearner_->Pending(); }
+  Relearner& Relearn() { return *relearner_; }
+  // How long the progress window waits for a learning's answer before it gives the learning
+  // up: by default the server's worst-case learning time (protocol/learning_bounds.h).
+  void SetLearningWaitBound(platform::bigtime_t bound) { learning_wait_bound_ = bound; }
+  // The request in flight (a test puts one there without sending it).
+  OwnRequest& Request() { return request_; }
+
+  void MessageReceived(platform::Message& message) override;
+
+ private:
+  platform::Status Send(RequestKind kind, const platform::Message& request, uint32_t outcome_what);
+  void LearningSent(const platform::Message& outcome);
+  void TestSent(const platform::Message& outcome);
+  // Records the acknowledgement (or the request given up) with the request in flight; true
+  // when the server acknowledged it.
+  bool TakeAcknowledgement(const platform::Message& outcome);
+  void StartWaiting(const char* text);
+  void ShowProgress(const std::string& text);
+  void HideProgress();
+  void Learned();
+  void TestDecided(const platform::Message& thok);
+  void Refused(const platform::Message& boko, RequestKind kind);
+  void ServerOwnerChanged(const platform::Message& message);
+  // The bound of wait number `wait` has passed: when that wait for a learning still runs, the
+  // learning is given up, the user told, and the view returns to the learning phase.
+  void LearningWaitOver(int32_t wait);
+  // Ends the progress window's wait: the request in flight is given up (`server_may_answer`:
+  // the server may still run it), `text` (when not null) is said, and a learning returns the
+  // view to the learning phase.
+  void GiveUpWait(bool server_may_answer, const char* text);
+  void TellView(uint32_t what) const;
+
+  AdaptiveRecognition* adaptive_;
+  std::unique_ptr<Relearner> relearner_;
+  OwnRequest request_;
+  typing::ServerSend send_;
+  TempWindow* progress_ = nullptr;
+  ClavWindow* main_ = nullptr;
+  std::unique_ptr<platform::roster::NameWatch> watch_;
+  int32_t wait_number_ = 0;  // counts the waits, so that a bound of an earlier one is ignored
+  platform::bigtime_t learning_wait_bound_ = protocol::kWorstLearningSeconds * 1'000'000;
+};
+
+}  // namespace trainer
