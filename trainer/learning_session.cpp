@@ -175,12 +175,12 @@ void LearningSession::StartWaiting(const char* text) {
     over.AddInt32(kWaitField, wait_number_);
     platform::PostAfter(platform::Messenger(this), std::move(over), learning_wait_bound_);
   }
-  ShowProgress(text);
+  Postage(text);
   // The server left between its acknowledgement and now: nothing of it will answer.
   if (request_.Server().empty()) GiveUpWait(false, kServerLeft);
 }
 
-void LearningSession::ShowProgress(const std::string& text) {
+void LearningSession::Postage(const std::string& text) {
   if (progress_ == nullptr) return;
   // Over the main window's content, where it hides neither the menu bar nor other windows.
   if (main_ != nullptr) progress_->CenterIn(main_->ContentFrame());

@@ -86,7 +86,8 @@ class LearningSession : public platform::Handler {
   // when the server acknowledged it.
   bool TakeAcknowledgement(const platform::Message& outcome);
   void StartWaiting(const char* text);
-  void ShowProgress(const std::string& text);
+  // Shows the progress window with `text`, over the main window's content.
+  void Postage(const std::string& text);
   void HideProgress();
   void Learned();
   void TestDecided(const platform::Message& thok);
