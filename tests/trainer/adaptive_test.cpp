@@ -18,20 +18,7 @@
 namespace trainer_test {
 namespace {
 
-class AdaptiveTest : public TrainerTest {
- protected:
-  // One learning with the adaptive recogniser, inside RunTrainer: the profile is enrolled.
-  void LearnAdaptively() {
-    ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
-    // Rounds a little apart, as a person types: the user's rows must not all be the same.
-    for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
-    ClickImpostor();
-    for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
-    EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
-  }
-};
+using AdaptiveTest = TrainerTest;
 
 bool SavedAdaptive(const std::string& path) {
   trainer::TrainerSettings settings;

@@ -1,11 +1,15 @@
 // The learning session takes the answer that is its learning's own and no other: not one of
 // another server connection, not the late answer of a learning given up ("Cancel"), and the
-// next learning then gets its own answer.
+// next learning then gets its own answer; a background relearn waits for the windows' request
+// and the other way round.
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/learning_session.h"
+#include "trainer/trainer_settings.h"
 #include "trainer_fixture.h"
+#include "typing/practice_words.h"
+#include "typing/relearn_message.h"
 
 namespace trainer_test {
 namespace {
@@ -92,6 +96,34 @@ TEST_F(LearningSessionTest, AfterCancelTheLateAnswerShowsNothingAndTheNextLearni
     });
     alerts_.clear();
   }
+}
+
+// The background relearn for the editor and a request of the windows never run side by side:
+// the relearn's answer goes to the relearner, a launch while it runs is refused, and no
+// relearn starts while a learning waits.
+TEST_F(LearningSessionTest, ARelearnAndARequestOfTheWindowsNeverRunSideBySide) {
+  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  RunTrainer([&] {
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    App().PostMessage(typing::MSG_RELEARN);
+    Settle();
+    ASSERT_TRUE(Session().Relearning());
+    alerts_.clear();
+    AddWord(typing::word2, kUser);
+    Launch();
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kRelearnRunning});
+    EXPECT_FALSE(Session().Busy());
+    // The server's answer ends the relearn, not a request of the windows.
+    ASSERT_TRUE(WaitFor([&] { return !Session().Relearning(); }));
+    Settle();
+    EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kRelearnRunning});
+
+    AcknowledgeRequest(trainer::RequestKind::kLearn);
+    App().PostMessage(typing::MSG_RELEARN);
+    Settle();
+    EXPECT_FALSE(Session().Relearning());
+    EXPECT_TRUE(Session().WaitingForAnswer());
+  });
 }
 
 }  // namespace

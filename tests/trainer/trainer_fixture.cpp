@@ -118,6 +118,17 @@ bool TrainerTest::LearnSmallBook() {
   return WaitFor([&] { return SawAlert(trainer::LearningOK); });
 }
 
+void TrainerTest::LearnAdaptively() {
+  ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
+  // Rounds a little apart, as a person types: the user's rows must not all be the same.
+  for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
+  ClickImpostor();
+  for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
+  Launch();
+  ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
+  EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
+}
+
 void TrainerTest::AcknowledgeRequest(trainer::RequestKind kind,
                                      std::vector<std::vector<double>> vectors) {
   App().Session().Request().Sent(kind, std::move(vectors));

@@ -75,6 +75,8 @@ class TrainerTest : public ::testing::Test {
   // Three user words and two impostor words, learned by the server; the trainer is then in
   // the test phase. False when the server did not acknowledge and answer.
   bool LearnSmallBook();
+  // One learning with the adaptive recogniser (its item ticked): the profile is enrolled.
+  void LearnAdaptively();
   // Puts a request of `kind` in flight without sending it (a test names its vectors) and
   // hands the session its acknowledgement by the server's owner, as its send's outcome.
   void AcknowledgeRequest(trainer::RequestKind kind, std::vector<std::vector<double>> vectors = {});
