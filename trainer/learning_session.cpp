@@ -295,7 +295,8 @@ void LearningSession::RelearnRequested() {
   // One request with the server at a time: the windows' own request goes first, and the
   // editor asks again after its next accepted login.
   if (request_.InFlight() || relearner_->Pending()) {
-    std::fprintf(stderr, "clavito: a request is with the server; the relearn waits for the next login\n");
+    std::fprintf(stderr,
+                 "clavito: a request is with the server; the relearn waits for the next login\n");
     return;
   }
   std::string why;

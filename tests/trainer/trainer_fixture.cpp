@@ -125,7 +125,8 @@ void TrainerTest::LearnAdaptively() {
   ClickImpostor();
   for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
   Launch();
-  ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); })) << ::testing::PrintToString(AlertTexts());
+  ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }))
+      << ::testing::PrintToString(AlertTexts());
   EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
 }
 
