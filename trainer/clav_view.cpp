@@ -291,7 +291,7 @@ void ClavView::LaunchProcess(const Message* /*message*/) {
   }
   const uint32_t outcomeCode = test ? kTestSent : kLearnSent;
   adaptive_->Request().Sent(test ? RequestKind::kTest : RequestKind::kLearn,
-                            test ? protocol::ThinkVectors(request)
+                            test ? protocol::DecodeThinkRequest(request)->inputs.ToVectors()
                                  : std::vector<std::vector<double>>{});
   const platform::status_t sent = send_.Send(request, platform::Messenger(this), outcomeCode);
   if (sent == platform::B_OK) return;
