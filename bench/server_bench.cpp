@@ -94,7 +94,8 @@ Message LearnRequest(const std::vector<Pattern>& patterns, double tolerance) {
     learning.outputs.push_back({pattern.output});
   }
   Message request;
-  protocol::EncodeLearnRequest(learning, &request);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeLearnRequest(learning, &request).ok()) std::abort();
   return request;
 }
 
@@ -206,7 +207,8 @@ void BM_ThinkingRequest(benchmark::State& state) {
   thinking.owner = kBenchSig;
   thinking.inputs = {patterns[0].inputs};
   Message request;
-  protocol::EncodeThinkRequest(thinking, &request);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeThinkRequest(thinking, &request).ok()) std::abort();
 
   std::vector<double> server_times;
   for (auto _ : state) {

@@ -49,7 +49,8 @@ Message ThinkRequest(int64_t id) {
   vector[0] = double(id);
   thinking.inputs = {vector};
   Message request;
-  protocol::EncodeThinkRequest(thinking, &request);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeThinkRequest(thinking, &request).ok()) std::abort();
   return request;
 }
 
@@ -66,7 +67,8 @@ Message LearnRequest(bool contradictory) {
     learning.outputs.push_back({high ? 0.7 : 0.3});
   }
   Message request;
-  protocol::EncodeLearnRequest(learning, &request);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeLearnRequest(learning, &request).ok()) std::abort();
   return request;
 }
 

@@ -184,12 +184,12 @@ void CliApp::HandleThought(const Message& message) {
   if (state_ != State::kWaiting) return;
   auto answer = protocol::DecodeThinkAnswer(message, exchange_.vectorCount);
   spinner_.Stop();
-  if (auto* reason = std::get_if<std::string>(&answer)) {
-    PrintError(*reason);
+  if (!answer.ok()) {
+    PrintError(answer.status().message());
     Finish(kExitServerError);
     return;
   }
-  const protocol::ThinkAnswer& thought = std::get<protocol::ThinkAnswer>(answer);
+  const protocol::ThinkAnswer& thought = *answer;
   if (size_t(thought.inputCount) != exchange_.vectorWidth) {
     const std::string source = exchange_.vectorSource == "-" ? "<stdin>" : exchange_.vectorSource;
     PrintError(source + ": the vectors have " + std::to_string(exchange_.vectorWidth) +

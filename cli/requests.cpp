@@ -24,7 +24,7 @@ status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Config
     std::vector<double>& outputs = learning.outputs.emplace_back(size_t(pattern.Out_Size()));
     for (int i = 0; i < pattern.Out_Size(); ++i) outputs[size_t(i)] = pattern.Out(i);
   }
-  return protocol::EncodeLearnRequest(learning, request);
+  return protocol::EncodeLearnRequest(learning, request).code();
 }
 
 status_t BuildThinkRequest(const std::string& owner, const std::string& receiver,
@@ -34,9 +34,8 @@ status_t BuildThinkRequest(const std::string& owner, const std::string& receiver
   thinking.owner = owner;
   thinking.receiver = receiver;
   thinking.generation = generation;
-  thinking.inputs.reserve(vectors.size());
   for (const InputVector& vector : vectors) thinking.inputs.push_back(vector.values);
-  return protocol::EncodeThinkRequest(thinking, request);
+  return protocol::EncodeThinkRequest(thinking, request).code();
 }
 
 std::string FormatThinkLine(const std::vector<double>& outputs, std::optional<double> threshold) {

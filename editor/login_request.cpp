@@ -7,7 +7,8 @@
 namespace editor {
 
 platform::status_t EncodeLoginInputs(std::vector<double> inputs, platform::Message* thin) {
-  return protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), std::move(inputs), thin);
+  return protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), std::move(inputs), thin)
+      .code();
 }
 
 platform::status_t EncodeLoginRequest(std::span<const int32_t> features, platform::Message* thin) {

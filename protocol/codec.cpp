@@ -1,5 +1,6 @@
 #include "protocol/codec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "protocol/learning_parameters.h"
@@ -10,23 +11,29 @@ namespace {
 
 using platform::B_OK;
 using platform::Message;
+using platform::Result;
+using platform::Status;
 using platform::status_t;
 
-// How an item of a vector field reads.
-enum class VectorRead { kRead, kUnreadable, kTooShort };
+// A refusal of a request, with the 'boko' text the server sends for it.
+Status Refusal(const char* text) { return Status(platform::B_BAD_VALUE, text); }
 
-// Reads the first `count` doubles of item `index` of the B_DOUBLE_TYPE field `field`.
-VectorRead ReadVector(const Message& message, const char* field, int32_t index, int32_t count,
-                      std::vector<double>* values) {
+// The failure of a request without "signature_app": nobody is answered, so it has no wire text.
+Status NoOwner() {
+  return Status(platform::B_NAME_NOT_FOUND, std::string(FIELD_SIGNATURE_APP) + " not found");
+}
+
+// Reads the first `count` doubles of item `index` of the B_DOUBLE_TYPE field `field`; false
+// when the item is missing or shorter.
+bool ReadVector(const Message& message, const char* field, int32_t index, int32_t count,
+                std::vector<double>* values) {
   std::span<const std::byte> item;
-  if (message.FindData(field, platform::B_DOUBLE_TYPE, index, &item) != B_OK) {
-    return VectorRead::kUnreadable;
-  }
-  if (count < 0 || item.size() / sizeof(double) < size_t(count)) return VectorRead::kTooShort;
+  if (message.FindData(field, platform::B_DOUBLE_TYPE, index, &item) != B_OK) return false;
+  if (count < 0 || item.size() / sizeof(double) < size_t(count)) return false;
   // Copied, not cast: the item's bytes need not be aligned for doubles.
   values->resize(size_t(count));
   if (count > 0) std::memcpy(values->data(), item.data(), size_t(count) * sizeof(double));
-  return VectorRead::kRead;
+  return true;
 }
 
 bool AllOfOneLength(const std::vector<std::vector<double>>& vectors) {
@@ -36,9 +43,31 @@ bool AllOfOneLength(const std::vector<std::vector<double>>& vectors) {
   return true;
 }
 
-status_t AddVector(Message* message, const char* field, const std::vector<double>& values) {
+status_t AddVector(Message* message, const char* field, std::span<const double> values) {
   return message->AddData(field, platform::B_DOUBLE_TYPE, values.data(),
                           values.size() * sizeof(double), true);
+}
+
+// Every item of the B_DOUBLE_TYPE field `field`, whole; empty when the field is missing or of
+// another type.
+VectorList ReadAllVectors(const Message& message, const char* field) {
+  VectorList vectors;
+  platform::type_code type = 0;
+  int32_t count = 0;
+  if (message.GetInfo(field, &type, &count) != B_OK || type != platform::B_DOUBLE_TYPE) {
+    return vectors;
+  }
+  // Counted first, so that the list holds exactly what the message held.
+  size_t values = 0;
+  std::span<const std::byte> item;
+  for (int32_t k = 0; k < count && message.FindData(field, type, k, &item) == B_OK; ++k) {
+    values += item.size() / sizeof(double);
+  }
+  vectors.Reserve(size_t(count), values);
+  for (int32_t k = 0; k < count && message.FindData(field, type, k, &item) == B_OK; ++k) {
+    vectors.AppendItem(item);
+  }
+  return vectors;
 }
 
 bool CountItems(const Message& message, const char* field, int32_t* count) {
@@ -52,10 +81,10 @@ bool HoldsDoubles(const Message& message, const char* field) {
 
 }  // namespace
 
-status_t EncodeLearnRequest(const LearnRequest& request, Message* message) {
+Status EncodeLearnRequest(const LearnRequest& request, Message* message) {
   if (request.inputs.size() != request.outputs.size() || !AllOfOneLength(request.inputs) ||
       !AllOfOneLength(request.outputs)) {
-    return platform::B_BAD_VALUE;
+    return Status(platform::B_BAD_VALUE);
   }
   Message less(MSG_LEARN);
   status_t status = less.AddDouble(FIELD_LEARNING_RATE, request.learning_rate);
@@ -70,60 +99,54 @@ status_t EncodeLearnRequest(const LearnRequest& request, Message* message) {
     if (status == B_OK) status = AddVector(&less, FIELD_OUTPUT_VALUES, request.outputs[k]);
   }
   if (status == B_OK) *message = std::move(less);
-  return status;
+  return Status(status);
 }
 
-std::optional<std::string> RequestOwner(const Message& message) {
-  std::string owner;
-  if (message.FindString(FIELD_SIGNATURE_APP, &owner) != B_OK) return std::nullopt;
-  return owner;
-}
-
-const char* DecodeLearnParameters(const Message& message, LearnRequest* request,
-                                  int32_t* patterns) {
-  if (message.FindDouble(FIELD_LEARNING_RATE, &request->learning_rate) != B_OK) {
-    return ERR_LEARNING_RATE;
+Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShapeCheck& check) {
+  LearnRequest request;
+  if (message.FindString(FIELD_SIGNATURE_APP, &request.owner) != B_OK) return NoOwner();
+  if (message.FindDouble(FIELD_LEARNING_RATE, &request.learning_rate) != B_OK) {
+    return Refusal(ERR_LEARNING_RATE);
   }
-  if (message.FindDouble(FIELD_MOMENTUM_TERM, &request->momentum_term) != B_OK) {
-    return ERR_MOMENTUM_TERM;
+  if (message.FindDouble(FIELD_MOMENTUM_TERM, &request.momentum_term) != B_OK) {
+    return Refusal(ERR_MOMENTUM_TERM);
   }
-  if (message.FindDouble(FIELD_TOLERANCE, &request->tolerance) != B_OK) return ERR_TOLERANCE;
+  if (message.FindDouble(FIELD_TOLERANCE, &request.tolerance) != B_OK) {
+    return Refusal(ERR_TOLERANCE);
+  }
   int32_t layerCount = 0;
-  if (!CountItems(message, FIELD_NEURONS_IN_LAYER, &layerCount)) return ERR_LAYERS;
-  request->layers.assign(size_t(layerCount), 0);
+  if (!CountItems(message, FIELD_NEURONS_IN_LAYER, &layerCount)) return Refusal(ERR_LAYERS);
+  request.layers.assign(size_t(layerCount), 0);
   for (int32_t i = 0; i < layerCount; ++i) {
-    message.FindInt32(FIELD_NEURONS_IN_LAYER, i, &request->layers[size_t(i)]);
+    // An item that is no int32 leaves its 0.
+    (void)message.FindInt32(FIELD_NEURONS_IN_LAYER, i, &request.layers[size_t(i)]);
   }
-  int32_t inputs = 0;
-  if (!CountItems(message, FIELD_INPUT_VALUES, &inputs)) return ERR_INPUT_VALUES;
+  int32_t patterns = 0;
+  if (!CountItems(message, FIELD_INPUT_VALUES, &patterns)) return Refusal(ERR_INPUT_VALUES);
   int32_t outputs = 0;
-  if (!CountItems(message, FIELD_OUTPUT_VALUES, &outputs)) return ERR_OUTPUT_VALUES;
-  if (inputs != outputs) return ERR_PATTERN_COUNTS;
-  *patterns = inputs;
-  return nullptr;
-}
-
-const char* DecodeLearnPatterns(const Message& message, int32_t patterns, LearnRequest* request) {
-  if (!HoldsDoubles(message, FIELD_INPUT_VALUES) || !HoldsDoubles(message, FIELD_OUTPUT_VALUES)) {
-    return ERR_VECTOR_TYPE;
+  if (!CountItems(message, FIELD_OUTPUT_VALUES, &outputs)) return Refusal(ERR_OUTPUT_VALUES);
+  if (patterns != outputs) return Refusal(ERR_PATTERN_COUNTS);
+  if (check) {
+    if (Status refused = check(request, patterns); !refused.ok()) return refused;
   }
-  std::vector<std::vector<double>> inputs(size_t(std::max(patterns, 0)));
-  std::vector<std::vector<double>> outputs(inputs.size());
+
+  if (!HoldsDoubles(message, FIELD_INPUT_VALUES) || !HoldsDoubles(message, FIELD_OUTPUT_VALUES)) {
+    return Refusal(ERR_VECTOR_TYPE);
+  }
+  request.inputs.resize(size_t(std::max(patterns, 0)));
+  request.outputs.resize(request.inputs.size());
   for (int32_t k = 0; k < patterns; ++k) {
-    if (ReadVector(message, FIELD_INPUT_VALUES, k, request->Inputs(), &inputs[size_t(k)]) !=
-            VectorRead::kRead ||
-        ReadVector(message, FIELD_OUTPUT_VALUES, k, request->Outputs(), &outputs[size_t(k)]) !=
-            VectorRead::kRead) {
-      return ERR_VECTOR_TOO_SHORT;
+    if (!ReadVector(message, FIELD_INPUT_VALUES, k, request.Inputs(), &request.inputs[size_t(k)]) ||
+        !ReadVector(message, FIELD_OUTPUT_VALUES, k, request.Outputs(),
+                    &request.outputs[size_t(k)])) {
+      return Refusal(ERR_VECTOR_TOO_SHORT);
     }
   }
-  request->inputs = std::move(inputs);
-  request->outputs = std::move(outputs);
-  return nullptr;
+  return request;
 }
 
-status_t EncodeThinkRequest(const ThinkRequest& request, Message* message) {
-  if (!AllOfOneLength(request.inputs)) return platform::B_BAD_VALUE;
+Status EncodeThinkRequest(const ThinkRequest& request, Message* message) {
+  if (!request.inputs.OfOneLength()) return Status(platform::B_BAD_VALUE);
   Message thin(MSG_THINK);
   status_t status = thin.AddString(FIELD_SIGNATURE_APP, request.owner);
   if (status == B_OK && request.receiver) {
@@ -132,49 +155,35 @@ status_t EncodeThinkRequest(const ThinkRequest& request, Message* message) {
   if (status == B_OK && request.generation) {
     status = thin.AddInt32(FIELD_GENERATION, *request.generation);
   }
-  for (const std::vector<double>& vector : request.inputs) {
-    if (status == B_OK) status = AddVector(&thin, FIELD_INPUT_VALUES, vector);
+  for (size_t k = 0; k < request.inputs.size() && status == B_OK; ++k) {
+    status = AddVector(&thin, FIELD_INPUT_VALUES, request.inputs[k]);
   }
   if (status == B_OK) *message = std::move(thin);
-  return status;
+  return Status(status);
 }
 
-bool DecodeThinkAddress(const Message& message, ThinkRequest* request) {
-  std::optional<std::string> owner = RequestOwner(message);
-  if (!owner) return false;
-  request->owner = std::move(*owner);
+Result<ThinkRequest> DecodeThinkRequest(const Message& message) {
+  ThinkRequest request;
+  if (message.FindString(FIELD_SIGNATURE_APP, &request.owner) != B_OK) return NoOwner();
   std::string receiver;
   if (message.FindString(FIELD_SIGNATURE_APP_CLIENT, &receiver) == B_OK) {
-    request->receiver = std::move(receiver);
-  } else {
-    request->receiver.reset();
+    request.receiver = std::move(receiver);
   }
   int32_t generation = 0;
   if (message.FindInt32(FIELD_GENERATION, &generation) != B_OK) generation = 0;
-  request->generation = generation;
-  return true;
+  request.generation = generation;
+  request.inputs = ReadAllVectors(message, FIELD_INPUT_VALUES);
+  return request;
 }
 
-std::optional<int32_t> CountThinkInputs(const Message& message) {
-  int32_t vectors = 0;
-  if (message.GetInfo(FIELD_INPUT_VALUES, nullptr, &vectors) != B_OK ||
-      message.FindData(FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, 0, nullptr) != B_OK) {
-    return std::nullopt;
-  }
-  return vectors;
+Status CheckThinkInputs(const ThinkRequest& request) {
+  // A field of doubles holds at least one item of at least one double: no vector means
+  // "input_values" is missing or not of doubles.
+  return request.inputs.empty() ? Refusal(ERR_THINK_INPUT_VALUES) : Status();
 }
 
-const char* DecodeThinkInput(const Message& message, int32_t index, int32_t width,
-                             std::vector<double>* values) {
-  switch (ReadVector(message, FIELD_INPUT_VALUES, index, width, values)) {
-    case VectorRead::kRead:
-      return nullptr;
-    case VectorRead::kUnreadable:
-      return ERR_THINK_INPUT_VALUES;
-    case VectorRead::kTooShort:
-      break;
-  }
-  return ERR_THINK_VECTOR_TOO_SHORT;
+Status CheckThinkInputWidth(std::span<const double> vector, int32_t width) {
+  return width < 0 || vector.size() < size_t(width) ? Refusal(ERR_THINK_VECTOR_TOO_SHORT) : Status();
 }
 
 Message EncodeAcknowledgement() {
@@ -230,55 +239,58 @@ Message ThinkAnswerWriter::Finish() {
   return std::move(answer_);
 }
 
-std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const Message& answer,
-                                                         size_t vectorsSent) {
+Result<ThinkAnswer> DecodeThinkAnswer(const Message& answer, size_t vectorsSent) {
+  const auto unreadable = [](std::string reason) {
+    return Status(platform::B_BAD_DATA, std::move(reason));
+  };
   ThinkAnswer result;
   int32_t vectors = 0;
   if (answer.FindInt32(FIELD_NUMBER_SCHEME, &vectors) != B_OK ||
       answer.FindInt32(FIELD_INPUT_NEURONS, &result.inputCount) != B_OK ||
       answer.FindInt32(FIELD_OUTPUT_NEURONS, &result.outputCount) != B_OK) {
-    return std::string("the server's answer lacks its counts");
+    return unreadable("the server's answer lacks its counts");
   }
   if (vectors < 0 || size_t(vectors) != vectorsSent) {
-    return "the server answered " + std::to_string(vectors) + " vectors for " +
-           std::to_string(vectorsSent) + " sent";
+    return unreadable("the server answered " + std::to_string(vectors) + " vectors for " +
+                      std::to_string(vectorsSent) + " sent");
   }
   if (result.outputCount < 1 || result.inputCount < 1) {
-    return std::string("the server's answer names a network without inputs or outputs");
+    return unreadable("the server's answer names a network without inputs or outputs");
   }
   platform::type_code type = 0;
   int32_t items = 0;
   const int64_t needed = int64_t(vectors) * result.outputCount;
   if (answer.GetInfo(FIELD_I_THINK, &type, &items) != B_OK || type != platform::B_DOUBLE_TYPE ||
       items < needed) {
-    return "the server's answer holds fewer than " + std::to_string(needed) + " outputs";
+    return unreadable("the server's answer holds fewer than " + std::to_string(needed) +
+                      " outputs");
   }
   result.outputs.assign(size_t(vectors), std::vector<double>(size_t(result.outputCount)));
   for (int32_t k = 0; k < vectors; ++k) {
     for (int32_t j = 0; j < result.outputCount; ++j) {
       const int32_t index = k * result.outputCount + j;
       if (answer.FindDouble(FIELD_I_THINK, index, &result.outputs[size_t(k)][size_t(j)]) != B_OK) {
-        return "the server's answer lacks output " + std::to_string(index);
+        return unreadable("the server's answer lacks output " + std::to_string(index));
       }
     }
   }
   return result;
 }
 
-status_t EncodeTrainerThink(std::optional<std::string> receiver, std::vector<double> inputs,
-                            Message* message) {
-  if (inputs.empty()) return platform::B_BAD_VALUE;
+Status EncodeTrainerThink(std::optional<std::string> receiver, std::vector<double> inputs,
+                          Message* message) {
+  if (inputs.empty()) return Status(platform::B_BAD_VALUE);
   ThinkRequest request;
   request.owner = CLAVITO_SIG;
   request.receiver = std::move(receiver);
   request.generation = 0;
-  request.inputs.push_back(std::move(inputs));
+  request.inputs.push_back(inputs);
   return EncodeThinkRequest(request, message);
 }
 
-status_t EncodeTrainerLearning(std::vector<int32_t> layers,
-                               std::vector<std::vector<double>> inputs,
-                               const std::vector<double>& targets, Message* message) {
+Status EncodeTrainerLearning(std::vector<int32_t> layers,
+                             std::vector<std::vector<double>> inputs,
+                             const std::vector<double>& targets, Message* message) {
   LearnRequest request;
   request.learning_rate = kTrainerLearningRate;
   request.momentum_term = kTrainerMomentumTerm;
@@ -288,17 +300,6 @@ status_t EncodeTrainerLearning(std::vector<int32_t> layers,
   request.inputs = std::move(inputs);
   for (double target : targets) request.outputs.push_back({target});
   return EncodeLearnRequest(request, message);
-}
-
-std::vector<std::vector<double>> ThinkVectors(const Message& message) {
-  std::vector<std::vector<double>> vectors;
-  std::span<const std::byte> item;
-  for (int32_t k = 0;
-       message.FindData(FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, k, &item) == B_OK; ++k) {
-    std::vector<double>& vector = vectors.emplace_back(item.size() / sizeof(double));
-    if (!vector.empty()) std::memcpy(vector.data(), item.data(), vector.size() * sizeof(double));
-  }
-  return vectors;
 }
 
 bool EchoesInputs(const Message& answer, std::span<const std::vector<double>> sent) {

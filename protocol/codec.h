@@ -4,14 +4,16 @@
 // clients write and the server reads them. Field names, types and texts: protocol.h.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "platform/core/message.h"
+#include "platform/core/result.h"
+#include "protocol/vector_list.h"
 
 namespace protocol {
 
@@ -35,26 +37,26 @@ struct LearnRequest {
 // vector and its output vector, each one fixed-size B_DOUBLE_TYPE item of N x 8 bytes.
 // B_BAD_VALUE, `*message` untouched, when the vectors of one field differ in length (items of
 // a fixed-size field share one size) or the pattern counts differ.
-platform::status_t EncodeLearnRequest(const LearnRequest& request, platform::Message* message);
+platform::Status EncodeLearnRequest(const LearnRequest& request, platform::Message* message);
 
-// "signature_app" of a request; nullopt when it is missing or not a string.
-std::optional<std::string> RequestOwner(const platform::Message& message);
+// What a reader of 'less' asks of a request beyond the codec, once the parameters, the owner
+// and the layers are read and the pattern count is known, before any vector is read (the
+// server's limits). `shape` has no vectors yet. A failure ends the decoding with it.
+using LearnShapeCheck =
+    std::function<platform::Status(const LearnRequest& shape, int32_t patterns)>;
 
-// Reads the parameters of a 'less' in the order the server checks them: "learning_rate",
-// "momentum_term", "tolerance" (doubles: a value of another type counts as missing),
-// "neurons_in_layer" (only its presence is tested; an item that is no int32 reads as 0),
-// "input_values" and "output_values" (present, with equal item counts). Gives nullptr, or the
-// protocol's text for the first field that fails; fields after it are not looked at. Fills
-// the parameters and layers of `request`, and `*patterns` with the item count.
-const char* DecodeLearnParameters(const platform::Message& message, LearnRequest* request,
-                                  int32_t* patterns);
-
-// Reads each of the `patterns` vectors once: the first Inputs() doubles of input item k and
-// the first Outputs() doubles of output item k (longer items are cut). Gives nullptr,
-// ERR_VECTOR_TYPE when a vector field is not of doubles, or ERR_VECTOR_TOO_SHORT when an item
-// is shorter than its layer.
-const char* DecodeLearnPatterns(const platform::Message& message, int32_t patterns,
-                                LearnRequest* request);
+// Reads a whole 'less', checking in the order the server reports the first failure:
+// "signature_app" (a string; B_NAME_NOT_FOUND without a wire text: a request without an owner
+// is answered by nobody), "learning_rate", "momentum_term", "tolerance" (doubles: a value of
+// another type counts as missing), "neurons_in_layer" (only its presence is tested; an item
+// that is no int32 reads as 0), "input_values" and "output_values" (present, with equal item
+// counts), then `check` when it is set, then the vectors: both fields of doubles
+// (ERR_VECTOR_TYPE), pattern k the first Inputs() doubles of input item k and the first
+// Outputs() doubles of output item k (longer items are cut, shorter ones give
+// ERR_VECTOR_TOO_SHORT). A failure is B_BAD_VALUE with the 'boko' text of the first field that
+// fails; fields after it are not looked at.
+platform::Result<LearnRequest> DecodeLearnRequest(const platform::Message& message,
+                                                  const LearnShapeCheck& check = nullptr);
 
 // ---- Thinking request 'thin' ------------------------------------------------------------
 
@@ -62,7 +64,7 @@ struct ThinkRequest {
   std::string owner;                       // "signature_app": whose network is used
   std::optional<std::string> receiver;     // "signature_app_client"; none: the owner
   std::optional<int32_t> generation = 0;   // "generation"; none: left out, read as 0
-  std::vector<std::vector<double>> inputs; // "input_values", one item per vector
+  VectorList inputs;                       // "input_values", one item per vector, each whole
 
   const std::string& Target() const { return receiver ? *receiver : owner; }
 };
@@ -71,41 +73,37 @@ struct ThinkRequest {
 // signature_app_client (when set), generation (when set), then one fixed-size
 // B_DOUBLE_TYPE item per input vector. B_BAD_VALUE, `*message` untouched, when the vectors
 // differ in length.
-platform::status_t EncodeThinkRequest(const ThinkRequest& request, platform::Message* message);
+platform::Status EncodeThinkRequest(const ThinkRequest& request, platform::Message* message);
 
-// The owner, receiver and generation of a 'thin' (a missing or mistyped generation is 0, a
-// missing receiver stays unset); false when it has no owner. The vectors are not read.
-bool DecodeThinkAddress(const platform::Message& message, ThinkRequest* request);
+// Reads a whole 'thin': the owner, the receiver (unset when missing), the generation (a
+// missing or mistyped one is 0) and every input vector whole. B_NAME_NOT_FOUND, without a wire
+// text, when it has no owner (nobody is answered). "input_values" missing or not of doubles
+// leaves `inputs` empty: the server refuses that only after its lookup of the owner's network
+// (CheckThinkInputs), as it always has.
+platform::Result<ThinkRequest> DecodeThinkRequest(const platform::Message& message);
 
-// Every input vector of a 'thin', each item whole (what a client sent, to match the answer's
-// echo against); empty when "input_values" is missing or not of doubles.
-std::vector<std::vector<double>> ThinkVectors(const platform::Message& message);
-
-// The number of input vectors of a 'thin'; nullopt when "input_values" is missing or its
-// first item is not of doubles (ERR_THINK_INPUT_VALUES).
-std::optional<int32_t> CountThinkInputs(const platform::Message& message);
-
-// The first `width` doubles of input vector `index`. Gives nullptr, ERR_THINK_INPUT_VALUES
-// when the item cannot be read, or ERR_THINK_VECTOR_TOO_SHORT when it is shorter than `width`.
-const char* DecodeThinkInput(const platform::Message& message, int32_t index, int32_t width,
-                             std::vector<double>* values);
+// The refusals of a decoded 'thin's vectors, in the order the server applies them once it has
+// read the network: B_BAD_VALUE with ERR_THINK_INPUT_VALUES when the request holds no vector;
+// with ERR_THINK_VECTOR_TOO_SHORT when `vector` is shorter than the network's `width` inputs.
+platform::Status CheckThinkInputs(const ThinkRequest& request);
+platform::Status CheckThinkInputWidth(std::span<const double> vector, int32_t width);
 
 // ---- The requests of the trainer's network --------------------------------------------------
 
 // The one encoder of every 'thin' that runs the trainer's network (the editor's login, the
 // trainer's test): owner the trainer, `receiver` (none: the trainer itself), generation 0, one
 // input vector. B_BAD_VALUE, `*message` untouched, for an empty vector.
-platform::status_t EncodeTrainerThink(std::optional<std::string> receiver,
-                                      std::vector<double> inputs, platform::Message* message);
+platform::Status EncodeTrainerThink(std::optional<std::string> receiver,
+                                    std::vector<double> inputs, platform::Message* message);
 
 // The one encoder of every 'less' that learns the trainer's network (the plain and the
 // adaptive learning, the background relearn): owner the trainer, the trainer's learning
 // parameters (learning_parameters.h), `layers`, pattern k = inputs[k] with target targets[k].
 // Fails as EncodeLearnRequest does, `*message` untouched.
-platform::status_t EncodeTrainerLearning(std::vector<int32_t> layers,
-                                         std::vector<std::vector<double>> inputs,
-                                         const std::vector<double>& targets,
-                                         platform::Message* message);
+platform::Status EncodeTrainerLearning(std::vector<int32_t> layers,
+                                       std::vector<std::vector<double>> inputs,
+                                       const std::vector<double>& targets,
+                                       platform::Message* message);
 
 // ---- Answers ------------------------------------------------------------------------------
 
@@ -146,9 +144,10 @@ struct ThinkAnswer {
   std::vector<std::vector<double>> outputs;
 };
 
-// Reads a 'thok' that answers `vectorsSent` vectors; gives a reason when it is not one.
-std::variant<ThinkAnswer, std::string> DecodeThinkAnswer(const platform::Message& answer,
-                                                         size_t vectorsSent);
+// Reads a 'thok' that answers `vectorsSent` vectors; B_BAD_DATA with the reason (for a
+// person) when it is not one.
+platform::Result<ThinkAnswer> DecodeThinkAnswer(const platform::Message& answer,
+                                                size_t vectorsSent);
 
 // Whether a 'thok' answers exactly the vectors `sent`: as many vectors, and its "YouSend"
 // holds, vector after vector, the first "NumberOfInputNeurons" values of each sent vector

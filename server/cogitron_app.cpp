@@ -87,7 +87,7 @@ void CogitronApp::MessageReceived(platform::Message& message) {
   const int64_t work = ExpectedWorkOf(message);
   std::string name;
   if (message.FindString(protocol::FIELD_SIGNATURE_APP, &name) != platform::B_OK) name = kUnnamedJob;
-  // The job takes the message over: the request is held once.
+  // The job takes the message over: the request is held once, until the job has decoded it.
   const platform::team_id sender = message.ReturnAddress();
   Job job{std::move(message), sender, store_, held_requests_};
   if (!held_requests_->TryHold(bytes)) {

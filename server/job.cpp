@@ -53,21 +53,19 @@ std::optional<platform::Messenger> ReplyTargetOf(const Job& job) {
 
 static_assert(kMaxRequestBytes == platform::bus::kMaxFlattenedSize);
 
-size_t HeldBytesOf(const platform::Message& request) {
-  const size_t bytes = request.MemoryBytes();
-  return request.what == protocol::MSG_LEARN ? 2 * bytes : bytes;
-}
+size_t HeldBytesOf(const platform::Message& request) { return 2 * request.MemoryBytes(); }
 
 int64_t ExpectedWorkOf(const platform::Message& request) {
   int64_t work = 1;
   if (request.what == protocol::MSG_LEARN) {
-    protocol::LearnRequest learning;
-    int32_t patterns = 0;
-    if (protocol::DecodeLearnParameters(request, &learning, &patterns) == nullptr &&
-        CheckLearnable(learning, patterns) == nullptr) {
-      work = int64_t(PassesWithinBound(learning.layers, patterns)) * LinkCount(learning.layers) *
-             patterns;
-    }
+    // The shape is all the cost needs: once it is known, the check ends the decoding before
+    // any vector is read.
+    const auto cost = [&work](const protocol::LearnRequest& shape, int32_t patterns) {
+      if (platform::Status refused = CheckLearnable(shape, patterns); !refused.ok()) return refused;
+      work = int64_t(PassesWithinBound(shape.layers, patterns)) * LinkCount(shape.layers) * patterns;
+      return platform::Status(platform::B_ERROR, "costed: the vectors are not read");
+    };
+    (void)protocol::DecodeLearnRequest(request, cost);
   } else if (request.what == protocol::MSG_THINK) {
     std::span<const std::byte> first;
     platform::type_code type = 0;
@@ -82,7 +80,7 @@ int64_t ExpectedWorkOf(const platform::Message& request) {
 
 size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
 
-void ReportError(const std::optional<platform::Messenger>& target, const char* text) {
+void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {
   if (!target) return;
   target->SendMessage(protocol::EncodeError(text));
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/message.h"
@@ -39,7 +40,8 @@ std::optional<platform::Messenger> CheckedSender(const Job& job, const std::stri
 std::optional<platform::Messenger> ReplyTargetOf(const Job& job);
 
 // The bytes a request holds in the server, waiting or running: its message in memory, twice
-// for a learning request (the job builds its patterns beside the message).
+// (its job decodes the request beside the message, then builds a learning request's patterns
+// beside the decoded vectors).
 size_t HeldBytesOf(const platform::Message& request);
 
 // The work a request is expected to cost, in link updates: passes x links x patterns of a
@@ -52,7 +54,7 @@ int64_t ExpectedWorkOf(const platform::Message& request);
 size_t AnswerHeldBytes(size_t answerBytes);
 
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
-void ReportError(const std::optional<platform::Messenger>& target, const char* text);
+void ReportError(const std::optional<platform::Messenger>& target, std::string_view text);
 
 // The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`
 // inputs and `outputs` outputs: what must fit through the bus.

@@ -24,8 +24,9 @@ inline constexpr int kMaxRunningJobsPerSender = 2;
 
 // Bytes of memory the server's requests hold at once, waiting or running (docs/bounds.md):
 // each request's message as it lies in memory (fields, names, items and their bookkeeping),
-// twice for a learning request (its job builds the patterns beside it), and a thinking job's
-// answer while it is made and sent. A request that would pass it is refused at once.
+// twice (its job decodes the request beside the message before it drops the message, and a
+// learning job builds its patterns beside the decoded vectors), and a thinking job's answer
+// while it is made and sent. A request that would pass it is refused at once.
 inline constexpr size_t kMaxHeldRequestBytes = size_t(256) << 20;
 
 // The largest request the server takes: the bus's own bound (32 MiB - 64 KiB), since the

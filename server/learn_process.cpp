@@ -75,23 +75,21 @@ int32_t LearnProcess(Job job) {
   std::srand(unsigned(started));
   WriteDiagnostic("\n");
 
-  const platform::Message& request = job.request;
-  const std::optional<std::string> named = protocol::RequestOwner(request);
-  if (!named) return kFailed;
-  const std::string& owner = *named;
-  // Only the owner itself may have a network learned for it.
-  const std::optional<platform::Messenger> reply = SenderAs(job, owner);
+  // Only the owner itself may have a network learned for it; a request without one is
+  // answered by nobody.
+  const std::optional<platform::Messenger> reply = ReplyTargetOf(job);
   if (!reply) return kFailed;
-
-  protocol::LearnRequest learning;
-  int32_t pattern_count = 0;
-  const char* refusal = protocol::DecodeLearnParameters(request, &learning, &pattern_count);
-  if (refusal == nullptr) refusal = CheckLearnable(learning, pattern_count);
-  if (refusal == nullptr) refusal = protocol::DecodeLearnPatterns(request, pattern_count, &learning);
-  if (refusal != nullptr) {
-    ReportError(reply, refusal);
+  platform::Result<protocol::LearnRequest> decoded =
+      protocol::DecodeLearnRequest(job.request, &CheckLearnable);
+  // From here the job works on the decoded request alone.
+  job.request = platform::Message();
+  if (!decoded.ok()) {
+    ReportError(reply, decoded.status().message());
     return kFailed;
   }
+  protocol::LearnRequest& learning = *decoded;
+  const std::string owner = learning.owner;
+  const int32_t pattern_count = int32_t(learning.inputs.size());
 
   const std::vector<Configuration> patterns = BuildPatterns(learning);
   Cogitron_Network network(learning.learning_rate, learning.momentum_term,

@@ -5,16 +5,20 @@
 
 namespace server {
 
-const char* CheckLearnable(const protocol::LearnRequest& learning, int32_t patterns) {
-  if (learning.layers.size() < 2) return protocol::ERR_TOO_FEW_LAYERS;
+namespace {
+platform::Status Refusal(const char* text) { return platform::Status(platform::B_BAD_VALUE, text); }
+}  // namespace
+
+platform::Status CheckLearnable(const protocol::LearnRequest& learning, int32_t patterns) {
+  if (learning.layers.size() < 2) return Refusal(protocol::ERR_TOO_FEW_LAYERS);
   for (int32_t size : learning.layers) {
-    if (size < 1) return protocol::ERR_LAYER_SIZE;
+    if (size < 1) return Refusal(protocol::ERR_LAYER_SIZE);
   }
   if (CheckLayerSizes(int32_t(learning.layers.size()), learning.layers.data())) {
-    return protocol::ERR_NETWORK_TOO_LARGE;
+    return Refusal(protocol::ERR_NETWORK_TOO_LARGE);
   }
-  if (patterns > kMaxPatterns) return protocol::ERR_TOO_MANY_PATTERNS;
-  return nullptr;
+  if (patterns > kMaxPatterns) return Refusal(protocol::ERR_TOO_MANY_PATTERNS);
+  return platform::Status();
 }
 
 std::vector<Configuration> BuildPatterns(protocol::LearnRequest& learning) {

@@ -13,11 +13,11 @@ namespace server {
 inline constexpr int32_t kMaxPatterns = 3500;
 
 // Tests what the engine needs and the protocol promises but does not check, on the parameters
-// the codec read (protocol::DecodeLearnParameters): at least two layers of at least one
-// neuron, a network the engine can build, at most kMaxPatterns patterns. Gives nullptr, or the
-// text telling the client what is wrong. The vectors are checked as they are read
-// (protocol::DecodeLearnPatterns).
-const char* CheckLearnable(const protocol::LearnRequest& learning, int32_t patterns);
+// and layers the codec has read before the vectors (protocol::LearnShapeCheck, given to
+// protocol::DecodeLearnRequest): at least two layers of at least one neuron, a network the
+// engine can build, at most kMaxPatterns patterns. A failure is B_BAD_VALUE with the text
+// telling the client what is wrong.
+platform::Status CheckLearnable(const protocol::LearnRequest& learning, int32_t patterns);
 
 // The training patterns of a decoded request: pattern k (from 0) has the identifier k + 1,
 // the input vector inputs[k] and the target vector outputs[k]. Frees the request's vectors

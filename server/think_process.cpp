@@ -1,6 +1,7 @@
 #include "server/think_process.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,12 @@ int64_t LinksOf(Cogitron_Network& network) {
 }  // namespace
 
 int32_t ThinkProcess(Job job) {
-  const platform::Message& request = job.request;
-  protocol::ThinkRequest thinking;
-  if (!protocol::DecodeThinkAddress(request, &thinking)) return kEndedEarly;
+  platform::Result<protocol::ThinkRequest> decoded = protocol::DecodeThinkRequest(job.request);
+  // From here the job works on the decoded request alone: its vectors are held once.
+  job.request = platform::Message();
+  // A request without an owner is answered by nobody.
+  if (!decoded.ok()) return kEndedEarly;
+  const protocol::ThinkRequest& thinking = *decoded;
   // Answers go only to the program that asked: the connection that passed the sender check.
   const std::optional<platform::Messenger> reply = CheckedSender(job, thinking.Target());
   if (!reply) return kEndedEarly;
@@ -54,14 +58,14 @@ int32_t ThinkProcess(Job job) {
   const int32_t inputs = network->Recup_NombreNeur_Dans_Couche(0);
   const int32_t outputs = network->Recup_NombreNeur_Dans_Couche(network->Recup_Nombre_Couche() - 1);
 
-  const std::optional<int32_t> vectors = protocol::CountThinkInputs(request);
-  if (!vectors) {
-    ReportError(reply, protocol::ERR_THINK_INPUT_VALUES);
+  if (const platform::Status refused = protocol::CheckThinkInputs(thinking); !refused.ok()) {
+    ReportError(reply, refused.message());
     return kEndedEarly;
   }
+  const int32_t vectors = int32_t(thinking.inputs.size());
 
   // An answer that could not travel is refused before any work, not lost after it.
-  const size_t answer_bytes = ThinkAnswerSize(*vectors, inputs, outputs);
+  const size_t answer_bytes = ThinkAnswerSize(vectors, inputs, outputs);
   if (!AnswerCanTravel(answer_bytes)) {
     ReportError(reply, protocol::ERR_ANSWER_TOO_BIG);
     return kEndedEarly;
@@ -77,16 +81,20 @@ int32_t ThinkProcess(Job job) {
     answer_hold.emplace(job.budget, answer_held);
   }
   // The job's work is now known: links x vectors.
-  if (job.work_done != nullptr) *job.work_done = int64_t(*vectors) * LinksOf(*network);
+  if (job.work_done != nullptr) *job.work_done = int64_t(vectors) * LinksOf(*network);
 
   protocol::ThinkAnswerWriter result(inputs, outputs);
-  std::vector<double> values;
+  std::vector<double> values(static_cast<size_t>(inputs));
   std::vector<double> thought(static_cast<size_t>(outputs));
-  for (int32_t k = 0; k < *vectors; ++k) {
-    if (const char* refusal = protocol::DecodeThinkInput(request, k, inputs, &values)) {
-      ReportError(reply, refusal);
+  for (int32_t k = 0; k < vectors; ++k) {
+    // Vector after vector, as they are run: the first one too short ends the job.
+    const std::span<const double> sent = thinking.inputs[size_t(k)];
+    if (const platform::Status refused = protocol::CheckThinkInputWidth(sent, inputs);
+        !refused.ok()) {
+      ReportError(reply, refused.message());
       return kEndedEarly;
     }
+    values.assign(sent.begin(), sent.begin() + inputs);
     const Configuration pattern(inputs, outputs, k + 1, values.data());
     network->MAJ_Valeur(&pattern);
     network->Run(0);

@@ -14,14 +14,16 @@ platform::status_t BuildAdaptiveLearnRequest(const recognition::AdaptiveLearning
                                              platform::Message* message) {
   return protocol::EncodeTrainerLearning({recognition::kAdaptiveInputCount, kAdaptiveHidden, 1},
                                          learning.inputs.inputs, learning.inputs.targets,
-                                         message);
+                                         message)
+      .code();
 }
 
 platform::status_t BuildAdaptiveTestRequest(const recognition::TypingRow& row,
                                             const recognition::TypingFigures& figures,
                                             platform::Message* message) {
   return protocol::EncodeTrainerThink(std::nullopt, recognition::AdaptiveInputs(row, figures),
-                                      message);
+                                      message)
+      .code();
 }
 
 }  // namespace trainer

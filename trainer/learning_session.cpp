@@ -116,8 +116,13 @@ Status LearningSession::StartTest(const typing::PatternBook& book, int32_t input
 }
 
 Status LearningSession::Send(RequestKind kind, const Message& request, uint32_t outcome_what) {
-  request_.Sent(kind, kind == RequestKind::kTest ? protocol::ThinkVectors(request)
-                                                 : std::vector<std::vector<double>>{});
+  // A test remembers the vectors it sends, to know its answer by their echo.
+  std::vector<std::vector<double>> sent_vectors;
+  if (kind == RequestKind::kTest) {
+    platform::Result<protocol::ThinkRequest> decoded = protocol::DecodeThinkRequest(request);
+    if (decoded.ok()) sent_vectors = decoded->inputs.ToVectors();
+  }
+  request_.Sent(kind, std::move(sent_vectors));
   const platform::status_t sent = send_.Send(request, platform::Messenger(this), outcome_what);
   if (sent == platform::B_OK) return Status();
   // Nothing could be sent: the same as a missing acknowledgement, at once.

@@ -25,12 +25,13 @@ platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t in
     targets.push_back(double(row[size_t(inputs)]));
   }
   return protocol::EncodeTrainerLearning({inputs, inputs / 2, 1}, std::move(patterns), targets,
-                                         less);
+                                         less)
+      .code();
 }
 
 platform::status_t BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
                                     platform::Message* thin) {
-  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin);
+  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin).code();
 }
 
 }  // namespace trainer

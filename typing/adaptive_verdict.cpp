@@ -1,7 +1,6 @@
 #include "typing/adaptive_verdict.h"
 
 #include <cmath>
-#include <variant>
 
 #include "protocol/codec.h"
 
@@ -11,7 +10,7 @@ AdaptiveVerdict DecideAdaptive(const recognition::RecognitionProfile& profile,
                                const recognition::TypingRow& row, const platform::Message& thok) {
   AdaptiveVerdict verdict;
   const auto decoded = protocol::DecodeThinkAnswer(thok, 1);
-  const auto* answer = std::get_if<protocol::ThinkAnswer>(&decoded);
+  const protocol::ThinkAnswer* answer = decoded.ok() ? &*decoded : nullptr;
   if (answer == nullptr || answer->inputCount != recognition::kAdaptiveInputCount ||
       answer->outputs.empty() || answer->outputs.front().empty())
     return verdict;

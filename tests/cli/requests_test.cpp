@@ -106,8 +106,8 @@ Message ThinkResult(int32_t vectors, int32_t outputs, int32_t thoughts) {
 
 TEST(ThinkAnswerReading, SplitsTheOutputsPerVector) {
   auto read = protocol::DecodeThinkAnswer(ThinkResult(2, 3, 6), 2);
-  ASSERT_TRUE(std::holds_alternative<protocol::ThinkAnswer>(read)) << std::get<std::string>(read);
-  const protocol::ThinkAnswer& answer = std::get<protocol::ThinkAnswer>(read);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  const protocol::ThinkAnswer& answer = *read;
   EXPECT_EQ(answer.inputCount, 2);
   EXPECT_EQ(answer.outputCount, 3);
   ASSERT_EQ(answer.outputs.size(), 2u);
@@ -116,10 +116,10 @@ TEST(ThinkAnswerReading, SplitsTheOutputsPerVector) {
 }
 
 TEST(ThinkAnswerReading, RefusesAnswersThatDoNotFitTheRequest) {
-  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(1, 1, 1), 2)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(2, 2, 3), 2)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(ThinkResult(1, 0, 1), 1)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(protocol::DecodeThinkAnswer(Message(protocol::MSG_THINK_OK), 1)));
+  EXPECT_FALSE(protocol::DecodeThinkAnswer(ThinkResult(1, 1, 1), 2).ok());
+  EXPECT_FALSE(protocol::DecodeThinkAnswer(ThinkResult(2, 2, 3), 2).ok());
+  EXPECT_FALSE(protocol::DecodeThinkAnswer(ThinkResult(1, 0, 1), 1).ok());
+  EXPECT_FALSE(protocol::DecodeThinkAnswer(Message(protocol::MSG_THINK_OK), 1).ok());
 }
 
 TEST(ServerError, PassesTheServersTextThrough) {

@@ -78,7 +78,7 @@ void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
   learn.inputs = learning.inputs.inputs;
   for (double target : learning.inputs.targets) learn.outputs.push_back({target});
   Message request;
-  ASSERT_EQ(protocol::EncodeLearnRequest(learn, &request), platform::B_OK);
+  ASSERT_TRUE(protocol::EncodeLearnRequest(learn, &request).ok());
   {
     server_test::Peer trainer(protocol::CLAVITO_SIG);
     ASSERT_TRUE(trainer.Start());

@@ -43,14 +43,15 @@ TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwor
   ASSERT_EQ(judge.Prepare(row, &thin), platform::B_OK);
   EXPECT_EQ(judge.Adaptive(), GetParam().adaptive);
 
-  std::vector<double> sent;
-  ASSERT_EQ(protocol::DecodeThinkInput(thin, 0, recognition::kTimingCount, &sent), nullptr);
-  std::vector<double> longer;
-  const bool eighteen =
-      protocol::DecodeThinkInput(thin, 0, recognition::kAdaptiveInputCount, &longer) == nullptr;
+  const auto decoded = protocol::DecodeThinkRequest(thin);
+  ASSERT_TRUE(decoded.ok());
+  ASSERT_EQ(decoded->inputs.size(), 1u);
+  const std::span<const double> sent = decoded->inputs[0];
+  ASSERT_GE(sent.size(), size_t(recognition::kTimingCount));
+  const bool eighteen = sent.size() >= size_t(recognition::kAdaptiveInputCount);
   EXPECT_EQ(eighteen, GetParam().adaptive);
   if (GetParam().adaptive) {
-    EXPECT_EQ(longer.back(), 1.0);  // the constant input
+    EXPECT_EQ(sent[recognition::kAdaptiveInputCount - 1], 1.0);  // the constant input
   } else {
     EXPECT_DOUBLE_EQ(sent[2], row[2] / 100000.0);
   }

@@ -44,9 +44,12 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
   for (std::size_t k = 0; k < margins.size(); ++k) {
     platform::Message thin;
     ASSERT_EQ(judge.Prepare(row, &thin), platform::B_OK);
-    std::vector<double> sent;
-    ASSERT_EQ(protocol::DecodeThinkInput(thin, 0, recognition::kAdaptiveInputCount, &sent),
-              nullptr);
+    const auto decoded = protocol::DecodeThinkRequest(thin);
+    ASSERT_TRUE(decoded.ok());
+    ASSERT_EQ(decoded->inputs.size(), 1u);
+    ASSERT_GE(decoded->inputs[0].size(), size_t(recognition::kAdaptiveInputCount));
+    const std::span<const double> sent =
+        decoded->inputs[0].first(size_t(recognition::kAdaptiveInputCount));
     // The network output that gives this typing the wanted score.
     const double score = profile.threshold + margins[k];
     const double output[] = {score * score / similarity};

@@ -73,7 +73,7 @@ platform::status_t TrainingRequest(platform::Message* request) {
     learn.inputs.push_back(InputOf(Varied(impostor, seed + 100, 15)));
     learn.outputs.push_back({0.0});
   }
-  return protocol::EncodeLearnRequest(learn, request);
+  return protocol::EncodeLearnRequest(learn, request).code();
 }
 
 recognition::TypingRow RowOf(const Rhythm& rhythm) {

@@ -41,25 +41,27 @@ void Fail(const char* what) {
   std::abort();
 }
 
-void CheckRefusal(const char* refusal) {
-  if (std::strlen(refusal) == 0) Fail("a refusal without a text");
-  (void)protocol::EncodeError(refusal).Flatten();
+void CheckRefusal(const platform::Status& refusal) {
+  if (refusal.ok() || refusal.message().empty()) Fail("a refusal without a text");
+  (void)protocol::EncodeError(refusal.message()).Flatten();
 }
 
 // A 'less' through LearnProcess's checks, up to a short training.
 void LearnChecks(const platform::Message& request) {
-  const std::optional<std::string> owner = protocol::RequestOwner(request);
-  if (!owner) return;
-  (void)platform::IsApplicationSignature(*owner);
+  platform::Result<protocol::LearnRequest> decoded =
+      protocol::DecodeLearnRequest(request, &server::CheckLearnable);
+  if (!decoded.ok()) {
+    // A request without an owner is answered by nobody; every other refusal is a text.
+    if (decoded.status().code() != platform::B_NAME_NOT_FOUND) CheckRefusal(decoded.status());
+    return;
+  }
+  protocol::LearnRequest& learning = *decoded;
+  (void)platform::IsApplicationSignature(learning.owner);
 
-  protocol::LearnRequest learning;
   int32_t pattern_count = 0;
-  const char* refusal = protocol::DecodeLearnParameters(request, &learning, &pattern_count);
-  if (refusal == nullptr) refusal = server::CheckLearnable(learning, pattern_count);
-  if (refusal == nullptr) refusal = protocol::DecodeLearnPatterns(request, pattern_count, &learning);
-  if (refusal != nullptr) return CheckRefusal(refusal);
-
-  if (pattern_count < 0 || learning.inputs.size() != size_t(pattern_count)) {
+  if (request.GetInfo(protocol::FIELD_INPUT_VALUES, nullptr, &pattern_count) != platform::B_OK ||
+      learning.inputs.size() != size_t(pattern_count) ||
+      learning.outputs.size() != size_t(pattern_count)) {
     Fail("the decoded patterns are not as many as the request's vectors");
   }
   for (size_t k = 0; k < learning.inputs.size(); ++k) {
@@ -103,26 +105,39 @@ Cogitron_Network& ThinkingNetwork() {
 
 // A 'thin' through ThinkProcess's checks and its answer.
 void ThinkChecks(const platform::Message& request) {
-  protocol::ThinkRequest thinking;
-  if (!protocol::DecodeThinkAddress(request, &thinking)) return;
+  const platform::Result<protocol::ThinkRequest> decoded = protocol::DecodeThinkRequest(request);
+  if (!decoded.ok()) {
+    if (decoded.status().code() != platform::B_NAME_NOT_FOUND) Fail("a 'thin' refused at once");
+    return;
+  }
+  const protocol::ThinkRequest& thinking = *decoded;
   (void)platform::IsApplicationSignature(thinking.Target());
 
   Cogitron_Network& network = ThinkingNetwork();
   const int32_t inputs = network.Recup_NombreNeur_Dans_Couche(0);
   const int32_t outputs = network.Recup_NombreNeur_Dans_Couche(network.Recup_Nombre_Couche() - 1);
-  const std::optional<int32_t> vectors = protocol::CountThinkInputs(request);
-  if (!vectors) return;
-  const size_t expected = server::ThinkAnswerSize(*vectors, inputs, outputs);
+  if (const platform::Status refused = protocol::CheckThinkInputs(thinking); !refused.ok()) {
+    return CheckRefusal(refused);
+  }
+  const int32_t vectors = int32_t(thinking.inputs.size());
+  int32_t items = 0;
+  if (request.GetInfo(protocol::FIELD_INPUT_VALUES, nullptr, &items) != platform::B_OK ||
+      items != vectors) {
+    Fail("the decoded vectors are not as many as the request's items");
+  }
+  const size_t expected = server::ThinkAnswerSize(vectors, inputs, outputs);
   if (!server::AnswerCanTravel(expected)) return;
 
   protocol::ThinkAnswerWriter result(inputs, outputs);
   std::vector<double> values;
   std::vector<double> thought(static_cast<size_t>(outputs));
-  for (int32_t k = 0; k < *vectors; ++k) {
-    if (const char* refusal = protocol::DecodeThinkInput(request, k, inputs, &values)) {
-      return CheckRefusal(refusal);
+  for (int32_t k = 0; k < vectors; ++k) {
+    const std::span<const double> sent = thinking.inputs[size_t(k)];
+    if (const platform::Status refused = protocol::CheckThinkInputWidth(sent, inputs);
+        !refused.ok()) {
+      return CheckRefusal(refused);
     }
-    if (values.size() != size_t(inputs)) Fail("a decoded input vector is not as long as the layer");
+    values.assign(sent.begin(), sent.begin() + inputs);
     const Configuration pattern(inputs, outputs, k + 1, values.data());
     network.MAJ_Valeur(&pattern);
     network.Run(0);
@@ -131,8 +146,7 @@ void ThinkChecks(const platform::Message& request) {
   }
   const platform::Message answer = result.Finish();
   if (answer.Flatten().size() != expected) Fail("a 'thok' is not the size the server expected");
-  const auto decoded = protocol::DecodeThinkAnswer(answer, size_t(*vectors));
-  if (*vectors > 0 && !std::holds_alternative<protocol::ThinkAnswer>(decoded)) {
+  if (!protocol::DecodeThinkAnswer(answer, size_t(vectors)).ok()) {
     Fail("a 'thok' the server built does not read back");
   }
 }

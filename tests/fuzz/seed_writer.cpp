@@ -38,7 +38,8 @@ platform::Message Learn(std::vector<int32_t> layers, int patterns, double tolera
     learning.outputs.push_back(std::vector<double>(size_t(layers.back()), k % 2));
   }
   platform::Message message;
-  protocol::EncodeLearnRequest(learning, &message);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeLearnRequest(learning, &message).ok()) std::abort();
   return message;
 }
 
@@ -51,9 +52,10 @@ platform::Message Think(int vectors, bool addressed) {
   } else {
     thinking.generation.reset();
   }
-  for (int k = 0; k < vectors; ++k) thinking.inputs.push_back({0.25 * k, 0.5, 1.0});
+  for (int k = 0; k < vectors; ++k) thinking.inputs.push_back(std::vector<double>{0.25 * k, 0.5, 1.0});
   platform::Message message;
-  protocol::EncodeThinkRequest(thinking, &message);
+  // Its own requests are well formed: a failure here is a fault of the program.
+  if (!protocol::EncodeThinkRequest(thinking, &message).ok()) std::abort();
   return message;
 }
 

@@ -149,8 +149,7 @@ class ServerLoadTest : public ::testing::Test {
           ++got[AnswerKey(answer)];
           if (answer.what != protocol::MSG_THINK_OK) continue;
           const auto decoded = protocol::DecodeThinkAnswer(answer, kVectorsPerThink);
-          EXPECT_TRUE(std::holds_alternative<protocol::ThinkAnswer>(decoded))
-              << peer.Signature() << ": " << std::get<std::string>(decoded);
+          EXPECT_TRUE(decoded.ok()) << peer.Signature() << ": " << decoded.status().message();
         }
         EXPECT_EQ(got, client.expected) << peer.Signature();
       }

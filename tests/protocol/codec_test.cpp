@@ -14,6 +14,8 @@ namespace {
 using platform::B_BAD_VALUE;
 using platform::B_OK;
 using platform::Message;
+using platform::Result;
+using platform::Status;
 
 LearnRequest TwoPatterns() {
   LearnRequest request;
@@ -30,49 +32,96 @@ LearnRequest TwoPatterns() {
 TEST(LearnRequestCodec, WhatIsEncodedDecodesToTheSameRequest) {
   const LearnRequest sent = TwoPatterns();
   Message message;
-  ASSERT_EQ(EncodeLearnRequest(sent, &message), B_OK);
-  EXPECT_EQ(RequestOwner(message), sent.owner);
+  ASSERT_TRUE(EncodeLearnRequest(sent, &message).ok());
 
-  LearnRequest read;
-  int32_t patterns = 0;
-  ASSERT_EQ(DecodeLearnParameters(message, &read, &patterns), nullptr);
-  EXPECT_EQ(patterns, 2);
-  ASSERT_EQ(DecodeLearnPatterns(message, patterns, &read), nullptr);
-  EXPECT_EQ(read.learning_rate, sent.learning_rate);
-  EXPECT_EQ(read.momentum_term, sent.momentum_term);
-  EXPECT_EQ(read.tolerance, sent.tolerance);
-  EXPECT_EQ(read.layers, sent.layers);
-  EXPECT_EQ(read.inputs, sent.inputs);
-  EXPECT_EQ(read.outputs, sent.outputs);
+  const Result<LearnRequest> read = DecodeLearnRequest(message);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  EXPECT_EQ(read->owner, sent.owner);
+  EXPECT_EQ(read->learning_rate, sent.learning_rate);
+  EXPECT_EQ(read->momentum_term, sent.momentum_term);
+  EXPECT_EQ(read->tolerance, sent.tolerance);
+  EXPECT_EQ(read->layers, sent.layers);
+  EXPECT_EQ(read->inputs, sent.inputs);
+  EXPECT_EQ(read->outputs, sent.outputs);
 }
 
 TEST(LearnRequestCodec, VectorsAreReadToTheirLayersAndRefusedWhenShorter) {
   LearnRequest longer = TwoPatterns();
   longer.inputs = {{0.1, 0.2, 0.3, 9.0}, {0.4, 0.5, 0.6, 9.0}};
   Message message;
-  ASSERT_EQ(EncodeLearnRequest(longer, &message), B_OK);
-  LearnRequest read;
-  int32_t patterns = 0;
-  ASSERT_EQ(DecodeLearnParameters(message, &read, &patterns), nullptr);
-  ASSERT_EQ(DecodeLearnPatterns(message, patterns, &read), nullptr);
-  EXPECT_EQ(read.inputs, TwoPatterns().inputs) << "the first N_in values of each item";
+  ASSERT_TRUE(EncodeLearnRequest(longer, &message).ok());
+  Result<LearnRequest> read = DecodeLearnRequest(message);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  EXPECT_EQ(read->inputs, TwoPatterns().inputs) << "the first N_in values of each item";
 
   LearnRequest shorter = TwoPatterns();
   shorter.inputs = {{0.1, 0.2}, {0.4, 0.5}};
-  ASSERT_EQ(EncodeLearnRequest(shorter, &message), B_OK);
-  ASSERT_EQ(DecodeLearnParameters(message, &read, &patterns), nullptr);
-  EXPECT_STREQ(DecodeLearnPatterns(message, patterns, &read), ERR_VECTOR_TOO_SHORT);
+  ASSERT_TRUE(EncodeLearnRequest(shorter, &message).ok());
+  EXPECT_EQ(DecodeLearnRequest(message).status(), Status(B_BAD_VALUE, ERR_VECTOR_TOO_SHORT));
 }
 
 TEST(LearnRequestCodec, VectorsOfOneFieldMustShareTheirLength) {
   LearnRequest mixed = TwoPatterns();
   mixed.inputs[1].push_back(0.7);
   Message message(MSG_THINK);
-  EXPECT_EQ(EncodeLearnRequest(mixed, &message), B_BAD_VALUE);
+  EXPECT_EQ(EncodeLearnRequest(mixed, &message).code(), B_BAD_VALUE);
   EXPECT_EQ(message.what, MSG_THINK) << "left untouched";
   LearnRequest uneven = TwoPatterns();
   uneven.outputs.pop_back();
-  EXPECT_EQ(EncodeLearnRequest(uneven, &message), B_BAD_VALUE);
+  EXPECT_EQ(EncodeLearnRequest(uneven, &message).code(), B_BAD_VALUE);
+}
+
+// The first field that fails gives the failure; the check of the shape comes after the
+// counts and before the vectors, and sees no vector.
+TEST(LearnRequestCodec, TheFirstFailingFieldWinsAndTheShapeIsCheckedBeforeTheVectors) {
+  const auto without = [](std::initializer_list<const char*> fields) {
+    Message message;
+    EXPECT_TRUE(EncodeLearnRequest(TwoPatterns(), &message).ok());
+    for (const char* field : fields) EXPECT_EQ(message.RemoveField(field), B_OK) << field;
+    return message;
+  };
+  Message int32Inputs = without({FIELD_INPUT_VALUES});
+  for (int k = 0; k < 2; ++k) int32Inputs.AddInt32(FIELD_INPUT_VALUES, k);
+  const Status kRefusedShape(B_BAD_VALUE, "refused shape");
+  struct Case {
+    const char* name;
+    Message message;
+    bool refuseShape;
+    Status expected;
+  };
+  const Case cases[] = {
+      {"no owner, nor anything else", Message(MSG_LEARN), false,
+       Status(platform::B_NAME_NOT_FOUND, "signature_app not found")},
+      {"no owner, no learning_rate", without({FIELD_SIGNATURE_APP, FIELD_LEARNING_RATE}), false,
+       Status(platform::B_NAME_NOT_FOUND, "signature_app not found")},
+      {"no learning_rate, no momentum_term",
+       without({FIELD_LEARNING_RATE, FIELD_MOMENTUM_TERM}), true,
+       Status(B_BAD_VALUE, ERR_LEARNING_RATE)},
+      {"no momentum_term, no tolerance", without({FIELD_MOMENTUM_TERM, FIELD_TOLERANCE}), true,
+       Status(B_BAD_VALUE, ERR_MOMENTUM_TERM)},
+      {"no tolerance, no layers", without({FIELD_TOLERANCE, FIELD_NEURONS_IN_LAYER}), true,
+       Status(B_BAD_VALUE, ERR_TOLERANCE)},
+      {"no layers, no input_values", without({FIELD_NEURONS_IN_LAYER, FIELD_INPUT_VALUES}), true,
+       Status(B_BAD_VALUE, ERR_LAYERS)},
+      {"no input_values, no output_values", without({FIELD_INPUT_VALUES, FIELD_OUTPUT_VALUES}),
+       true, Status(B_BAD_VALUE, ERR_INPUT_VALUES)},
+      {"no output_values", without({FIELD_OUTPUT_VALUES}), true,
+       Status(B_BAD_VALUE, ERR_OUTPUT_VALUES)},
+      {"input_values of int32, and a refused shape", int32Inputs, true, kRefusedShape},
+      {"input_values of int32", int32Inputs, false, Status(B_BAD_VALUE, ERR_VECTOR_TYPE)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int checks = 0;
+    const LearnShapeCheck check = [&](const LearnRequest& shape, int32_t patterns) {
+      ++checks;
+      EXPECT_EQ(patterns, 2);
+      EXPECT_EQ(shape.layers, TwoPatterns().layers);
+      EXPECT_TRUE(shape.inputs.empty() && shape.outputs.empty()) << "no vector read yet";
+      return c.refuseShape ? kRefusedShape : Status();
+    };
+    EXPECT_EQ(DecodeLearnRequest(c.message, check).status(), c.expected);
+  }
 }
 
 TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaults) {
@@ -82,36 +131,76 @@ TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaul
   sent.generation = -2;
   sent.inputs = {{0.5, 0.25}, {1.0, 2.0}};
   Message message;
-  ASSERT_EQ(EncodeThinkRequest(sent, &message), B_OK);
+  ASSERT_TRUE(EncodeThinkRequest(sent, &message).ok());
   EXPECT_EQ(message.FieldName(0), FIELD_SIGNATURE_APP);
   EXPECT_EQ(message.FieldName(1), FIELD_SIGNATURE_APP_CLIENT);
   EXPECT_EQ(message.FieldName(2), FIELD_GENERATION);
   EXPECT_EQ(message.FieldName(3), FIELD_INPUT_VALUES);
 
-  ThinkRequest read;
-  ASSERT_TRUE(DecodeThinkAddress(message, &read));
-  EXPECT_EQ(read.owner, sent.owner);
-  EXPECT_EQ(read.Target(), SCRIBIO_SIG);
-  EXPECT_EQ(read.generation, -2);
-  ASSERT_EQ(CountThinkInputs(message), 2);
-  std::vector<double> values;
-  ASSERT_EQ(DecodeThinkInput(message, 1, 2, &values), nullptr);
-  EXPECT_EQ(values, sent.inputs[1]);
-  EXPECT_STREQ(DecodeThinkInput(message, 1, 3, &values), ERR_THINK_VECTOR_TOO_SHORT);
-  EXPECT_STREQ(DecodeThinkInput(message, 2, 2, &values), ERR_THINK_INPUT_VALUES);
+  Result<ThinkRequest> read = DecodeThinkRequest(message);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->owner, sent.owner);
+  EXPECT_EQ(read->Target(), SCRIBIO_SIG);
+  EXPECT_EQ(read->generation, -2);
+  EXPECT_EQ(read->inputs, sent.inputs);
+  EXPECT_TRUE(CheckThinkInputs(*read).ok());
+  EXPECT_TRUE(CheckThinkInputWidth(read->inputs[1], 2).ok());
+  EXPECT_EQ(CheckThinkInputWidth(read->inputs[1], 3),
+            Status(B_BAD_VALUE, ERR_THINK_VECTOR_TOO_SHORT));
 
   ThinkRequest trainer;
   trainer.owner = CLAVITO_SIG;
   trainer.generation.reset();
   trainer.inputs = {{0.5}};
-  ASSERT_EQ(EncodeThinkRequest(trainer, &message), B_OK);
+  ASSERT_TRUE(EncodeThinkRequest(trainer, &message).ok());
   EXPECT_FALSE(message.HasField(FIELD_SIGNATURE_APP_CLIENT));
   EXPECT_FALSE(message.HasField(FIELD_GENERATION));
-  ASSERT_TRUE(DecodeThinkAddress(message, &read));
-  EXPECT_EQ(read.Target(), CLAVITO_SIG) << "no receiver: the owner";
-  EXPECT_EQ(read.generation, 0) << "no generation: the newest";
-  EXPECT_FALSE(DecodeThinkAddress(Message(MSG_THINK), &read)) << "no owner";
-  EXPECT_EQ(CountThinkInputs(Message(MSG_THINK)), std::nullopt);
+  read = DecodeThinkRequest(message);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->Target(), CLAVITO_SIG) << "no receiver: the owner";
+  EXPECT_EQ(read->generation, 0) << "no generation: the newest";
+  EXPECT_EQ(DecodeThinkRequest(Message(MSG_THINK)).status().code(), platform::B_NAME_NOT_FOUND)
+      << "no owner";
+}
+
+// A 'thin' whose vectors cannot be read still decodes its address: the server answers it
+// only after looking up the owner's network.
+TEST(ThinkRequestCodec, VectorsThatCannotBeReadLeaveTheAddressAndARefusalForLater) {
+  Message noInputs(MSG_THINK);
+  noInputs.AddString(FIELD_SIGNATURE_APP, CLAVITO_SIG);
+  noInputs.AddInt32(FIELD_GENERATION, -1);
+  Message int32Inputs = noInputs;
+  int32Inputs.AddInt32(FIELD_INPUT_VALUES, 1);
+  for (const Message& message : {noInputs, int32Inputs}) {
+    const Result<ThinkRequest> read = DecodeThinkRequest(message);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read->owner, CLAVITO_SIG);
+    EXPECT_EQ(read->generation, -1);
+    EXPECT_TRUE(read->inputs.empty());
+    EXPECT_EQ(CheckThinkInputs(*read), Status(B_BAD_VALUE, ERR_THINK_INPUT_VALUES));
+  }
+}
+
+TEST(ThinkRequestCodec, EveryVectorIsDecodedWholeWhateverItsLength) {
+  // Items of a variable-size field, as any client may send them.
+  Message thin(MSG_THINK);
+  thin.AddString(FIELD_SIGNATURE_APP, CLAVITO_SIG);
+  const std::vector<std::vector<double>> sent = {{0.1, 0.2, 0.3}, {0.4}, {0.5, 0.6}};
+  for (const std::vector<double>& vector : sent) {
+    ASSERT_EQ(thin.AddData(FIELD_INPUT_VALUES, platform::B_DOUBLE_TYPE, vector.data(),
+                           vector.size() * sizeof(double), false),
+              B_OK);
+  }
+  const Result<ThinkRequest> read = DecodeThinkRequest(thin);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->inputs.ToVectors(), sent);
+  EXPECT_FALSE(read->inputs.OfOneLength());
+  EXPECT_EQ(CheckThinkInputWidth(read->inputs[1], 2),
+            Status(B_BAD_VALUE, ERR_THINK_VECTOR_TOO_SHORT));
+  Message untouched(MSG_LEARN);
+  EXPECT_EQ(EncodeThinkRequest(*read, &untouched).code(), B_BAD_VALUE)
+      << "a client's vectors share their length";
+  EXPECT_EQ(untouched.what, MSG_LEARN);
 }
 
 TEST(ThinkAnswerCodec, TheWrittenAnswerIsReadBackVectorByVector) {
@@ -129,8 +218,8 @@ TEST(ThinkAnswerCodec, TheWrittenAnswerIsReadBackVectorByVector) {
   EXPECT_EQ(youSend, 0.4);
 
   auto read = DecodeThinkAnswer(answer, 2);
-  ASSERT_TRUE(std::holds_alternative<ThinkAnswer>(read)) << std::get<std::string>(read);
-  const ThinkAnswer& thought = std::get<ThinkAnswer>(read);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  const ThinkAnswer& thought = *read;
   EXPECT_EQ(thought.inputCount, 2);
   EXPECT_EQ(thought.outputCount, 2);
   EXPECT_EQ(thought.outputs, (std::vector<std::vector<double>>{{0.9, 0.8}, {0.7, 0.6}}));
@@ -168,45 +257,36 @@ TEST(ThinkAnswerCodec, AnAnswerEchoesOnlyTheVectorsItsRequestSent) {
   EXPECT_FALSE(EchoesInputs(noEcho, two)) << "an answer without \"YouSend\"";
 }
 
-TEST(ThinkRequestCodec, ThinkVectorsGivesEveryVectorWhole) {
-  ThinkRequest request;
-  request.owner = "application/x-vnd.test";
-  request.inputs = {{0.1, 0.2, 0.3}, {0.4, 0.5, 0.6}};
-  Message thin;
-  ASSERT_EQ(EncodeThinkRequest(request, &thin), B_OK);
-  EXPECT_EQ(ThinkVectors(thin), request.inputs);
-  EXPECT_TRUE(ThinkVectors(Message(MSG_THINK)).empty());
-}
-
 TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   Message thin;
-  ASSERT_EQ(EncodeTrainerThink(std::string("application/x-vnd.receiver"), {0.8, 1.2}, &thin), B_OK);
-  ThinkRequest read;
-  ASSERT_TRUE(DecodeThinkAddress(thin, &read));
-  EXPECT_EQ(read.owner, CLAVITO_SIG);
-  EXPECT_EQ(read.receiver, std::optional<std::string>("application/x-vnd.receiver"));
-  EXPECT_EQ(read.generation, 0);
-  EXPECT_EQ(ThinkVectors(thin), (std::vector<std::vector<double>>{{0.8, 1.2}}));
+  ASSERT_TRUE(EncodeTrainerThink(std::string("application/x-vnd.receiver"), {0.8, 1.2}, &thin).ok());
+  Result<ThinkRequest> read = DecodeThinkRequest(thin);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read->owner, CLAVITO_SIG);
+  EXPECT_EQ(read->receiver, std::optional<std::string>("application/x-vnd.receiver"));
+  EXPECT_EQ(read->generation, 0);
+  EXPECT_EQ(read->inputs.ToVectors(), (std::vector<std::vector<double>>{{0.8, 1.2}}));
   Message own;
-  ASSERT_EQ(EncodeTrainerThink(std::nullopt, {0.5}, &own), B_OK);
-  ASSERT_TRUE(DecodeThinkAddress(own, &read));
-  EXPECT_FALSE(read.receiver.has_value()) << "the trainer's own test names no receiver";
+  ASSERT_TRUE(EncodeTrainerThink(std::nullopt, {0.5}, &own).ok());
+  read = DecodeThinkRequest(own);
+  ASSERT_TRUE(read.ok());
+  EXPECT_FALSE(read->receiver.has_value()) << "the trainer's own test names no receiver";
   Message untouched(MSG_THINK);
-  EXPECT_EQ(EncodeTrainerThink(std::nullopt, {}, &untouched), B_BAD_VALUE);
+  EXPECT_EQ(EncodeTrainerThink(std::nullopt, {}, &untouched).code(), B_BAD_VALUE);
   EXPECT_EQ(untouched.CountFields(), 0);
 
   Message less;
-  ASSERT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less), B_OK);
-  LearnRequest learning;
-  int32_t patterns = 0;
-  ASSERT_EQ(DecodeLearnParameters(less, &learning, &patterns), nullptr);
-  EXPECT_EQ(learning.learning_rate, 0.45);
-  EXPECT_EQ(learning.momentum_term, 0.9);
-  EXPECT_EQ(learning.tolerance, 0.01);
-  EXPECT_EQ(RequestOwner(less), std::optional<std::string>(CLAVITO_SIG));
-  EXPECT_EQ(patterns, 2);
+  ASSERT_TRUE(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less).ok());
+  const Result<LearnRequest> learning = DecodeLearnRequest(less);
+  ASSERT_TRUE(learning.ok()) << learning.status().message();
+  EXPECT_EQ(learning->learning_rate, 0.45);
+  EXPECT_EQ(learning->momentum_term, 0.9);
+  EXPECT_EQ(learning->tolerance, 0.01);
+  EXPECT_EQ(learning->owner, CLAVITO_SIG);
+  EXPECT_EQ(learning->inputs.size(), 2u);
   Message refused(MSG_LEARN);
-  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}, &refused), B_BAD_VALUE)
+  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}, &refused).code(),
+            B_BAD_VALUE)
       << "vectors of one field differ in length";
   EXPECT_EQ(refused.CountFields(), 0);
 }

@@ -28,6 +28,23 @@ TEST_F(ServerTest, AThinkingRequestWhoseAnswerCannotTravelGetsBokoAtOnce) {
   EXPECT_EQ(Doubles(fits, protocol::FIELD_I_THINK).size(), size_t(10 * kOutputs));
 }
 
+// The answer's size is checked before the width of the vectors: vectors too short for the
+// network, in a request whose answer could not travel, get the answer's text.
+TEST_F(ServerTest, AnAnswerThatCannotTravelIsRefusedBeforeTheWidthOfItsVectors) {
+  Peer& owner = StartPeer(kOwnerA);
+  constexpr int kOutputs = 2000;
+  LearnParameters onePass;
+  onePass.tolerance = 5.0;
+  const std::vector<Pattern> patterns = {{{0.25, 0.75}, Vector(kOutputs, 0.5)}};
+  ASSERT_EQ(Ask(owner, LearnRequest(kOwnerA, {2, 2, kOutputs}, patterns, onePass)).what,
+            protocol::MSG_LEARN_OK);
+
+  const std::vector<Vector> tooManyShort(2100, Vector{0.5});
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, tooManyShort))), protocol::ERR_ANSWER_TOO_BIG);
+  EXPECT_EQ(ErrorText(Ask(owner, ThinkRequest(kOwnerA, {Vector{0.5}}))),
+            protocol::ERR_THINK_VECTOR_TOO_SHORT);
+}
+
 TEST_F(ServerTest, LearnsBeyondTheRunningBoundWaitInOrderAndThinkingIsNotHeldBack) {
   Peer& owner = StartPeer(kOwnerA);
   ASSERT_EQ(Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2))).what,

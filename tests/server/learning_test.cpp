@@ -177,6 +177,27 @@ TEST_F(ServerTest, RefusedLearningRequestsGetTheirTextAndStoreNothing) {
   EXPECT_EQ(owner.PendingMessages(), 0u);
 }
 
+// However malformed the rest, a learning request that names no owner, or an owner other than
+// its sender, is answered by nobody: the reply target and the sender check come first.
+TEST_F(ServerTest, AMalformedLearningRequestOfNoOwnerOrOfAnotherProgramIsAnsweredByNobody) {
+  Peer& owner = StartPeer(kOwnerA);
+  Peer& stranger = StartPeer(kOwnerB);
+  platform::Message noOwner = LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2));
+  Remove(noOwner, protocol::FIELD_SIGNATURE_APP);
+  Remove(noOwner, protocol::FIELD_LEARNING_RATE);
+  platform::Message noRate = LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2));
+  Remove(noRate, protocol::FIELD_LEARNING_RATE);
+  ExpectAcknowledged(owner, noOwner);
+  ExpectAcknowledged(stranger, noRate);
+  // The owner's own malformed request is answered with its text, and only that one.
+  EXPECT_EQ(ErrorText(Ask(owner, noRate)), protocol::ERR_LEARNING_RATE);
+  platform::Message strangersOwn = LearnRequest(kOwnerB, {2, 2, 1}, EasyPatterns(2));
+  Remove(strangersOwn, protocol::FIELD_MOMENTUM_TERM);
+  EXPECT_EQ(ErrorText(Ask(stranger, strangersOwn)), protocol::ERR_MOMENTUM_TERM);
+  EXPECT_EQ(owner.PendingMessages(), 0u);
+  EXPECT_EQ(stranger.PendingMessages(), 0u);
+}
+
 TEST_F(ServerTest, ALearnedNetworkIsStoredPrivatelyAndAnswered) {
   Peer& owner = StartPeer(kOwnerA);
   platform::Message answer = Ask(owner, LearnRequest(kOwnerA, {2, 2, 1}, EasyPatterns(2)));

@@ -26,7 +26,7 @@ platform::Message LearnRequest(const std::string& owner, const std::vector<int32
     learning.outputs.push_back(pattern.outputs);
   }
   platform::Message request;
-  EXPECT_EQ(protocol::EncodeLearnRequest(learning, &request), platform::B_OK);
+  EXPECT_TRUE(protocol::EncodeLearnRequest(learning, &request).ok());
   return request;
 }
 
@@ -61,7 +61,7 @@ platform::Message ThinkRequest(const std::string& owner, const std::vector<Vecto
   thinking.generation = generation;
   thinking.inputs = vectors;
   platform::Message request;
-  EXPECT_EQ(protocol::EncodeThinkRequest(thinking, &request), platform::B_OK);
+  EXPECT_TRUE(protocol::EncodeThinkRequest(thinking, &request).ok());
   return request;
 }
 

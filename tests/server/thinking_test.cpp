@@ -117,6 +117,8 @@ TEST_F(ServerTest, RefusedThinkingRequestsGetTheirText) {
   strangerNoInputs.AddString(protocol::FIELD_SIGNATURE_APP, kOwnerB);
   platform::Message int32Inputs = noInputs;
   int32Inputs.AddInt32(protocol::FIELD_INPUT_VALUES, 1);
+  platform::Message strangerInt32Inputs = strangerNoInputs;
+  strangerInt32Inputs.AddInt32(protocol::FIELD_INPUT_VALUES, 1);
   // Items of different sizes: the first one long enough, the second one double short.
   platform::Message secondShort = noInputs;
   const double longItem[2] = {0.5, 0.5};
@@ -135,6 +137,8 @@ TEST_F(ServerTest, RefusedThinkingRequestsGetTheirText) {
       {"an owner that never learned", &stranger, ThinkRequest(kOwnerB, {{0.5, 0.5}}),
        protocol::ERR_ENTRY_NOT_FOUND},
       {"no input_values for an owner that never learned", &stranger, strangerNoInputs,
+       protocol::ERR_ENTRY_NOT_FOUND},
+      {"input_values of int32 for an owner that never learned", &stranger, strangerInt32Inputs,
        protocol::ERR_ENTRY_NOT_FOUND},
       {"generation 1", &owner, ThinkRequest(kOwnerA, {{0.5, 0.5}}, std::nullopt, 1),
        protocol::ERR_ENTRY_NOT_FOUND},

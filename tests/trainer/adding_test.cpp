@@ -63,12 +63,11 @@ TEST_F(AddingTest, TheWorkedExampleGivesTheFirstFeatures) {
     EXPECT_EQ(std::vector<int32_t>(row.begin(), row.begin() + 5),
               (std::vector<int32_t>{80000, 90000, 70000, 70000, -10000}));
     // The network receives them divided by 100 000.
-    protocol::LearnRequest request;
-    int32_t patterns = 0;
     platform::Message less;
     ASSERT_EQ(trainer::BuildLearnRequest(Book(), 17, &less), platform::B_OK);
-    ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
-    ASSERT_EQ(protocol::DecodeLearnPatterns(less, patterns, &request), nullptr);
+    const auto decoded = protocol::DecodeLearnRequest(less);
+    ASSERT_TRUE(decoded.ok()) << decoded.status().message();
+    const protocol::LearnRequest& request = *decoded;
     EXPECT_EQ(std::vector<double>(request.inputs[0].begin(), request.inputs[0].begin() + 5),
               (std::vector<double>{0.8, 0.9, 0.7, 0.7, -0.1}));
   });

@@ -32,16 +32,15 @@ TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm
                                          View().State().nombre_neurones_entree, &less),
               platform::B_OK);
     EXPECT_EQ(less.what, protocol::MSG_LEARN);
-    protocol::LearnRequest request;
-    int32_t patterns = 0;
-    ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
+    const auto decoded = protocol::DecodeLearnRequest(less);
+    ASSERT_TRUE(decoded.ok()) << decoded.status().message();
+    const protocol::LearnRequest& request = *decoded;
     EXPECT_EQ(request.learning_rate, 0.45);
     EXPECT_EQ(request.momentum_term, 0.9);
     EXPECT_EQ(request.tolerance, 0.01);
-    EXPECT_EQ(protocol::RequestOwner(less), std::optional<std::string>(protocol::CLAVITO_SIG));
+    EXPECT_EQ(request.owner, protocol::CLAVITO_SIG);
     EXPECT_EQ(request.layers, (std::vector<int32_t>{17, 8, 1}));
-    ASSERT_EQ(patterns, 5);
-    ASSERT_EQ(protocol::DecodeLearnPatterns(less, patterns, &request), nullptr);
+    ASSERT_EQ(request.inputs.size(), 5u);
     platform::type_code type = 0;
     int32_t items = 0;
     ASSERT_EQ(less.GetInfo(protocol::FIELD_INPUT_VALUES, &type, &items), platform::B_OK);
@@ -68,11 +67,9 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
     AddWord(typing::word1, Rhythm{85, 100});
     platform::Message less;
     ASSERT_EQ(trainer::BuildLearnRequest(View().State().book, 17, &less), platform::B_OK);
-    protocol::LearnRequest request;
-    int32_t patterns = 0;
-    ASSERT_EQ(protocol::DecodeLearnParameters(less, &request, &patterns), nullptr);
-    ASSERT_EQ(protocol::DecodeLearnPatterns(less, patterns, &request), nullptr);
-    EXPECT_EQ(request.inputs.at(0).at(0), 0.85);
+    const auto decoded = protocol::DecodeLearnRequest(less);
+    ASSERT_TRUE(decoded.ok()) << decoded.status().message();
+    EXPECT_EQ(decoded->inputs.at(0).at(0), 0.85);
   });
 }
 
