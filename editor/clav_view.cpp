@@ -126,8 +126,9 @@ void ClavView::AddPattern() {
 
 void ClavView::Show(const LoginShow& show) {
   using Kind = LoginShow::Kind;
-  if (show.kind == Kind::kNothing) return;
-  checking_ = false;
+  // A typing that was not sent leaves the login where it was (still before the presence
+  // check, perhaps); every other step moves it on.
+  if (show.kind != Kind::kRefuseTyping && show.kind != Kind::kTypingTaken) checking_ = false;
   switch (show.kind) {
     case Kind::kNothing:
       return;
