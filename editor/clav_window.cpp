@@ -48,10 +48,10 @@ std::array<BoxLine, 7> BoxLines() {
 
 }  // namespace
 
-ClavWindow::ClavWindow(const std::string& title, LoginJudge* judge)
+ClavWindow::ClavWindow(const std::string& title, LoginAttempt* attempt)
     : Window(Rect{200, 200, 410, 400}, title, B_MODAL_WINDOW,
              B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {
-  view_ = AddChild(std::make_unique<ClavView>(Bounds(), "ClavView", judge));
+  view_ = AddChild(std::make_unique<ClavView>(Bounds(), "ClavView", attempt));
   Box* box = AddChild(std::make_unique<Box>(Rect{6, 90, 205, 190}, ""));
   Font font;
   bool first = true;
@@ -84,12 +84,6 @@ void ClavWindow::MessageReceived(Message& message) {
   switch (message.what) {
     case typing::MSG_TEST_PHASE:
       CheckNetwork();
-      return;
-    case typing::MSG_SET_STEPS:
-      if (view_->State() != LoginState::kLockedOut) view_->Reset();
-      return;
-    case MSG_ANOTHER_TYPING:
-      if (view_->State() != LoginState::kLockedOut) view_->AskAnotherTyping();
       return;
     case MSG_LOCK_OUT: {
       int64_t ms = kLockOutMs;

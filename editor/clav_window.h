@@ -13,12 +13,12 @@ namespace editor {
 
 class ClavWindow : public platform::gui::Window {
  public:
-  // `judge` (not owned, not null) is handed to the login view.
-  ClavWindow(const std::string& title, LoginJudge* judge);
+  // `attempt` (not owned, not null) is handed to the login view.
+  ClavWindow(const std::string& title, LoginAttempt* attempt);
   ~ClavWindow() override;
 
-  // 'kTHO': the presence check; 'kSTP': ready for a new attempt (not while locked out);
-  // MSG_LOCK_OUT: too many refusals, no tries for kLockOutMs.
+  // 'kTHO': the presence check; MSG_LOCK_OUT: a lock-out begun in an earlier run goes on
+  // (int64 "ms", at most kLockOutMs).
   void MessageReceived(platform::Message& message) override;
   // Asks the application to quit, and agrees.
   bool QuitRequested() override;

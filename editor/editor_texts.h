@@ -51,7 +51,7 @@ inline constexpr uint32_t MSG_LOGIN_TIMEOUT = FourCC("kTMO");     // int32 "atte
 inline constexpr uint32_t MSG_SERVER_OWNER = FourCC("kSRV");      // the server's name changed
 inline constexpr uint32_t MSG_LOCK_OUT = FourCC("kLCK");          // too many refusals in a row
 inline constexpr uint32_t MSG_LOCK_OVER = FourCC("kLCO");         // int32 "lock": it has ended
-inline constexpr uint32_t MSG_ANOTHER_TYPING = FourCC("kMOR");    // the login needs one more typing
+inline constexpr uint32_t MSG_LOGIN_GRANTED = FourCC("kGRT");     // bool "relearn": open a document
 
 // ---- Menus and the window registry --------------------------------------------------------
 inline constexpr uint32_t MENU_NEW = FourCC("MFnw");

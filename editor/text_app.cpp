@@ -5,16 +5,13 @@
 
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
-#include "editor/login_decision.h"
 #include "editor/relearn_request.h"
 #include "editor/text_window.h"
 #include "platform/gui/alert.h"
 #include "platform/bus/roster.h"
-#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/gui/lancement_app.h"
 #include "typing/recognition_choice.h"
-#include "typing/window_codes.h"
 
 namespace editor {
 
@@ -25,8 +22,7 @@ TextApp::TextApp() : TextApp(typing::CurrentProfilePath(), LoginThrottle::Defaul
 
 TextApp::TextApp(std::string profile_path, std::string tries_path)
     : WindowApplication(protocol::SCRIBIO_SIG),
-      judge_(std::move(profile_path)),
-      throttle_(std::move(tries_path)),
+      attempt_(std::move(profile_path), std::move(tries_path)),
       trainer_program_(platform::roster::FindProgram("clavito")) {}
 
 TextApp::~TextApp() = default;
@@ -40,14 +36,8 @@ void TextApp::ReadyToRun() {
     return;
   }
   open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
-  login_window_ = new ClavWindow(STR_LOGIN_TITLE, &judge_);
+  login_window_ = new ClavWindow(STR_LOGIN_TITLE, &attempt_);
   login_window_->Show();
-  // A lock-out begun by an earlier run goes on: restarting the editor gives no fresh tries.
-  if (const int64_t remaining = throttle_.RemainingLockOutMs(); remaining > 0) {
-    Message lockOut(MSG_LOCK_OUT);
-    lockOut.AddInt64("ms", remaining);
-    login_window_->PostMessage(std::move(lockOut));
-  }
   if (typing::LancementApp(platform::Messenger(this), MSG_SERVER_LAUNCHED) != platform::B_OK)
     Alert(STR_ALERT_TITLE, LaunchKO, "Ok").Go();
 }
@@ -70,10 +60,11 @@ void TextApp::MessageReceived(Message& message) {
       if (open_panel_) open_panel_->Show();
       return;
     case protocol::MSG_THINK_OK:
-      DecideLogin(message);
-      return;
     case protocol::MSG_ERROR:
-      ServerError(message);
+      ForwardToLogin(message);
+      return;
+    case MSG_LOGIN_GRANTED:
+      OpenFirstDocument(message);
       return;
     case MSG_SERVER_LAUNCHED:
       ServerLaunched(message);
@@ -111,47 +102,26 @@ bool TextApp::FromRunningServer(const Message& message) {
          platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
 }
 
-void TextApp::DecideLogin(const Message& answer) {
+void TextApp::ForwardToLogin(Message& answer) {
+  // Only while the login window is open, and only from the server that owns its name now;
+  // the attempt takes only the answer of the login that waits.
   ClavWindow* login = LoginWindow();
   if (login == nullptr || !FromRunningServer(answer)) return;
-  const std::optional<Judgement> decided = judge_.Decide(answer);
-  if (!decided) {
-    // A late answer to a login given up, or a second answer: it decides nothing.
-    std::fprintf(stderr, "scribio: ignored an answer that belongs to no waiting login\n");
-    return;
-  }
-  const Judgement judgement = *decided;
-  if (judgement.another_typing) {
-    // Unsure: the same login goes on with the next word; nothing is counted yet.
-    login->PostMessage(MSG_ANOTHER_TYPING);
-    return;
-  }
-  if (judgement.verdict == LoginVerdict::kGranted) {
-    throttle_.Granted();
-    login->Quit();
-    login_window_ = nullptr;
-    access_granted_ = true;
-    new TextWindow(registry_.windowRect());
-    // The document window is open already; the relearn runs on its own.
-    if (judgement.relearn && RequestRelearn(trainer_program_) != platform::B_OK)
-      std::fprintf(stderr, "scribio: could not ask Clavito to learn your typing again\n");
-    return;
-  }
-  const bool locked = throttle_.Refused();
-  Alert(STR_ALERT_TITLE, STR_ACCESS_DENIED, "OK !").Go();
-  if (ClavWindow* still = LoginWindow())
-    still->PostMessage(locked ? MSG_LOCK_OUT : typing::MSG_SET_STEPS);
+  login->PostMessage(answer, login->View());
 }
 
-void TextApp::ServerError(const Message& error) {
-  // A job of the server failed while the login waited for it: say why, and let the user
-  // try again. The error names no request, so it ends the waiting login, whose own answer
-  // (should one still come) is then not judged; with no login waiting it is a late error
-  // of one given up.
-  if (LoginWindow() == nullptr || !FromRunningServer(error) || !judge_.Pending()) return;
-  judge_.Forget();
-  Alert(STR_ALERT_TITLE, protocol::ErrorText(error), "OK !").Go();
-  if (ClavWindow* still = LoginWindow()) still->PostMessage(typing::MSG_SET_STEPS);
+void TextApp::OpenFirstDocument(const Message& granted) {
+  ClavWindow* login = LoginWindow();
+  if (login == nullptr) return;
+  login->Quit();
+  login_window_ = nullptr;
+  access_granted_ = true;
+  new TextWindow(registry_.windowRect());
+  // The document window is open already; the relearn runs on its own.
+  bool relearn = false;
+  if (granted.FindBool("relearn", &relearn) == platform::B_OK && relearn &&
+      RequestRelearn(trainer_program_) != platform::B_OK)
+    std::fprintf(stderr, "scribio: could not ask Clavito to learn your typing again\n");
 }
 
 void TextApp::ServerLaunched(const Message& outcome) {

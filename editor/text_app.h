@@ -1,17 +1,15 @@
 #pragma once
 // TextApp: the application object of scribio. It opens the login window first, makes sure
-// the server runs, turns the server's answer to the login into access or refusal, holds the
-// open panel, opens document windows, and keeps the registry of open document windows,
-// quitting when the last one closes. The login is decided by the recogniser of the stored
-// network (LoginJudge); after an accepted login that changed the user's rows it asks for the
-// network to be learned again without waiting for it. Five refusals in a row lock the login
-// window out for 30 s.
+// the server runs, forwards the server's answers to the login window's attempt (LoginAttempt,
+// which decides the login), holds the open panel, opens the first document window once the
+// login is granted and the others after it, and keeps the registry of open document windows,
+// quitting when the last one closes. After a granted login that changed the user's rows it
+// asks for the network to be learned again without waiting for it.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "editor/login_judge.h"
-#include "editor/login_throttle.h"
+#include "editor/login_attempt.h"
 #include "editor/window_registry.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/window_application.h"
@@ -31,7 +29,7 @@ class TextApp : public platform::gui::WindowApplication {
   // The trainer's executable started for a relearn when no trainer runs (by default the one
   // installed beside this program).
   void SetTrainerProgram(std::string path) { trainer_program_ = std::move(path); }
-  const LoginThrottle& Throttle() const { return throttle_; }
+  const LoginAttempt& Login() const { return attempt_; }
 
   void ReadyToRun() override;
   void MessageReceived(platform::Message& message) override;
@@ -46,14 +44,14 @@ class TextApp : public platform::gui::WindowApplication {
  private:
   void Register(platform::Message& request);
   void Unregister();
-  void DecideLogin(const platform::Message& answer);
-  void ServerError(const platform::Message& error);
+  // A 'thok' or 'boko' of the running server goes to the login while its window is open.
+  void ForwardToLogin(platform::Message& answer);
+  void OpenFirstDocument(const platform::Message& granted);
   void ServerLaunched(const platform::Message& outcome);
   // Whether a late answer comes from the server that owns its signature now.
   static bool FromRunningServer(const platform::Message& message);
 
-  LoginJudge judge_;
-  LoginThrottle throttle_;
+  LoginAttempt attempt_;
   std::string trainer_program_;
   WindowRegistry registry_;
   ClavWindow* login_window_ = nullptr;  // owned by the window layer; see LoginWindow()

@@ -7,15 +7,24 @@
 
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
-#include "editor/login_request.h"
 #include "editor_fixture.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "typing/features.h"
 
 namespace editor_test {
 namespace {
 
 namespace fs = std::filesystem;
 using DecisionTest = EditorOnBus;
+
+// A 'thin' as the editor's plain login sends it: the trainer's network run on `features`, the
+// answer going to the editor.
+platform::status_t LoginRequest(std::span<const int32_t> features, platform::Message* thin) {
+  return protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG),
+                                      typing::ToNetworkInput(features), thin)
+      .code();
+}
 
 TEST_F(DecisionTest, AnAnswerFromAnotherProgramChangesNothing) {
   RunApp([this] {
@@ -39,7 +48,7 @@ TEST_F(DecisionTest, ASecondAnswerAfterAGrantedLoginChangesNothing) {
     // The running server answers this program once more.
     std::vector<int32_t> features(17, 9000);
     platform::Message thin;
-    ASSERT_EQ(editor::EncodeLoginRequest(features, &thin), platform::B_OK);
+    ASSERT_EQ(LoginRequest(features, &thin), platform::B_OK);
     ASSERT_EQ(platform::Messenger(protocol::COGITRON_SIG)
                   .SendMessageAsync(thin, platform::Messenger(static_cast<platform::Looper*>(app_.get())), platform::FourCC("tACK")),
               platform::B_OK);
@@ -63,7 +72,7 @@ TEST_F(DecisionTest, AnAnswerToNoWaitingLoginGrantsNothing) {
     // Another program asks the server to run the user's typing for the editor: the answer
     // would grant, but no login of the editor waits for it.
     platform::Message thin;
-    ASSERT_EQ(editor::EncodeLoginRequest(FeaturesOf(UserRhythm()), &thin), platform::B_OK);
+    ASSERT_EQ(LoginRequest(FeaturesOf(UserRhythm()), &thin), platform::B_OK);
     ASSERT_EQ(platform::Messenger(protocol::COGITRON_SIG)
                   .SendMessageAsync(thin, platform::Messenger(static_cast<platform::Looper*>(app_.get())),
                                     platform::FourCC("tACK")),
@@ -73,7 +82,7 @@ TEST_F(DecisionTest, AnAnswerToNoWaitingLoginGrantsNothing) {
     EXPECT_FALSE(app_->AccessGranted());
     EXPECT_NE(app_->LoginWindow(), nullptr);
     EXPECT_TRUE(alerts_.seen.empty());
-    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 0);
+    EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 0);
   });
 }
 
@@ -96,7 +105,7 @@ TEST_F(DecisionTest, TheLateAnswerOfALoginGivenUpDoesNotDecideTheNextLogin) {
     Drain();
     EXPECT_FALSE(app_->AccessGranted());
     EXPECT_EQ(alerts_.seen.back().text, editor::STR_ACCESS_DENIED);
-    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 1);
+    EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 1);
   });
   ::kill(server, SIGCONT);
 }

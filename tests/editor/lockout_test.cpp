@@ -48,7 +48,7 @@ TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
     platform::Messenger(view).SendMessage(over);
     ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
     EXPECT_TRUE(view->WordField()->IsEnabled());
-    EXPECT_EQ(app_->Throttle().RefusalsInARow(), 0);
+    EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 0);
     TypeWord("pinecrest", UserRhythm());
     PressLogin();
     EXPECT_TRUE(Until([this] { return app_->AccessGranted(); }));

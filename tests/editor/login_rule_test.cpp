@@ -2,9 +2,10 @@
 // profile only when it was enrolled for that network, the plain rule otherwise.
 #include <QTemporaryDir>
 
-#include "editor/login_judge.h"
+#include "editor/login_attempt.h"
 #include "editor_fixture.h"
 #include "protocol/codec.h"
+#include "typed_word.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
@@ -38,10 +39,13 @@ TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwor
   }
 
   const recognition::TypingRow row = RowOf(UserRhythm());
-  editor::LoginJudge judge(path);
   platform::Message thin;
-  ASSERT_EQ(judge.Prepare(row, &thin), platform::B_OK);
-  EXPECT_EQ(judge.Adaptive(), GetParam().adaptive);
+  editor::LoginAttempt attempt(path, {}, [&thin](const platform::Message& request) {
+    thin = request;
+    return platform::B_OK;
+  });
+  ASSERT_EQ(attempt.Typed("riverbend", CaptureOf(row)).kind, editor::LoginShow::Kind::kSent);
+  EXPECT_EQ(attempt.Adaptive(), GetParam().adaptive);
 
   const auto decoded = protocol::DecodeThinkRequest(thin);
   ASSERT_TRUE(decoded.ok());

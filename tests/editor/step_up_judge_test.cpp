@@ -1,13 +1,18 @@
-// An adaptive login is a step-up login: a typing that leaves the judge unsure asks for one
-// more, the same login goes on with it, and it is granted or refused once, after two or three
-// typings, by the running mean of the typings' margins above the threshold.
+// An adaptive login is a step-up login: a typing that leaves the attempt unsure asks for the
+// next practice word, the same login goes on with it, and it is granted or refused once, after
+// two or three typings, by the running mean of the typings' margins above the threshold; it
+// counts once toward the lock-out, after its last typing.
 #include <QTemporaryDir>
 
 #include <cmath>
 
-#include "editor/login_judge.h"
+#include "editor/editor_texts.h"
+#include "editor/login_attempt.h"
 #include "editor_fixture.h"
 #include "protocol/codec.h"
+#include "typed_word.h"
+#include "typing/practice_words.h"
+#include "typing/step_up_text.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
@@ -18,7 +23,7 @@ namespace {
 struct StepUpCase {
   const char* name;
   std::vector<double> margins;  // score − threshold of each typing
-  editor::LoginVerdict verdict;  // after the last
+  bool granted;  // after the last
 };
 
 class StepUpJudgeTest : public EditorOnBus, public ::testing::WithParamInterface<StepUpCase> {};
@@ -39,11 +44,23 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
 
   const recognition::TypingRow row = RowOf(UserRhythm());
   const double similarity = recognition::Similarity(row, profile.figures);
-  editor::LoginJudge judge(path);
+  platform::Message thin;
+  editor::LoginAttempt attempt(path, {}, [&thin](const platform::Message& request) {
+    thin = request;
+    return platform::B_OK;
+  });
+  using Kind = editor::LoginShow::Kind;
   const std::vector<double>& margins = GetParam().margins;
+  std::string word = "riverbend";
   for (std::size_t k = 0; k < margins.size(); ++k) {
-    platform::Message thin;
-    ASSERT_EQ(judge.Prepare(row, &thin), platform::B_OK);
+    if (k > 0) {
+      // Only the word asked for is taken.
+      const editor::LoginShow other =
+          attempt.Typed(typing::NextPracticeWord(word), CaptureOf(row));
+      EXPECT_EQ(other.kind, Kind::kRefuseTyping);
+      EXPECT_EQ(other.alert, typing::AnotherTypingText(word));
+    }
+    ASSERT_EQ(attempt.Typed(word, CaptureOf(row)).kind, Kind::kSent);
     const auto decoded = protocol::DecodeThinkRequest(thin);
     ASSERT_TRUE(decoded.ok());
     ASSERT_EQ(decoded->inputs.size(), 1u);
@@ -55,22 +72,25 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
     const double output[] = {score * score / similarity};
     protocol::ThinkAnswerWriter answer(recognition::kAdaptiveInputCount, 1);
     answer.Add(sent, output);
-    const std::optional<editor::Judgement> judgement = judge.Decide(answer.Finish());
-    ASSERT_TRUE(judgement.has_value()) << "typing " << k + 1;
+    const editor::LoginShow show = attempt.Answer(answer.Finish());
     const bool last = k + 1 == margins.size();
-    EXPECT_EQ(judgement->another_typing, !last) << "typing " << k + 1;
-    EXPECT_EQ(judge.SteppingUp(), !last);
-    if (last) EXPECT_EQ(judgement->verdict, GetParam().verdict);
+    const Kind decided = GetParam().granted ? Kind::kGranted : Kind::kEnded;
+    EXPECT_EQ(show.kind, last ? decided : Kind::kAnotherTyping) << "typing " << k + 1;
+    EXPECT_EQ(attempt.SteppingUp(), !last);
+    word = typing::NextPracticeWord(word);
+    EXPECT_EQ(attempt.AskedWord(), last ? "" : word);
+    // One login, one count: nothing before its last typing, one refusal at most.
+    EXPECT_EQ(attempt.Throttle().RefusalsInARow(), last && !GetParam().granted ? 1 : 0);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Logins, StepUpJudgeTest,
     ::testing::Values(
-        StepUpCase{"GrantedByTwo", {-0.10, 0.12}, editor::LoginVerdict::kGranted},
-        StepUpCase{"RefusedByTwo", {-0.20, -0.35}, editor::LoginVerdict::kRefused},
-        StepUpCase{"GrantedByThree", {-0.20, -0.02, 0.10}, editor::LoginVerdict::kGranted},
-        StepUpCase{"RefusedByThree", {-0.20, -0.02, -0.05}, editor::LoginVerdict::kRefused}),
+        StepUpCase{"GrantedByTwo", {-0.10, 0.12}, true},
+        StepUpCase{"RefusedByTwo", {-0.20, -0.35}, false},
+        StepUpCase{"GrantedByThree", {-0.20, -0.02, 0.10}, true},
+        StepUpCase{"RefusedByThree", {-0.20, -0.02, -0.05}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,10 +3,11 @@
 // login window open and the fifth locks it out.
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
-#include "editor/login_judge.h"
+#include "editor/login_attempt.h"
 #include "editor_fixture.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "typed_word.h"
 #include "typing/practice_words.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/step_up_login.h"
@@ -26,9 +27,12 @@ class StepUpLockOutTest : public EditorOnBus {
   static double ScoreOf(const std::string& profile_path, const recognition::TypingRow& row) {
     recognition::RecognitionProfile profile;
     EXPECT_EQ(recognition::LoadProfile(profile_path, &profile), platform::B_OK);
-    editor::LoginJudge judge(profile_path);
     platform::Message thin;
-    EXPECT_EQ(judge.Prepare(row, &thin), platform::B_OK);
+    editor::LoginAttempt attempt(profile_path, {}, [&thin](const platform::Message& request) {
+      thin = request;
+      return platform::B_OK;
+    });
+    EXPECT_EQ(attempt.Typed("riverbend", CaptureOf(row)).kind, editor::LoginShow::Kind::kSent);
     server_test::Peer login(protocol::SCRIBIO_SIG);
     EXPECT_TRUE(login.Start());
     const auto reply = login.Send(thin);
@@ -74,13 +78,13 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
           ASSERT_TRUE(Until([&] {
             return view->State() == editor::LoginState::kReady && view->AskedWord() == word;
           }));
-          EXPECT_EQ(app_->Throttle().RefusalsInARow(), login - 1);
+          EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login - 1);
         }
       }
       ASSERT_TRUE(Until([&] { return alerts_.seen.size() >= size_t(login); }));
       if (login < editor::kMaxRefusalsInARow) {
         ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
-        EXPECT_EQ(app_->Throttle().RefusalsInARow(), login);
+        EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login);
         EXPECT_TRUE(view->AskedWord().empty());
       }
     }

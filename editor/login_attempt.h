@@ -1,0 +1,157 @@
+#pragma once
+// LoginAttempt: the editor's login, from the typed word to the lock-out count, in one place.
+// For each typing it checks the word, prepares the thinking request by the recogniser of the
+// stored network, sends it (typing::ServerSend: starting the server by its signature when
+// nobody owns its name), follows its acknowledgement, and while the answer is awaited watches
+// the server's name and a 30 s bound. The answer decides only when it echoes the very vectors
+// this login sent ("YouSend"), and only once; a login given up (no acknowledgement, no answer
+// in time, the server gone, the server's error, a lock-out) is forgotten, so its late answer
+// decides nothing.
+//
+// The recogniser is chosen once per login, at its first typing: the adaptive one when the
+// user's profile belongs to the stored network (typing::ChooseRecognition), the plain rule
+// otherwise. An adaptive login is a step-up login (recognition::StepUpSession): while it is
+// unsure it asks for the next practice word, and each further typing joins the same login as
+// long as the stored network is still the one it began with. A login is granted or refused
+// once however many typings it took, and counts once toward the lock-out (LoginThrottle).
+// After a granted adaptive login its typings may join the user's rows; the profile is then
+// saved and the network should be learned again.
+//
+// The login view hands the attempt its typings and the messages the attempt asked to get back
+// (the send's outcome, a launch outcome, the server's name changes, the timeouts), the
+// application forwards it the server's answers; each step says what the window shows.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/login_throttle.h"
+#include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
+#include "platform/core/message.h"
+#include "platform/core/result.h"
+#include "typing/gui/server_send.h"
+#include "typing/key_capture.h"
+#include "typing/recognition/step_up_session.h"
+#include "typing/recognition/typing_row.h"
+
+namespace editor {
+
+// How long the login waits for the server's answer after the acknowledgement.
+inline constexpr int kAnswerTimeoutMs = 30000;
+
+enum class LoginState {
+  kChecking,  // the presence check has not run yet (the view's own state)
+  kReady,     // the user may type
+  kSending,   // the request is on its way, its acknowledgement awaited
+  kWaiting,   // acknowledged: the answer comes to the application
+  kLockedOut, // too many refusals in a row: no tries until the lock-out ends
+};
+
+// What the login window does after a step of the attempt.
+struct LoginShow {
+  enum class Kind {
+    kNothing,        // nothing changes
+    kRefuseTyping,   // the typing is not taken: `alert`, then the field is emptied
+    kTypingTaken,    // the typing was taken but nothing is sent: the field is emptied, `alert`
+    kSent,           // the request is out: the field is emptied and off, "Close" stays on
+    kSendFailed,     // no acknowledgement: Ready at once (the field keeps its focus), `alert`
+    kGivenUp,        // the wait ended without an answer: Ready, then `alert`
+    kEnded,          // a refusal or the server's error: `alert` ("OK !"), then Ready
+    kAnotherTyping,  // unsure: Ready, and the instruction names AskedWord()
+    kLocksOut,       // a refusal that locks out: `alert` ("OK !"), then LockOut and its alert
+    kGranted,        // the first document opens
+    kReady,          // a lock-out ended: Ready
+  };
+  Kind kind = Kind::kNothing;
+  std::string alert;
+  bool relearn = false;  // kGranted: the user's rows changed and were saved
+};
+
+class LoginAttempt {
+ public:
+  // Hands one 'thin' to the server; B_OK when its outcome follows as MSG_THINK_SENT (a seam
+  // for tests: by default typing::ServerSend to the view).
+  using SendRequest = std::function<platform::status_t(const platform::Message& thin)>;
+
+  // `profile_path`: the user's profile file (empty: the plain recogniser only); `tries_path`
+  // keeps the count of refused logins across runs (empty: this run only).
+  explicit LoginAttempt(std::string profile_path, std::string tries_path = {},
+                        SendRequest send = {});
+  ~LoginAttempt();
+
+  // The login view: where the send's outcome, the launch outcomes, the server's name changes
+  // and the timeouts are posted (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER,
+  // MSG_LOGIN_TIMEOUT, MSG_LOCK_OVER); the view hands each back to HandBack.
+  void ShowOn(platform::Messenger view) { view_ = std::move(view); }
+
+  // The word the user typed, with its key times (only while Ready).
+  LoginShow Typed(std::string_view word, const typing::KeyCapture& capture);
+  // One of the messages the attempt asked the view to hand back; kNothing for any other.
+  LoginShow HandBack(const platform::Message& message);
+  // The server's answer ('thok') or error ('boko'), from the server that owns its name now.
+  LoginShow Answer(const platform::Message& answer);
+  // Refuses tries for `ms` (after the refusal that locks out, or when a lock-out of an earlier
+  // run goes on); MSG_LOCK_OVER with "lock" = LockNumber() then makes the attempt Ready again.
+  void LockOut(int ms);
+
+  LoginState State() const { return state_; }
+  // The word a step-up login asks for (empty: any practice word).
+  const std::string& AskedWord() const { return asked_word_; }
+  int32_t LockNumber() const { return lock_; }
+  // An adaptive login is under way: its next typing joins it.
+  bool SteppingUp() const { return step_up_.has_value(); }
+  // The login that waits for its answer is decided by the adaptive recogniser.
+  bool Adaptive() const { return pending_ && pending_->row.has_value(); }
+  const LoginThrottle& Throttle() const { return throttle_; }
+
+ private:
+  struct PendingRequest {
+    std::vector<std::vector<double>> sent;    // the request's input vectors
+    std::optional<recognition::TypingRow> row;  // an adaptive login's typing
+  };
+
+  // The 'thin' for one typing, by the recogniser of this login (chosen at its first typing).
+  // B_BAD_DATA, with kUnusableProfileText, when no recogniser can judge it.
+  platform::Result<platform::Message> Prepare(std::span<const int32_t> features);
+  LoginShow Send(std::span<const int32_t> features);
+  LoginShow Acknowledged(const platform::Message& outcome);
+  LoginShow SendFailed(const platform::Message& outcome);
+  LoginShow StartWaiting();
+  LoginShow ServerOwnerChanged(const platform::Message& change);
+  LoginShow TimedOut(const platform::Message& timeout);
+  // The wait ends without an answer: the login is forgotten, and the view says `text`.
+  LoginShow GiveUp(const char* text);
+  LoginShow LockOver(const platform::Message& over);
+  LoginShow Decide(const platform::Message& thok);
+  LoginShow ServerError(const platform::Message& error);
+  // The verdict of an adaptive login on a scored typing.
+  LoginShow DecideStepUp(const recognition::TypingRow& row, const platform::Message& thok);
+  LoginShow Refused();
+  LoginShow Granted(bool relearn);
+  // The login is forgotten: no answer decides it, and the next typing begins a new one.
+  void Forget();
+  // Ready for a new typing: nothing is sent or awaited any more.
+  void BeReady();
+
+  std::string profile_path_;
+  LoginThrottle throttle_;
+  SendRequest send_request_;
+  typing::ServerSend send_;
+  platform::Messenger view_;
+  LoginState state_ = LoginState::kReady;
+  std::optional<PendingRequest> pending_;  // the request whose answer may decide
+  std::optional<recognition::StepUpSession> step_up_;  // the adaptive login under way
+  std::string last_word_;   // the practice word of the latest typing sent
+  std::string asked_word_;  // the word a step-up login asks for
+  int32_t wait_ = 0;  // names the current wait; a timeout of an older one is ignored
+  int32_t lock_ = 0;  // names the current lock-out; the end of an older one is ignored
+  std::unique_ptr<platform::roster::NameWatch> server_watch_;
+  platform::team_id server_team_;  // the server that acknowledged the request
+};
+
+}  // namespace editor
