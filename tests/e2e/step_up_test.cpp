@@ -59,6 +59,9 @@ constexpr double kPlannedClearance = 0.05;
 // ...and, on the rhythm the window saw, at least this far (a typing that falls short is typed
 // again).
 constexpr double kStampedClearance = 0.02;
+// A login of two typings is planned when its threshold may move this far either way (a few ms
+// of stamp jitter move a score by up to about 0.02); otherwise three typings may leave more.
+constexpr double kRoomForTwoTypings = 0.04;
 constexpr int kTypingAttempts = 4;
 
 const char* const kTriesAfterOneRefusal = "refusals 1\nlocked_until_ms 0\n";
@@ -227,7 +230,8 @@ std::optional<LoginPlan> PlanOf(std::vector<ScoredTyping> typings, bool grants) 
   return LoginPlan{std::move(typings), (lowest + highest) / 2, grants, (highest - lowest) / 2};
 }
 
-// The login of two typings of `candidates` with the most room, or of three when no two do.
+// The login of two typings of `candidates` with the most room, or the one of two or three with
+// the most room when no two leave kRoomForTwoTypings.
 std::optional<LoginPlan> PlanLogin(const std::vector<ScoredTyping>& candidates, bool grants) {
   std::optional<LoginPlan> best;
   const auto consider = [&](std::vector<ScoredTyping> typings) {
@@ -238,7 +242,7 @@ std::optional<LoginPlan> PlanLogin(const std::vector<ScoredTyping>& candidates, 
   for (size_t i = 0; i < n; ++i)
     for (size_t j = 0; j < n; ++j)
       if (j != i) consider({candidates[i], candidates[j]});
-  if (best) return best;
+  if (best && best->room >= kRoomForTwoTypings) return best;
   for (size_t i = 0; i < n; ++i)
     for (size_t j = 0; j < n; ++j)
       for (size_t k = 0; k < n; ++k)
@@ -381,6 +385,8 @@ class StepUpLogin : public Scenario {
           return;
         }
         tries << " " << margin;
+        std::printf("typing %zu of the %s login typed again: margin %.4f as stamped\n", k + 1,
+                    plan.grants ? "granted" : "refused", margin);
       } else {
         tries << " (not stamped)";
       }
