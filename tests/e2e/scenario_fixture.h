@@ -90,6 +90,23 @@ class Scenario : public E2eTest {
     FAIL() << "the X server did not keep the rhythm of " << typist.who << " for " << word;
   }
 
+  // Types `word` in a chosen rhythm into the focused field until the program saw it within
+  // kRetypeAboveMs of that rhythm; `stamped`, when given, gets the rhythm it saw.
+  void TypeRhythm(const std::string& word, const Rhythm& rhythm, const std::string& who,
+                  Rhythm* stamped = nullptr) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      TypingReport report;
+      ASSERT_EQ(session_->Keys().Type(word, rhythm, &report), platform::B_OK) << word;
+      const int difference = LargestDifferenceMs(report.stamped, rhythm);
+      if (difference >= 0 && difference <= kRetypeAboveMs) {
+        if (stamped != nullptr) *stamped = report.stamped;
+        return;
+      }
+      ASSERT_EQ(session_->Keys().Press("BackSpace"), platform::B_OK);
+    }
+    FAIL() << "the X server did not keep the rhythm of " << who << " for " << word;
+  }
+
   // The window's latest controls once `condition` holds for a line logged at or after `since`.
   WindowControls WaitForControls(const char* title, const std::function<bool(const WindowControls&)>& condition,
                                  size_t since = 0) {
@@ -136,8 +153,15 @@ class Scenario : public E2eTest {
   // The trainer's main window in the learning phase: one word typed by `typist` and added with
   // Enter, which empties the field (and disables "Add Word") once the word is in the book.
   void AddTrainerWord(const std::string& word, const Typist& typist) {
+    AddTrainerWordTypedBy(word, typist.who, [&] { TypeWord(word, typist); });
+  }
+  // The same in a chosen rhythm.
+  void AddTrainerWord(const std::string& word, const Rhythm& rhythm, const std::string& who) {
+    AddTrainerWordTypedBy(word, who, [&] { TypeRhythm(word, rhythm, who); });
+  }
+  void AddTrainerWordTypedBy(const std::string& word, const std::string& who, const std::function<void()>& type) {
     const size_t alertsBefore = session_->Alerts().All().size();
-    ASSERT_NO_FATAL_FAILURE(TypeWord(word, typist));
+    ASSERT_NO_FATAL_FAILURE(type());
     const size_t mark = session_->Controls().Count();
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
     const bool added = WaitUntil([&] {
@@ -146,9 +170,9 @@ class Scenario : public E2eTest {
       return session_->Controls().Count() > mark && latest && !latest->Enabled(kAddButton);
     });
     const std::vector<Alert> alerts = session_->Alerts().All();
-    ASSERT_EQ(alerts.size(), alertsBefore) << word << " by the " << typist.who
+    ASSERT_EQ(alerts.size(), alertsBefore) << word << " by the " << who
                                            << " was refused: " << alerts.back().Describe();
-    ASSERT_TRUE(added) << word << " by the " << typist.who << " was not added";
+    ASSERT_TRUE(added) << word << " by the " << who << " was not added";
   }
 
   // Clicks the word field so that the keys go there again (a click on a check box takes the

@@ -90,6 +90,26 @@ std::optional<WindowControls> ControlLog::WaitFor(const std::string& title,
   return found;
 }
 
+std::optional<size_t> ControlLog::WaitForLine(const std::string& title,
+                                             const std::function<bool(const WindowControls&)>& condition,
+                                             size_t since, std::chrono::milliseconds timeout) {
+  std::optional<size_t> found;
+  size_t next = since;
+  WaitUntil(
+      [&] {
+        ReadNewLines();
+        for (; next < logged_.size(); ++next) {
+          if (logged_[next].title == title && condition(logged_[next])) {
+            found = next;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return found;
+}
+
 platform::status_t ClickControl(XDisplay& display, const WindowControls& window, const std::string& name,
                                 std::chrono::milliseconds timeout) {
   const Control* control = window.Find(name);

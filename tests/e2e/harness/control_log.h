@@ -59,6 +59,12 @@ class ControlLog {
   std::optional<WindowControls> WaitFor(const std::string& title,
                                         const std::function<bool(const WindowControls&)>& condition,
                                         size_t since = 0, std::chrono::milliseconds timeout = kWait);
+  // Waits for the first line of the window titled `title`, at or after the mark `since`, that
+  // satisfies `condition`, whichever lines came after it: its index (a mark for the next wait),
+  // or nullopt when the time ran out. For a sequence of states that may pass quickly.
+  std::optional<size_t> WaitForLine(const std::string& title,
+                                    const std::function<bool(const WindowControls&)>& condition,
+                                    size_t since = 0, std::chrono::milliseconds timeout = kWait);
 
  private:
   void ReadNewLines();
