@@ -54,12 +54,12 @@ int RunList(const ListOptions& options) {
   const std::string directory = store::StoreDirectory();
   // Which store is read goes to standard error: standard output stays the listing alone.
   std::fprintf(stderr, "cogitron-cli: reading the store %s\n", Printable(directory).c_str());
-  auto listed = ListStore(directory, options.owner);
-  if (auto* reason = std::get_if<std::string>(&listed)) {
-    PrintError(*reason);
+  const platform::Result<std::vector<ListedNetwork>> listed = ListStore(directory, options.owner);
+  if (!listed.ok()) {
+    PrintError(listed.status().message());
     return kExitServerError;
   }
-  const auto& networks = std::get<std::vector<ListedNetwork>>(listed);
+  const std::vector<ListedNetwork>& networks = *listed;
   const std::string text = options.json ? FormatListJson(networks) : FormatListText(networks);
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (const std::string report = UnreadableReport(networks); !report.empty()) {

@@ -9,9 +9,10 @@
 namespace typing {
 
 platform::status_t StoredNetworkPath(std::string* path) {
-  if (store::LookUpNetwork(protocol::CLAVITO_SIG, 0, path) != store::Lookup::kFound) {
-    return platform::B_ENTRY_NOT_FOUND;
-  }
+  platform::Result<std::optional<std::string>> found =
+      store::LookUpNetwork(protocol::CLAVITO_SIG, 0);
+  if (!found.ok() || !found->has_value()) return platform::B_ENTRY_NOT_FOUND;
+  *path = std::move(**found);
   return platform::B_OK;
 }
 
