@@ -77,15 +77,15 @@ std::variant<Exchange, int> PrepareLearn(const CommandLine& line) {
     PrintError(*reason);
     return kExitUsage;
   }
-  auto read = ReadPatterns(input.Stream(), line.learn.patterns, line.learn.layers.front(),
-                           line.learn.layers.back());
-  if (auto* error = std::get_if<InputError>(&read)) {
-    PrintError(error->ToString());
+  const platform::Result<std::vector<Configuration>> read = ReadPatterns(
+      input.Stream(), line.learn.patterns, line.learn.layers.front(), line.learn.layers.back());
+  if (!read.ok()) {
+    PrintError(read.status().message());
     return kExitUsage;
   }
   Exchange exchange;
   exchange.timeout = line.timeout;
-  if (BuildLearnRequest(line.learn, std::get<std::vector<Configuration>>(read), protocol::COGITRON_CLI_SIG,
+  if (BuildLearnRequest(line.learn, *read, protocol::COGITRON_CLI_SIG,
                         &exchange.request) != platform::B_OK) {
     PrintError("cannot build the learning request");
     return kExitUsage;
@@ -100,12 +100,13 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
     PrintError(*reason);
     return kExitUsage;
   }
-  auto read = ReadInputVectors(input.Stream(), line.think.vectors);
-  if (auto* error = std::get_if<InputError>(&read)) {
-    PrintError(error->ToString());
+  const platform::Result<std::vector<InputVector>> read =
+      ReadInputVectors(input.Stream(), line.think.vectors);
+  if (!read.ok()) {
+    PrintError(read.status().message());
     return kExitUsage;
   }
-  const auto& vectors = std::get<std::vector<InputVector>>(read);
+  const std::vector<InputVector>& vectors = *read;
   Exchange exchange;
   exchange.timeout = line.timeout;
   exchange.vectorCount = vectors.size();
@@ -141,13 +142,13 @@ int RunExchange(int argc, char** argv, Exchange exchange) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  auto parsed = ParseCommandLine(args);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    PrintError(*reason);
+  const platform::Result<CommandLine> parsed = ParseCommandLine(args);
+  if (!parsed.ok()) {
+    PrintError(parsed.status().message());
     std::fputs("Try 'cogitron-cli --help'.\n", stderr);
     return kExitUsage;
   }
-  const CommandLine& line = std::get<CommandLine>(parsed);
+  const CommandLine& line = *parsed;
   std::variant<Exchange, int> prepared = kExitSuccess;
   switch (line.command) {
     case Command::kHelp:
