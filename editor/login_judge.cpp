@@ -64,11 +64,10 @@ Judgement LoginJudge::DecideAdaptive(AdaptiveLogin login, const platform::Messag
   if (step == recognition::LoginStep::kRefuse) return judgement;
   judgement.verdict = LoginVerdict::kGranted;
   if (decided.AdmitTypings()) {
-    std::string error;
-    if (recognition::SaveProfile(profile_path_, decided.profile(), &error) == platform::B_OK)
+    if (const platform::Status saved = recognition::SaveProfile(profile_path_, decided.profile()); saved.ok())
       judgement.relearn = true;
     else
-      std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n", error.c_str());
+      std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n", saved.message().c_str());
   }
   return judgement;
 }

@@ -27,9 +27,11 @@ AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string 
   trainer::LoadSettings(settings_path_, &settings);
   enabled_ = settings.adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
-  recognition::RecognitionProfile profile;
   // Without a readable profile this start is a first sitting.
-  if (!enabled_ || recognition::LoadProfile(profile_path_, &profile) != platform::B_OK) return;
+  if (!enabled_) return;
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
+  if (!loaded.ok() || !*loaded) return;
+  recognition::RecognitionProfile profile = std::move(**loaded);
   std::vector<recognition::Sitting> recorded = profile.sittings;
   if (recorded.empty()) recorded.push_back({0, int32_t(profile.book.user_rows.size())});
   plan_ = recognition::PlanSitting(recorded, now_);
@@ -82,8 +84,10 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
   }
   PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
                               recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
-  recognition::AdaptiveLearning learning;
-  platform::status_t status = recognition::PrepareLearning(enrolment.book, &learning, error);
+  platform::Result<recognition::AdaptiveLearning> prepared = recognition::PrepareLearning(enrolment.book);
+  if (!prepared.ok() && error) *error = prepared.status().message();
+  const recognition::AdaptiveLearning learning = prepared.ok() ? *prepared : recognition::AdaptiveLearning();
+  platform::status_t status = prepared.status().code();
   if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, less);
   if (status != platform::B_OK) return status;
   enrolment.figures = learning.figures;
@@ -101,9 +105,10 @@ platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) 
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
   profile.sittings = std::move(enrolment.sittings);
-  status = recognition::SaveProfile(profile_path_, profile, error);
-  first_sitting_enrolled_ = status == platform::B_OK && profile.sittings.size() == 1;
-  return status;
+  const platform::Status saved = recognition::SaveProfile(profile_path_, profile);
+  if (!saved.ok() && error) *error = saved.message();
+  first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
+  return saved.code();
 }
 
 platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,

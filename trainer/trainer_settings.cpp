@@ -55,8 +55,22 @@ platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* s
 platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
                                 std::string* error) {
   *settings = TrainerSettings();
-  return recognition::LoadPrivateFile(path, kLargestSettingsBytes, settings, ParseSettingsText,
-                                      error);
+  const auto parse = [](const std::string& text) -> platform::Result<TrainerSettings> {
+    TrainerSettings parsed;
+    std::string why;
+    const platform::status_t status = ParseSettingsText(text, &parsed, &why);
+    if (status != platform::B_OK) return platform::Status(status, why);
+    return parsed;
+  };
+  const platform::Result<std::optional<TrainerSettings>> loaded =
+      recognition::LoadPrivateFile<TrainerSettings>(path, kLargestSettingsBytes, parse);
+  if (!loaded.ok()) {
+    if (error) *error = loaded.status().message();
+    return loaded.status().code();
+  }
+  if (!*loaded) return platform::B_ENTRY_NOT_FOUND;
+  *settings = **loaded;
+  return platform::B_OK;
 }
 
 platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
@@ -65,7 +79,9 @@ platform::status_t SaveSettings(const std::string& path, const TrainerSettings& 
     if (error) *error = "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).";
     return platform::B_BAD_VALUE;
   }
-  return recognition::WritePrivateFile(path, SettingsText(settings), error);
+  const platform::Status written = recognition::WritePrivateFile(path, SettingsText(settings));
+  if (!written.ok() && error) *error = written.message();
+  return written.code();
 }
 
 }  // namespace trainer

@@ -18,10 +18,13 @@ platform::status_t StoredNetworkPath(std::string* path) {
 
 platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
                                      std::string* error) {
-  std::string content;
-  const platform::status_t read = recognition::ReadRegularFile(
-      path, recognition::kLargestNetworkFileBytes, &content, error);
-  if (read != platform::B_OK) return read;
+  const platform::Result<std::string> read =
+      recognition::ReadRegularFile(path, recognition::kLargestNetworkFileBytes);
+  if (!read.ok()) {
+    if (error) *error = read.status().message();
+    return read.status().code();
+  }
+  const std::string& content = *read;
   StoredNetwork result;
   result.identity = recognition::NetworkIdentity(path, content);
   result.input_count = store::InputLayerSize(content);

@@ -16,6 +16,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 
@@ -68,7 +69,7 @@ void EditorOnBus::TearDownTestSuite() { server_.reset(); }
 
 void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
   protocol::LearnRequest learn;
   learn.learning_rate = 0.45;
   learn.momentum_term = 0.9;

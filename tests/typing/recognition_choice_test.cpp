@@ -19,6 +19,7 @@
 #include "tests/typing/damaged_files.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ recognition::RecognitionProfile SampleProfile(std::string network) {
     book.user_rows.push_back(row);
   }
   recognition::TypingFigures figures;
-  EXPECT_EQ(recognition::ComputeFigures(book.user_rows, &figures), platform::B_OK);
+  EXPECT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
   return recognition::EnrolProfile(book, figures, std::move(network));
 }
 
