@@ -99,9 +99,10 @@ platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) 
   if (!pending_enrolment_) return platform::B_OK;
   PendingEnrolment enrolment = std::move(*pending_enrolment_);
   pending_enrolment_.reset();
-  std::string network;
-  platform::status_t status = typing::StoredNetworkIdentity(&network, error);
-  if (status != platform::B_OK) return status;
+  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
+  if (!identity.ok() && error) *error = identity.status().message();
+  if (!identity.ok()) return identity.status().code();
+  const std::string& network = *identity;
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
   profile.sittings = std::move(enrolment.sittings);

@@ -121,9 +121,10 @@ void Relearner::Answered(const platform::Message& answer) {
 }
 
 RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
-  std::string network;
-  if (typing::StoredNetworkIdentity(&network, detail) != platform::B_OK)
-    return RelearnOutcome::kNotSaved;
+  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
+  if (!identity.ok() && detail) *detail = identity.status().message();
+  if (!identity.ok()) return RelearnOutcome::kNotSaved;
+  const std::string& network = *identity;
   // Rows admitted while the server learned are kept: the profile is read again, and only
   // the figures that normalised the new network's inputs and its name change.
   recognition::RecognitionProfile profile = pending_->profile;

@@ -59,9 +59,10 @@ void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
 }
 
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
-  StoredNetwork network;
-  if (ReadStoredNetwork(&network) != platform::B_OK) network = StoredNetwork();
-  return ChooseRecognition(profile_path, network);
+  // A network that cannot be found or read is none: no profile can belong to it.
+  const platform::Result<std::optional<StoredNetwork>> network = ReadStoredNetwork();
+  return ChooseRecognition(profile_path,
+                           network.ok() && *network ? **network : StoredNetwork());
 }
 
 }  // namespace typing

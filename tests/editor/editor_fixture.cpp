@@ -90,10 +90,9 @@ void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
     ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
   }
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
-  ASSERT_EQ(recognition::SaveProfile(
-                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)),
-            platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
+  ASSERT_OK(recognition::SaveProfile(
+                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)));
 }
 
 std::string EditorOnBus::StoreDirectory() { return server_->StoreDirectory(); }

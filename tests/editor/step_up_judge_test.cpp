@@ -28,9 +28,9 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
   QTemporaryDir home;
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(TrainingBook(), learning.figures, network);
   // A threshold high enough that every margin of the table is a score in [0, 1]: the rows of

@@ -86,9 +86,9 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
 
     recognition::RecognitionProfile profile;
-    ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
     std::string network;
-    ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
     EXPECT_EQ(profile.network, network);
     EXPECT_EQ(profile.book.user_rows.size(), 9u);
     EXPECT_EQ(profile.book.impostor_rows.size(), 6u);

@@ -58,7 +58,9 @@ TEST_P(ReaderTest, OnlyARegularFileWithinTheBoundIsRead) {
   EXPECT_EQ(read->status().code(), GetParam().status);
   const std::string error = read->status().message();
   EXPECT_TRUE(std::regex_search(error, std::regex(GetParam().error))) << error;
-  if (read->ok()) EXPECT_EQ(**read, "");
+  if (read->ok()) {
+    EXPECT_EQ(**read, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

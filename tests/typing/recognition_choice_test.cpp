@@ -92,7 +92,7 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
   }
   typing::StoredNetwork stored;
   if (c.network != Network::kNone) {
-    ASSERT_EQ(typing::ReadStoredNetwork(&stored), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(stored, result_testing::Present(typing::ReadStoredNetwork()));
     EXPECT_EQ(stored.input_count, c.network == Network::kAdaptive ? 18 : 17);
   }
 
@@ -101,11 +101,10 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
     case Profile::kNone:
       break;
     case Profile::kOfTheNetwork:
-      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)), platform::B_OK);
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)));
       break;
     case Profile::kOfAnotherNetwork:
-      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")),
-                platform::B_OK);
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")));
       break;
     case Profile::kDamaged:
       std::ofstream(profile_path) << "clavito-recognition-profile 2\nnetwork " << stored.identity
