@@ -22,10 +22,8 @@ namespace trainer {
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path,
                                          int64_t now)
     : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)), now_(now) {
-  trainer::TrainerSettings settings;
   // A missing or damaged file leaves the default: the plain recogniser.
-  trainer::LoadSettings(settings_path_, &settings);
-  enabled_ = settings.adaptive_recognition;
+  enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
   // Without a readable profile this start is a first sitting.
   if (!enabled_) return;
@@ -68,9 +66,10 @@ const char* AdaptiveRecognition::RowRefusal(const typing::PatternBook& book, boo
 platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
   trainer::TrainerSettings settings;
   settings.adaptive_recognition = enabled;
-  const platform::status_t saved = trainer::SaveSettings(settings_path_, settings, error);
-  if (saved == platform::B_OK) enabled_ = enabled;
-  return saved;
+  const platform::Status saved = trainer::SaveSettings(settings_path_, settings);
+  if (saved.ok()) enabled_ = enabled;
+  else if (error) *error = saved.message();
+  return saved.code();
 }
 
 platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,

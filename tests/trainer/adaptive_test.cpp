@@ -35,9 +35,9 @@ class AdaptiveTest : public TrainerTest {
 };
 
 bool SavedAdaptive(const std::string& path) {
-  trainer::TrainerSettings settings;
-  return trainer::LoadSettings(path, &settings) == platform::B_OK &&
-         settings.adaptive_recognition;
+  const platform::Result<std::optional<trainer::TrainerSettings>> settings =
+      trainer::LoadSettings(path);
+  return settings.ok() && *settings && (*settings)->adaptive_recognition;
 }
 
 TEST_F(AdaptiveTest, TheMenuItemFollowsAboutAndSavesEachChoice) {
@@ -81,7 +81,7 @@ TEST_F(AdaptiveTest, TheMenuItemIsACheckBoxAlsoWhileUnticked) {
 }
 
 TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWithIt) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
 
@@ -124,7 +124,7 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
 // The stored network has the adaptive inputs; its profile is damaged afterwards: the test
 // sends nothing and says how to repair the profile.
 TEST_F(AdaptiveTest, WithTheProfileDamagedAfterLearningTheTestSaysHowToRepairIt) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
     std::ofstream(ProfilePath(), std::ios::trunc) << "clavito-recognition-profile 2\nthreshold inf\n";

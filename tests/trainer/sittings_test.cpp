@@ -67,7 +67,7 @@ class LaterStartTest : public SittingsTest, public ::testing::WithParamInterface
 
 TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
   const LaterStart& c = GetParam();
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(c.earlier_rows, c.hours_ago));
   const int64_t started = int64_t(std::time(nullptr));
   RunTrainer([&] {
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first sitting's learning is followed by the advice to come back on other days.
 TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   const int64_t started = int64_t(std::time(nullptr));
   RunTrainer([&] {
     EXPECT_EQ(View().State().book.Scheme(), 0);
@@ -137,7 +137,7 @@ TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings)
 
 // Three sittings done long ago: a new enrolment from an empty book, as a first sitting.
 TEST_F(SittingsTest, AfterThreeSittingsAStartBeginsANewEnrolment) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(9, 30));
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
@@ -153,7 +153,7 @@ TEST_F(SittingsTest, AfterThreeSittingsAStartBeginsANewEnrolment) {
 }
 
 TEST_F(SittingsTest, APlainLearningOfABookOfMoreThanAHundredRowsIsRefused) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(99, 5));
   RunTrainer([&] {
     Settle();
