@@ -85,11 +85,13 @@ std::variant<Exchange, int> PrepareLearn(const CommandLine& line) {
   }
   Exchange exchange;
   exchange.timeout = line.timeout;
-  if (BuildLearnRequest(line.learn, *read, protocol::COGITRON_CLI_SIG,
-                        &exchange.request) != platform::B_OK) {
+  platform::Result<platform::Message> request =
+      BuildLearnRequest(line.learn, *read, protocol::COGITRON_CLI_SIG);
+  if (!request.ok()) {
     PrintError("cannot build the learning request");
     return kExitUsage;
   }
+  exchange.request = std::move(request).value();
   return exchange;
 }
 
@@ -114,11 +116,13 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
   exchange.vectorSource = line.think.vectors;
   exchange.threshold = line.think.threshold;
   const std::string owner = line.think.owner.empty() ? protocol::COGITRON_CLI_SIG : line.think.owner;
-  if (BuildThinkRequest(owner, protocol::COGITRON_CLI_SIG, line.think.generation, vectors,
-                        &exchange.request) != platform::B_OK) {
+  platform::Result<platform::Message> request =
+      BuildThinkRequest(owner, protocol::COGITRON_CLI_SIG, line.think.generation, vectors);
+  if (!request.ok()) {
     PrintError("cannot build the thinking request");
     return kExitUsage;
   }
+  exchange.request = std::move(request).value();
   return exchange;
 }
 
