@@ -53,16 +53,17 @@ class AdaptiveRecognition final : public Recognition {
     if (!changed_) return;
     changed_ = false;
     ++result.relearns;
-    recognition::AdaptiveLearning learning;
+    platform::Result<recognition::AdaptiveLearning> prepared =
+        recognition::PrepareLearning(profile_.book);
     TrainedNetwork trained;
-    if (recognition::PrepareLearning(profile_.book, &learning) == platform::B_OK)
-      trained = TrainAsServer(learning.inputs, kAdaptiveLayers, TrainingSeed(case_, session));
+    if (prepared.ok())
+      trained = TrainAsServer(prepared->inputs, kAdaptiveLayers, TrainingSeed(case_, session));
     if (!trained.converged) {
       ++result.relearns_failed;  // the current network and its figures stay
       return;
     }
     network_ = std::move(trained.network);
-    recognition::AdoptRelearnedNetwork(profile_, learning.figures,
+    recognition::AdoptRelearnedNetwork(profile_, prepared->figures,
                                        "session " + std::to_string(session));
   }
 
@@ -87,10 +88,13 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
     if (!trained.error.empty()) return nullptr;
     return std::make_unique<PlainRecognition>(std::move(trained.network));
   }
-  recognition::AdaptiveLearning learning;
-  if (recognition::PrepareLearning(eval_case.enrolment, &learning, &result.error) !=
-      platform::B_OK)
+  platform::Result<recognition::AdaptiveLearning> prepared =
+      recognition::PrepareLearning(eval_case.enrolment);
+  if (!prepared.ok()) {
+    result.error = prepared.status().message();
     return nullptr;
+  }
+  const recognition::AdaptiveLearning& learning = *prepared;
   TrainedNetwork trained = TrainAsServer(learning.inputs, kAdaptiveLayers, seed);
   result.enrolment_converged = trained.converged;
   result.error = trained.error;

@@ -162,9 +162,9 @@ std::string ErrorText(const Message& message) { return protocol::ErrorText(messa
 // The path of the bench's stored network of generation 0.
 std::string CurrentNetworkPath() {
   store::NetworkStore store(store_directory);
-  store.PrepareStore();
-  store::FoundNetwork found = store.FindNetworkFile(kBenchSig, 0);
-  return found.Found() ? found.path : std::string();
+  if (!store.PrepareStore().ok()) return std::string();
+  const platform::Result<store::FoundNetwork> found = store.FindNetworkFile(kBenchSig, 0);
+  return found.ok() ? found->path : std::string();
 }
 
 // Medians of the server's and the engine's times, of the time the server adds and of the

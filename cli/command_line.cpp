@@ -27,9 +27,9 @@ std::optional<Error> ReadNumber(const std::string& name, const std::string& text
 }
 
 std::optional<Error> ReadTimeout(CommandLine& line, const std::string& text) {
-  auto parsed = ParseTimeout(text);
-  if (auto* reason = std::get_if<std::string>(&parsed)) return "--timeout: " + *reason;
-  line.timeout = std::get<std::chrono::milliseconds>(parsed);
+  const platform::Result<std::chrono::milliseconds> parsed = ParseTimeout(text);
+  if (!parsed.ok()) return "--timeout: " + parsed.status().message();
+  line.timeout = *parsed;
   return std::nullopt;
 }
 
@@ -45,9 +45,9 @@ std::map<std::string, Option> OptionsOf(Command command) {
   switch (command) {
     case Command::kLearn:
       options["--layers"] = {true, [](CommandLine& line, const std::string& text) -> std::optional<Error> {
-        auto parsed = ParseLayers(text);
-        if (auto* reason = std::get_if<std::string>(&parsed)) return "--layers: " + *reason;
-        line.learn.layers = std::get<std::vector<int32_t>>(parsed);
+        platform::Result<std::vector<int32_t>> parsed = ParseLayers(text);
+        if (!parsed.ok()) return "--layers: " + parsed.status().message();
+        line.learn.layers = std::move(parsed).value();
         return std::nullopt;
       }};
       options["--rate"] = {true, [](CommandLine& line, const std::string& text) {
@@ -110,9 +110,14 @@ std::optional<Command> CommandNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// A usage error with its reason.
+platform::Status Usage(std::string reason) {
+  return platform::Status(platform::B_BAD_VALUE, std::move(reason));
+}
+
 }  // namespace
 
-std::variant<std::vector<int32_t>, std::string> ParseLayers(std::string_view text) {
+platform::Result<std::vector<int32_t>> ParseLayers(std::string_view text) {
   std::vector<int32_t> layers;
   size_t start = 0;
   while (true) {
@@ -121,21 +126,21 @@ std::variant<std::vector<int32_t>, std::string> ParseLayers(std::string_view tex
         text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     const std::optional<int32_t> size = ParseInt32(item);
     if (!size || *size < 1) {
-      return "'" + std::string(item) + "' is not a layer size (a whole number of at least 1)";
+      return Usage("'" + std::string(item) + "' is not a layer size (a whole number of at least 1)");
     }
     layers.push_back(*size);
     if (comma == std::string_view::npos) break;
     start = comma + 1;
   }
-  if (layers.size() < 2) return std::string("give at least two layer sizes, e.g. 17,8,1");
+  if (layers.size() < 2) return Usage("give at least two layer sizes, e.g. 17,8,1");
   return layers;
 }
 
-std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::string>& args) {
+platform::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
-  if (args.empty()) return std::string("no command given (learn, think or list)");
+  if (args.empty()) return Usage("no command given (learn, think or list)");
   const std::optional<Command> command = CommandNamed(args[0]);
-  if (!command) return "unknown command '" + args[0] + "' (learn, think or list)";
+  if (!command) return Usage("unknown command '" + args[0] + "' (learn, think or list)");
   line.command = *command;
   if (line.command == Command::kHelp || line.command == Command::kVersion) return line;
 
@@ -159,7 +164,7 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
     const size_t equals = arg.find('=');
     const std::string name = arg.substr(0, equals);
     const auto option = options.find(name);
-    if (option == options.end()) return "unknown option '" + name + "' for " + args[0];
+    if (option == options.end()) return Usage("unknown option '" + name + "' for " + args[0]);
     std::string value;
     if (option->second.takesValue) {
       if (equals != std::string::npos) {
@@ -167,26 +172,26 @@ std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::s
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {
-        return name + " needs a value";
+        return Usage(name + " needs a value");
       }
     } else if (equals != std::string::npos) {
-      return name + " takes no value";
+      return Usage(name + " takes no value");
     }
-    if (auto error = option->second.apply(line, value)) return *error;
+    if (auto error = option->second.apply(line, value)) return Usage(*error);
   }
 
   switch (line.command) {
     case Command::kLearn:
-      if (positional.empty()) return std::string("learn: give the PATTERNS file (or - for standard input)");
-      if (positional.size() > 1) return "learn: one PATTERNS file only, not '" + positional[1] + "'";
+      if (positional.empty()) return Usage("learn: give the PATTERNS file (or - for standard input)");
+      if (positional.size() > 1) return Usage("learn: one PATTERNS file only, not '" + positional[1] + "'");
       line.learn.patterns = positional[0];
       break;
     case Command::kThink:
-      if (positional.size() > 1) return "think: one VECTORS file only, not '" + positional[1] + "'";
+      if (positional.size() > 1) return Usage("think: one VECTORS file only, not '" + positional[1] + "'");
       if (!positional.empty()) line.think.vectors = positional[0];
       break;
     case Command::kList:
-      if (!positional.empty()) return "list: unexpected argument '" + positional[0] + "'";
+      if (!positional.empty()) return Usage("list: unexpected argument '" + positional[0] + "'");
       break;
     default:
       break;

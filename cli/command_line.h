@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/duration.h"
+#include "platform/core/result.h"
 #include "protocol/learning_parameters.h"
 
 namespace cli {
@@ -43,11 +43,11 @@ struct CommandLine {
   std::chrono::milliseconds timeout = kDefaultTimeout;
 };
 
-// Parses the arguments after the program name; gives the command line or a one-line reason
-// for a usage error.
-std::variant<CommandLine, std::string> ParseCommandLine(const std::vector<std::string>& args);
+// Parses the arguments after the program name; gives the command line, or a usage error
+// (B_BAD_VALUE) with a one-line reason.
+platform::Result<CommandLine> ParseCommandLine(const std::vector<std::string>& args);
 
-// Reads "17,8,1": at least two layer sizes, each a positive integer.
-std::variant<std::vector<int32_t>, std::string> ParseLayers(std::string_view text);
+// Reads "17,8,1": at least two layer sizes, each a positive integer; else B_BAD_VALUE, why.
+platform::Result<std::vector<int32_t>> ParseLayers(std::string_view text);
 
 }  // namespace cli

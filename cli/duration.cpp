@@ -6,7 +6,10 @@
 
 namespace cli {
 
-std::variant<std::chrono::milliseconds, std::string> ParseTimeout(std::string_view text) {
+platform::Result<std::chrono::milliseconds> ParseTimeout(std::string_view text) {
+  auto refuse = [](std::string reason) {
+    return platform::Status(platform::B_BAD_VALUE, std::move(reason));
+  };
   double unitSeconds = 1.0;
   std::string_view number = text;
   if (!number.empty()) {
@@ -19,11 +22,11 @@ std::variant<std::chrono::milliseconds, std::string> ParseTimeout(std::string_vi
   }
   const std::optional<double> value = ParseFiniteDouble(number);
   if (!value) {
-    return "'" + std::string(text) + "' is not a duration (use e.g. 90, 30s, 10m or 2h)";
+    return refuse("'" + std::string(text) + "' is not a duration (use e.g. 90, 30s, 10m or 2h)");
   }
   const double millis = std::round(*value * unitSeconds * 1000.0);
-  if (millis <= 0.0) return "the timeout must be longer than zero";
-  if (millis > double(kLongestTimeout.count())) return "the timeout can be at most 24h";
+  if (millis <= 0.0) return refuse("the timeout must be longer than zero");
+  if (millis > double(kLongestTimeout.count())) return refuse("the timeout can be at most 24h");
   return std::chrono::milliseconds(static_cast<long long>(millis));
 }
 

@@ -3,7 +3,8 @@
 #include <chrono>
 #include <string>
 #include <string_view>
-#include <variant>
+
+#include "platform/core/result.h"
 
 namespace cli {
 
@@ -12,8 +13,8 @@ inline constexpr std::chrono::milliseconds kLongestTimeout = std::chrono::hours(
 
 // Reads "90" or "90s" (seconds), "10m" (minutes), "2h" (hours); the number may have a
 // fraction ("1.5m"). Gives the duration rounded to whole milliseconds, or a reason why the
-// text is not a timeout (zero, negative, above 24 hours, unknown unit).
-std::variant<std::chrono::milliseconds, std::string> ParseTimeout(std::string_view text);
+// text is not a timeout (zero, negative, above 24 hours, unknown unit), as B_BAD_VALUE.
+platform::Result<std::chrono::milliseconds> ParseTimeout(std::string_view text);
 
 // A duration for messages: "10m", "30s", "1h30m", "1.5s".
 std::string FormatDuration(std::chrono::milliseconds duration);

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/result.h"
+
 namespace cli {
 
 struct InputError {
@@ -12,6 +14,8 @@ struct InputError {
 
   // "FILE:LINE: reason", or "FILE: reason" when no line is at fault.
   std::string ToString() const;
+  // The failure of a reader: B_BAD_VALUE with ToString() as its words.
+  platform::Status ToStatus() const { return platform::Status(platform::B_BAD_VALUE, ToString()); }
 };
 
 // `text` safe to print on a terminal: control characters (C0, DEL, and C1 in UTF-8) become

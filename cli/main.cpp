@@ -54,12 +54,12 @@ int RunList(const ListOptions& options) {
   const std::string directory = store::StoreDirectory();
   // Which store is read goes to standard error: standard output stays the listing alone.
   std::fprintf(stderr, "cogitron-cli: reading the store %s\n", Printable(directory).c_str());
-  auto listed = ListStore(directory, options.owner);
-  if (auto* reason = std::get_if<std::string>(&listed)) {
-    PrintError(*reason);
+  const platform::Result<std::vector<ListedNetwork>> listed = ListStore(directory, options.owner);
+  if (!listed.ok()) {
+    PrintError(listed.status().message());
     return kExitServerError;
   }
-  const auto& networks = std::get<std::vector<ListedNetwork>>(listed);
+  const std::vector<ListedNetwork>& networks = *listed;
   const std::string text = options.json ? FormatListJson(networks) : FormatListText(networks);
   std::fwrite(text.data(), 1, text.size(), stdout);
   if (const std::string report = UnreadableReport(networks); !report.empty()) {
@@ -77,19 +77,21 @@ std::variant<Exchange, int> PrepareLearn(const CommandLine& line) {
     PrintError(*reason);
     return kExitUsage;
   }
-  auto read = ReadPatterns(input.Stream(), line.learn.patterns, line.learn.layers.front(),
-                           line.learn.layers.back());
-  if (auto* error = std::get_if<InputError>(&read)) {
-    PrintError(error->ToString());
+  const platform::Result<std::vector<Configuration>> read = ReadPatterns(
+      input.Stream(), line.learn.patterns, line.learn.layers.front(), line.learn.layers.back());
+  if (!read.ok()) {
+    PrintError(read.status().message());
     return kExitUsage;
   }
   Exchange exchange;
   exchange.timeout = line.timeout;
-  if (BuildLearnRequest(line.learn, std::get<std::vector<Configuration>>(read), protocol::COGITRON_CLI_SIG,
-                        &exchange.request) != platform::B_OK) {
+  platform::Result<platform::Message> request =
+      BuildLearnRequest(line.learn, *read, protocol::COGITRON_CLI_SIG);
+  if (!request.ok()) {
     PrintError("cannot build the learning request");
     return kExitUsage;
   }
+  exchange.request = std::move(request).value();
   return exchange;
 }
 
@@ -100,12 +102,13 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
     PrintError(*reason);
     return kExitUsage;
   }
-  auto read = ReadInputVectors(input.Stream(), line.think.vectors);
-  if (auto* error = std::get_if<InputError>(&read)) {
-    PrintError(error->ToString());
+  const platform::Result<std::vector<InputVector>> read =
+      ReadInputVectors(input.Stream(), line.think.vectors);
+  if (!read.ok()) {
+    PrintError(read.status().message());
     return kExitUsage;
   }
-  const auto& vectors = std::get<std::vector<InputVector>>(read);
+  const std::vector<InputVector>& vectors = *read;
   Exchange exchange;
   exchange.timeout = line.timeout;
   exchange.vectorCount = vectors.size();
@@ -113,11 +116,13 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
   exchange.vectorSource = line.think.vectors;
   exchange.threshold = line.think.threshold;
   const std::string owner = line.think.owner.empty() ? protocol::COGITRON_CLI_SIG : line.think.owner;
-  if (BuildThinkRequest(owner, protocol::COGITRON_CLI_SIG, line.think.generation, vectors,
-                        &exchange.request) != platform::B_OK) {
+  platform::Result<platform::Message> request =
+      BuildThinkRequest(owner, protocol::COGITRON_CLI_SIG, line.think.generation, vectors);
+  if (!request.ok()) {
     PrintError("cannot build the thinking request");
     return kExitUsage;
   }
+  exchange.request = std::move(request).value();
   return exchange;
 }
 
@@ -141,13 +146,13 @@ int RunExchange(int argc, char** argv, Exchange exchange) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  auto parsed = ParseCommandLine(args);
-  if (auto* reason = std::get_if<std::string>(&parsed)) {
-    PrintError(*reason);
+  const platform::Result<CommandLine> parsed = ParseCommandLine(args);
+  if (!parsed.ok()) {
+    PrintError(parsed.status().message());
     std::fputs("Try 'cogitron-cli --help'.\n", stderr);
     return kExitUsage;
   }
-  const CommandLine& line = std::get<CommandLine>(parsed);
+  const CommandLine& line = *parsed;
   std::variant<Exchange, int> prepared = kExitSuccess;
   switch (line.command) {
     case Command::kHelp:

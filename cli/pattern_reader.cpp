@@ -223,23 +223,23 @@ bool StartsWithHeader(std::string_view firstLine) {
 
 }  // namespace
 
-std::variant<std::vector<Configuration>, InputError> ReadPatterns(std::istream& in,
-                                                            const std::string& source,
-                                                            int inputCount, int outputCount) {
+platform::Result<std::vector<Configuration>> ReadPatterns(std::istream& in,
+                                                         const std::string& source,
+                                                         int inputCount, int outputCount) {
   LineSource lines(in);
   std::vector<Configuration> patterns;
   std::string_view line;
   if (!lines.NextNonBlank(&line)) {
-    if (in.bad()) return InputError{source, lines.Number(), "read error"};
-    return InputError{source, 0, "no patterns"};
+    if (in.bad()) return InputError{source, lines.Number(), "read error"}.ToStatus();
+    return InputError{source, 0, "no patterns"}.ToStatus();
   }
   if (StartsWithHeader(line)) {
     TsvReader reader(source, inputCount, outputCount);
-    if (auto error = reader.ReadHeader(line, lines.Number())) return *error;
+    if (auto error = reader.ReadHeader(line, lines.Number())) return error->ToStatus();
     while (lines.NextNonBlank(&line)) {
       Pattern pattern;
       if (auto error = reader.ReadRow(line, lines.Number(), int32_t(patterns.size() + 1), &pattern)) {
-        return *error;
+        return error->ToStatus();
       }
       patterns.push_back(pattern.ToConfiguration());
     }
@@ -247,12 +247,12 @@ std::variant<std::vector<Configuration>, InputError> ReadPatterns(std::istream& 
     const TextFormReader reader(source, inputCount, outputCount);
     do {
       Pattern pattern;
-      if (auto error = reader.Read(line, lines.Number(), &pattern)) return *error;
+      if (auto error = reader.Read(line, lines.Number(), &pattern)) return error->ToStatus();
       patterns.push_back(pattern.ToConfiguration());
     } while (lines.NextNonBlank(&line));
   }
-  if (in.bad()) return InputError{source, lines.Number(), "read error"};
-  if (patterns.empty()) return InputError{source, 0, "no patterns after the header"};
+  if (in.bad()) return InputError{source, lines.Number(), "read error"}.ToStatus();
+  if (patterns.empty()) return InputError{source, 0, "no patterns after the header"}.ToStatus();
   return patterns;
 }
 

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <istream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/input_error.h"
@@ -24,10 +23,11 @@
 namespace cli {
 
 // Every pattern of `in`, each with `inputCount` inputs and `outputCount` outputs (the first
-// and last layer sizes), or the first error. An input without any pattern is an error. The
-// identifier is the file's; in TSV without an "id" column, the row number counted from 1.
-std::variant<std::vector<Configuration>, InputError> ReadPatterns(std::istream& in,
-                                                            const std::string& source,
-                                                            int inputCount, int outputCount);
+// and last layer sizes), or the first error (B_BAD_VALUE, worded as InputError::ToString()).
+// An input without any pattern is an error. The identifier is the file's; in TSV without an
+// "id" column, the row number counted from 1.
+platform::Result<std::vector<Configuration>> ReadPatterns(std::istream& in,
+                                                         const std::string& source,
+                                                         int inputCount, int outputCount);
 
 }  // namespace cli

@@ -8,8 +8,19 @@ namespace cli {
 using platform::Message;
 using platform::status_t;
 
-status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Configuration>& patterns,
-                           const std::string& owner, Message* request) {
+namespace {
+
+// The request an encoder made, or its status when it could not.
+platform::Result<Message> Encoded(platform::Status status, Message request) {
+  if (!status.ok()) return status;
+  return request;
+}
+
+}  // namespace
+
+platform::Result<Message> BuildLearnRequest(const LearnOptions& options,
+                                            const std::vector<Configuration>& patterns,
+                                            const std::string& owner) {
   protocol::LearnRequest learning;
   learning.learning_rate = options.learningRate;
   learning.momentum_term = options.momentum;
@@ -24,18 +35,22 @@ status_t BuildLearnRequest(const LearnOptions& options, const std::vector<Config
     std::vector<double>& outputs = learning.outputs.emplace_back(size_t(pattern.Out_Size()));
     for (int i = 0; i < pattern.Out_Size(); ++i) outputs[size_t(i)] = pattern.Out(i);
   }
-  return protocol::EncodeLearnRequest(learning, request).code();
+  Message request;
+  const platform::Status encoded = protocol::EncodeLearnRequest(learning, &request);
+  return Encoded(encoded, std::move(request));
 }
 
-status_t BuildThinkRequest(const std::string& owner, const std::string& receiver,
-                           int32_t generation, const std::vector<InputVector>& vectors,
-                           Message* request) {
+platform::Result<Message> BuildThinkRequest(const std::string& owner, const std::string& receiver,
+                                            int32_t generation,
+                                            const std::vector<InputVector>& vectors) {
   protocol::ThinkRequest thinking;
   thinking.owner = owner;
   thinking.receiver = receiver;
   thinking.generation = generation;
   for (const InputVector& vector : vectors) thinking.inputs.push_back(vector.values);
-  return protocol::EncodeThinkRequest(thinking, request).code();
+  Message request;
+  const platform::Status encoded = protocol::EncodeThinkRequest(thinking, &request);
+  return Encoded(encoded, std::move(request));
 }
 
 std::string FormatThinkLine(const std::vector<double>& outputs, std::optional<double> threshold) {

@@ -5,8 +5,8 @@
 
 namespace cli {
 
-std::variant<std::vector<InputVector>, InputError> ReadInputVectors(std::istream& in,
-                                                                    const std::string& source) {
+platform::Result<std::vector<InputVector>> ReadInputVectors(std::istream& in,
+                                                            const std::string& source) {
   std::vector<InputVector> vectors;
   std::string buffer;
   int number = 0;
@@ -20,7 +20,7 @@ std::variant<std::vector<InputVector>, InputError> ReadInputVectors(std::istream
       const std::optional<double> value = ParseFiniteDouble(fields[i]);
       if (!value) {
         return InputError{source, number, "value " + std::to_string(i + 1) + " ('" +
-                                              std::string(fields[i]) + "') is not a finite number"};
+                                              std::string(fields[i]) + "') is not a finite number"}.ToStatus();
       }
       vector.values.push_back(*value);
     }
@@ -28,12 +28,12 @@ std::variant<std::vector<InputVector>, InputError> ReadInputVectors(std::istream
       return InputError{source, number,
                         std::to_string(vector.values.size()) + " values, but line " +
                             std::to_string(vectors.front().line) + " has " +
-                            std::to_string(vectors.front().values.size())};
+                            std::to_string(vectors.front().values.size())}.ToStatus();
     }
     vectors.push_back(std::move(vector));
   }
-  if (in.bad()) return InputError{source, number, "read error"};
-  if (vectors.empty()) return InputError{source, 0, "no input vectors"};
+  if (in.bad()) return InputError{source, number, "read error"}.ToStatus();
+  if (vectors.empty()) return InputError{source, 0, "no input vectors"}.ToStatus();
   return vectors;
 }
 

@@ -3,7 +3,6 @@
 // spaces or tabs; every vector has as many values as the first. Blank lines are skipped.
 #include <istream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cli/input_error.h"
@@ -16,8 +15,9 @@ struct InputVector {
   std::vector<double> values;
 };
 
-// Every vector of `in`, or the first error; an input without any vector is an error.
-std::variant<std::vector<InputVector>, InputError> ReadInputVectors(std::istream& in,
-                                                                    const std::string& source);
+// Every vector of `in`, or the first error (B_BAD_VALUE, worded as InputError::ToString());
+// an input without any vector is an error.
+platform::Result<std::vector<InputVector>> ReadInputVectors(std::istream& in,
+                                                            const std::string& source);
 
 }  // namespace cli

@@ -28,8 +28,8 @@ LoginShow Show(Kind kind, std::string alert = {}) { return LoginShow{kind, std::
 // Whether the trainer's network stored now is `identity` (a login goes on only with the
 // network it began with: a relearn that finished meanwhile begins a new login).
 bool StillStored(const std::string& identity) {
-  std::string stored;
-  return typing::StoredNetworkIdentity(&stored) == platform::B_OK && stored == identity;
+  const platform::Result<std::string> stored = typing::StoredNetworkIdentity();
+  return stored.ok() && *stored == identity;
 }
 
 }  // namespace
@@ -210,11 +210,12 @@ LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, const Me
   if (step == recognition::LoginStep::kRefuse) return Refused();
   bool relearn = false;
   if (decided.AdmitTypings()) {
-    std::string error;
-    if (recognition::SaveProfile(profile_path_, decided.profile(), &error) == platform::B_OK)
+    const platform::Status saved = recognition::SaveProfile(profile_path_, decided.profile());
+    if (saved.ok())
       relearn = true;
     else
-      std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n", error.c_str());
+      std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n",
+                   saved.message().c_str());
   }
   return Granted(relearn);
 }

@@ -71,13 +71,12 @@ int64_t LoginThrottle::RemainingLockOutMs() const {
 
 void LoginThrottle::Load() {
   if (path_.empty()) return;
-  std::string text;
-  std::string error;
-  const platform::status_t read =
-      recognition::ReadRegularFile(path_, kLargestTriesFileBytes, &text, &error);
-  if (read == platform::B_ENTRY_NOT_FOUND) return;  // no earlier tries
-  if (read == platform::B_OK) {
-    if (ParseTries(text, &refusals_, &locked_until_ms_)) return;
+  const platform::Result<std::string> read =
+      recognition::ReadRegularFile(path_, kLargestTriesFileBytes);
+  if (read.status().code() == platform::B_ENTRY_NOT_FOUND) return;  // no earlier tries
+  std::string error = read.status().message();
+  if (read.ok()) {
+    if (ParseTries(*read, &refusals_, &locked_until_ms_)) return;
     error = path_ + " is not a count of refused logins";
   }
   // A damaged file (unreadable, not a regular file, too large, or not a count) must not hand
@@ -93,9 +92,8 @@ void LoginThrottle::Load() {
 
 void LoginThrottle::Save() const {
   if (path_.empty()) return;
-  std::string error;
-  if (recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_), &error) != platform::B_OK)
-    std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n", error.c_str());
+  if (const platform::Status saved = recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_)); !saved.ok())
+    std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n", saved.message().c_str());
 }
 
 }  // namespace editor

@@ -35,9 +35,8 @@ void CogitronApp::ReadyToRun() {
     PostMessage(platform::B_QUIT_REQUESTED);
     return;
   }
-  std::string error;
-  if (store_->PrepareStore(&error) != platform::B_OK) {
-    ReportStoreNotPrepared(error);
+  if (const platform::Status prepared = store_->PrepareStore(); !prepared.ok()) {
+    ReportStoreNotPrepared(prepared.message());
     exit_code_ = kStoreNotPrepared;
     PostMessage(platform::B_QUIT_REQUESTED);
   }
@@ -46,13 +45,11 @@ void CogitronApp::ReadyToRun() {
 bool CogitronApp::MakeStoreBeforeJoining() {
   // A second instance leaves the store alone; Run finds the name taken and ends it.
   if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty()) return true;
-  std::string error;
   // A store whose files cannot carry attributes would keep networks that are never found.
-  if (store_->MakeStoreDirectory(&error) == platform::B_OK &&
-      store_->ProbeAttributes(&error) == platform::B_OK) {
-    return true;
-  }
-  ReportStoreNotPrepared(error);
+  platform::Status made = store_->MakeStoreDirectory();
+  if (made.ok()) made = store_->ProbeAttributes();
+  if (made.ok()) return true;
+  ReportStoreNotPrepared(made.message());
   return false;
 }
 

@@ -48,25 +48,16 @@ long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns) {
 
 const char* StoreLearnedNetwork(store::NetworkStore& store, int64_t second, const store::NetworkWriter& writer,
                                 const std::string& owner) {
-  std::string path;
-  std::string write_error;
-  if (store.WriteNetworkFile(second, writer, &path, &write_error) != platform::B_OK) {
-    WriteWithoutWaiting(STDERR_FILENO, "cogitron: " + write_error + "\n");
+  const platform::Result<std::string> path = store.WriteNetworkFile(second, writer);
+  if (!path.ok()) {
+    WriteWithoutWaiting(STDERR_FILENO, "cogitron: " + path.status().message() + "\n");
     return protocol::ERR_NETWORK_NOT_WRITTEN;
   }
   // A failed entry has removed the new file: nothing is left untagged.
-  const store::EnterOutcome entered = store.EnterNetwork(path, owner);
-  switch (entered.retire) {
-    case store::RetireOutcome::kRefused:
-      return protocol::ERR_SET_VOLUME;
-    case store::RetireOutcome::kRewriteFailed:
-      return protocol::ERR_NETWORK_NOT_STORED;
-    case store::RetireOutcome::kDone:
-    case store::RetireOutcome::kNotStarted:
-      break;
-  }
-  if (entered.tag != store::TagOutcome::kDone) return protocol::ERR_NETWORK_NOT_STORED;
-  return nullptr;
+  const platform::Status entered = store.EnterNetwork(*path, owner);
+  if (entered.ok()) return nullptr;
+  return entered.code() == platform::B_NOT_ALLOWED ? protocol::ERR_SET_VOLUME
+                                                   : protocol::ERR_NETWORK_NOT_STORED;
 }
 
 int32_t LearnProcess(Job job) {

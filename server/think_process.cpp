@@ -44,12 +44,12 @@ int32_t ThinkProcess(Job job) {
   std::optional<Cogitron_Network> network;
   {
     // The store stays held only while the file is read.
-    store::FoundNetwork found = job.store->FindNetworkFile(owner, generation);
-    if (!found.Found()) {
-      ReportError(reply, found.error);
+    const platform::Result<store::FoundNetwork> found = job.store->FindNetworkFile(owner, generation);
+    if (!found.ok()) {
+      ReportError(reply, found.status().message().c_str());
       return kEndedEarly;
     }
-    network.emplace(found.path);
+    network.emplace(found->path);
   }
   if (!network->Construction_Error().empty() || network->Recup_Nombre_Couche() < 2) {
     ReportError(reply, protocol::ERR_NETWORK_FILE_UNREADABLE);

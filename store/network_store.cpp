@@ -41,6 +41,14 @@ std::string ErrnoText(const char* what, const std::string& path) {
   return std::string(what) + " " + path + ": " + std::strerror(errno);
 }
 
+// The files of the store directory; none when it cannot be read (then there is nothing to
+// repair).
+std::vector<ScannedFile> FilesOfStore(const std::string& directory) {
+  platform::Result<std::vector<ScannedFile>> scanned = ScanStoreDirectory(directory);
+  if (!scanned.ok()) return {};
+  return std::move(scanned).value();
+}
+
 }  // namespace
 
 NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileSystem* fs,
@@ -49,24 +57,23 @@ NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileS
       fs_(fs),
       files_(files != nullptr ? *files : SystemStoreFiles()) {}
 
-status_t NetworkStore::PrepareStore(std::string* error) {
-  status_t result = platform::B_OK;
-  auto fail = [&](status_t status, const std::string& text) {
-    if (result != platform::B_OK) return;
-    result = status;
-    if (error != nullptr) *error = text;
+platform::Status NetworkStore::PrepareStore() {
+  platform::Status result;
+  auto fail = [&](platform::Status failure) {
+    if (result.ok()) result = std::move(failure);
   };
-  std::string made;
-  const status_t created = MakeStoreDirectory(&made);
-  if (created != platform::B_OK) {
-    fail(created, made);
+  if (platform::Status created = MakeStoreDirectory(); !created.ok()) {
+    fail(std::move(created));
   } else if (::chmod(directory_.c_str(), kDirectoryMode) != 0) {
     // An older store may have been made readable by others: it holds biometric templates.
-    fail(platform::B_NOT_ALLOWED, ErrnoText("cannot make private the store directory", directory_));
+    fail(platform::Status(platform::B_NOT_ALLOWED,
+                          ErrnoText("cannot make private the store directory", directory_)));
   }
 
   device_ = platform::dev_for_path(directory_);
-  if (device_ <= 0) fail(platform::B_ENTRY_NOT_FOUND, "cannot find the volume of " + directory_);
+  if (device_ <= 0) {
+    fail(platform::Status(platform::B_ENTRY_NOT_FOUND, "cannot find the volume of " + directory_));
+  }
 
   // An index that exists already is fine; the results are not needed.
   platform::fs_create_index(device_, ATTR_GENERATION, ATTR_GENERATION_TYPE, 0);
@@ -74,46 +81,44 @@ status_t NetworkStore::PrepareStore(std::string* error) {
   platform::fs_create_index(device_, ATTR_ID, ATTR_ID_TYPE, 0);
 
   platform::SetQueryDirectory(directory_);
-  if (result == platform::B_OK) {
-    std::string why;
-    if (const status_t probed = ProbeAttributes(&why); probed != platform::B_OK) fail(probed, why);
-  }
-  if (result == platform::B_OK) RepairStore();
+  if (result.ok()) fail(ProbeAttributes());
+  if (result.ok()) RepairStore();
   return result;
 }
 
-status_t NetworkStore::ProbeAttributes(std::string* error) const {
+platform::Status NetworkStore::ProbeAttributes() const {
   const std::string advice =
       ": the networks are found by their extended attributes, so the store must lie on a file "
       "system that keeps user extended attributes (ext4, XFS, Btrfs, tmpfs; not ramfs)";
   if (fs_ != nullptr && !fs_->SupportsUserAttributes(directory_)) {
-    *error = "the store directory " + directory_ + " cannot carry extended attributes" + advice;
-    return platform::B_NOT_ALLOWED;
+    return platform::Status(platform::B_NOT_ALLOWED, "the store directory " + directory_ +
+                                                         " cannot carry extended attributes" +
+                                                         advice);
   }
   FileDescriptor directory(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!directory.valid()) {
-    *error = ErrnoText("cannot open the store directory", directory_);
-    return platform::B_ENTRY_NOT_FOUND;
+    return platform::Status(platform::B_ENTRY_NOT_FOUND,
+                            ErrnoText("cannot open the store directory", directory_));
   }
   const int32_t probe = 0;
   const status_t written = files_.WriteAttribute(directory.get(), kProbeAttribute,
                                                  ATTR_GENERATION_TYPE, &probe,
                                                  sizeof probe);
   if (written != platform::B_OK) {
-    *error = "the store directory " + directory_ + " cannot carry extended attributes (" +
-             platform::StatusText(written) + ")" + advice;
-    return platform::B_NOT_ALLOWED;
+    return platform::Status(platform::B_NOT_ALLOWED,
+                            "the store directory " + directory_ +
+                                " cannot carry extended attributes (" +
+                                platform::StatusText(written) + ")" + advice);
   }
   platform::fs_remove_attr(directory.get(), kProbeAttribute);
-  return platform::B_OK;
+  return platform::Status();
 }
 
-status_t NetworkStore::MakeStoreDirectory(std::string* error) const {
+platform::Status NetworkStore::MakeStoreDirectory() const {
   const status_t created = files_.MakeDirectory(directory_, kDirectoryMode);
-  if (created != platform::B_OK && error != nullptr) {
-    *error = "cannot create the store directory " + directory_ + ": " + platform::StatusText(created);
-  }
-  return created;
+  if (created == platform::B_OK) return platform::Status();
+  return platform::Status(created, "cannot create the store directory " + directory_ + ": " +
+                                       platform::StatusText(created));
 }
 
 bool NetworkStore::EnsureDirectory() const {
@@ -129,11 +134,10 @@ std::string NetworkStore::NewNetworkFileName(int64_t second) {
   return name;
 }
 
-status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& writer,
-                                        std::string* path, std::string* error) {
-  auto fail = [&](status_t status, std::string text) {
-    if (error != nullptr) *error = std::move(text);
-    return status;
+platform::Result<std::string> NetworkStore::WriteNetworkFile(int64_t second,
+                                                             const NetworkWriter& writer) {
+  auto fail = [](status_t status, std::string text) {
+    return platform::Status(status, std::move(text));
   };
 
   // The whole text first: the file is then written with as few calls as the disk allows.
@@ -159,7 +163,7 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
   }
   FileDescriptor file(fd);
 
-  auto removeAndFail = [&](const char* what, status_t status) {
+  auto removeAndFail = [&](const char* what, status_t status) -> platform::Status {
     file.Close();
     files_.Remove(candidate);
     return fail(platform::B_ERROR,
@@ -176,8 +180,7 @@ status_t NetworkStore::WriteNetworkFile(int64_t second, const NetworkWriter& wri
   if (status_t synced = files_.SyncDirectory(directory_); synced != platform::B_OK) {
     return removeAndFail("cannot sync the directory of", synced);
   }
-  *path = candidate;
-  return platform::B_OK;
+  return candidate;
 }
 
 status_t NetworkStore::SetUpQuery(platform::Query& query) const {
@@ -266,19 +269,18 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
   return TagOutcome::kDone;
 }
 
-EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::string& owner) {
-  EnterOutcome outcome;
+platform::Status NetworkStore::EnterNetwork(const std::string& path, const std::string& owner) {
+  const platform::Status not_stored(platform::B_ERROR, protocol::ERR_NETWORK_NOT_STORED);
   // A malformed signature never owns a network: nothing is aged, nothing tagged.
-  if (!platform::IsApplicationSignature(owner)) return outcome;
+  if (!platform::IsApplicationSignature(owner)) return not_stored;
   std::unique_lock<EntryLock> entering(entering_);
   {
     // A volume that refuses queries gets no tags; an untagged file would never be found
     // nor removed again, so it goes.
     platform::Query probe = MakeQuery(fs_);
     if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) {
-      outcome.retire = RetireOutcome::kRefused;
       files_.Remove(path);
-      return outcome;
+      return platform::Status(platform::B_NOT_ALLOWED, protocol::ERR_SET_VOLUME);
     }
   }
   // The entry time orders networks whose generations a crash left equal.
@@ -286,23 +288,29 @@ EnterOutcome NetworkStore::EnterNetwork(const std::string& path, const std::stri
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (!file.valid() || files_.Touch(file.get()) != platform::B_OK) {
       files_.Remove(path);
-      return outcome;
+      return not_stored;
     }
   }
-  outcome.tag = TagNetworkFile(path, owner);
-  if (outcome.tag != TagOutcome::kDone) {
+  if (TagNetworkFile(path, owner) != TagOutcome::kDone) {
     // Half-tagged files are never found; this one goes at once rather than at the next start.
     files_.Remove(path);
-    return outcome;
+    return not_stored;
   }
-  outcome.retire = RetireGenerations(owner, path);
-  if (outcome.retire == RetireOutcome::kRewriteFailed) {
-    // Undo: the new network goes, the older ones get back their order.
-    outcome.tag = TagOutcome::kFailed;
-    files_.Remove(path);
-    RepairOwner(owner);
+  switch (RetireGenerations(owner, path)) {
+    case RetireOutcome::kDone:
+    case RetireOutcome::kNotStarted:  // tagged; the older ones keep their generations
+      return platform::Status();
+    case RetireOutcome::kRefused:
+      // The probe above let queries in; a volume that refuses them now leaves the new
+      // network tagged and the older ones as they were.
+      return platform::Status(platform::B_NOT_ALLOWED, protocol::ERR_SET_VOLUME);
+    case RetireOutcome::kRewriteFailed:
+      break;
   }
-  return outcome;
+  // Undo: the new network goes, the older ones get back their order.
+  files_.Remove(path);
+  RepairOwner(owner);
+  return not_stored;
 }
 
 int NetworkStore::RepairStore() {
@@ -315,7 +323,8 @@ int NetworkStore::RepairStore() {
   TrimSetAside();
   int changed = 0;
   std::set<std::string> owners;
-  for (const ScannedFile& file : ScanStoreDirectory(directory_)) {
+  const std::vector<ScannedFile> files = FilesOfStore(directory_);
+  for (const ScannedFile& file : files) {
     if (file.entry_number && *file.entry_number >= next_entry_number_.load()) {
       next_entry_number_ = *file.entry_number + 1;
     }
@@ -380,7 +389,8 @@ void NetworkStore::TrimSetAside() const {
 
 int NetworkStore::RepairOwner(const std::string& owner) const {
   std::vector<ScannedFile> networks;
-  for (ScannedFile& file : ScanStoreDirectory(directory_)) {
+  std::vector<ScannedFile> files = FilesOfStore(directory_);
+  for (ScannedFile& file : files) {
     if (file.IsTaggedNetwork() && *file.owner == owner &&
         *file.generation >= OLDEST_GENERATION && *file.generation <= 0) {
       networks.push_back(std::move(file));
@@ -408,25 +418,20 @@ int NetworkStore::RepairOwner(const std::string& owner) const {
   return changed;
 }
 
-FoundNetwork NetworkStore::FindNetworkFile(const std::string& owner, int32_t generation) const {
+platform::Result<FoundNetwork> NetworkStore::FindNetworkFile(const std::string& owner,
+                                                             int32_t generation) const {
+  const platform::Status none(platform::B_ENTRY_NOT_FOUND, protocol::ERR_ENTRY_NOT_FOUND);
+  if (!platform::IsApplicationSignature(owner)) return none;
   FoundNetwork found;
-  if (!platform::IsApplicationSignature(owner)) {
-    found.error = protocol::ERR_ENTRY_NOT_FOUND;
-    return found;
-  }
   found.hold = std::shared_lock<EntryLock>(entering_);
   EnsureDirectory();
 
   platform::Query query = MakeQuery(fs_);
-  switch (LookUpNetwork(query, device_, owner, generation, &found.path)) {
-    case Lookup::kFound: break;
-    case Lookup::kVolumeRefused: found.error = protocol::ERR_QUERY_SET_VOLUME; break;
-    case Lookup::kNotFetched: found.error = protocol::ERR_FETCH_QUERY; break;
-    case Lookup::kNoEntry: found.error = protocol::ERR_ENTRY_NOT_FOUND; break;
-    case Lookup::kNoPath: found.error = protocol::ERR_PATH_NOT_FOUND; break;
-    case Lookup::kNoFolder: found.error = protocol::ERR_CANT_LOCATE; break;
-    case Lookup::kNoName: found.error = protocol::ERR_NETWORK_FILE_NOT_FOUND; break;
-  }
+  platform::Result<std::optional<std::string>> looked = LookUpNetwork(query, device_, owner,
+                                                                      generation);
+  if (!looked.ok()) return looked.status();
+  if (!looked->has_value()) return none;
+  found.path = std::move(**looked);
   return found;
 }
 

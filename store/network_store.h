@@ -25,6 +25,7 @@
 #include "store/store_files.h"
 
 #include "platform/core/query.h"
+#include "platform/core/result.h"
 #include "platform/core/status.h"
 #include "platform/core/storage.h"
 
@@ -41,19 +42,11 @@ enum class RetireOutcome {
 // What TagNetworkFile achieved.
 enum class TagOutcome { kDone, kFailed };
 
-// What entering a new network into the store achieved.
-struct EnterOutcome {
-  RetireOutcome retire = RetireOutcome::kDone;
-  TagOutcome tag = TagOutcome::kFailed;  // kFailed also when tagging was not tried
-};
-
-// The result of a lookup. While it lives, the store is held shared: no network is aged,
+// A network found by a lookup. While it lives, the store is held shared: no network is aged,
 // removed or tagged, so `path` stays the network that was asked for.
 struct FoundNetwork {
   std::shared_lock<EntryLock> hold;
-  std::string path;              // full path of the network file, when found
-  const char* error = nullptr;   // the lookup's error text (protocol ERR_*), or nullptr
-  bool Found() const { return error == nullptr; }
+  std::string path;  // full path of the network file
 };
 
 // Writes a network's text into an open stream; gives false when it could not.
@@ -73,15 +66,14 @@ class NetworkStore {
   // Creates the directory (0700: the networks are biometric templates), learns its device,
   // creates the three attribute indexes, points queries at the directory, checks that its
   // files can carry attributes (by writing one to the directory) and repairs what a crash may
-  // have left (RepairStore). The result is the first failure (B_OK when all went well), and
-  // `*error` (when given) says what failed; a store without attributes is B_NOT_ALLOWED and is
-  // not repaired.
-  platform::status_t PrepareStore(std::string* error = nullptr);
+  // have left (RepairStore). The result is the first failure, with words that say what
+  // failed; a store without attributes is B_NOT_ALLOWED and is not repaired.
+  platform::Status PrepareStore();
   // Only the first step of PrepareStore: creates the directory (0700) when it is missing.
-  platform::status_t MakeStoreDirectory(std::string* error = nullptr) const;
-  // The attribute check of PrepareStore: B_OK when the store directory carries an attribute
-  // written to it (and removed again), B_NOT_ALLOWED when it does not; `*error` says why.
-  platform::status_t ProbeAttributes(std::string* error) const;
+  platform::Status MakeStoreDirectory() const;
+  // The attribute check of PrepareStore: success when the store directory carries an
+  // attribute written to it (and removed again), B_NOT_ALLOWED when it does not, saying why.
+  platform::Status ProbeAttributes() const;
 
   // Puts the store right after a crash: removes the untagged and half-tagged network files of
   // the store's own naming and the networks tagged below -4, moves tagged networks that the
@@ -108,22 +100,27 @@ class NetworkStore {
   // Creates a new network file that no other network has, named NewNetworkFileName(second), or
   // "<second>-<n>" with the smallest free n when that name is taken; the file is created
   // exclusively with mode 0600, written by `writer`, and synced with its directory. A store
-  // directory deleted since start-up is made again. On any failure the new file is removed
-  // and `*error` (when given) holds a description. Gives the file's path.
-  platform::status_t WriteNetworkFile(int64_t second, const NetworkWriter& writer,
-                                      std::string* path, std::string* error = nullptr);
+  // directory deleted since start-up is made again. Gives the file's path; on any failure the
+  // new file is removed and the Status describes what failed.
+  platform::Result<std::string> WriteNetworkFile(int64_t second, const NetworkWriter& writer);
 
   // Tags `path` as the owner's newest network and ages its older ones, as one step that no
   // lookup and no other entry falls between. Nothing is tagged when the volume refuses
   // queries, nor for an owner that is no well-formed application signature. When the volume
   // refuses queries or tagging fails the new file is removed; when aging fails the new file
   // is removed and the owner's older networks get back their generations, so that a failed
-  // entry changes nothing and leaves no untagged file.
-  EnterOutcome EnterNetwork(const std::string& path, const std::string& owner);
+  // entry changes nothing and leaves no untagged file. A volume whose queries do not start
+  // keeps the new network tagged, without aging the others: that is success. A failure
+  // carries the server's words (protocol ERR_*): B_NOT_ALLOWED with ERR_SET_VOLUME when the
+  // volume refuses queries, ERR_NETWORK_NOT_STORED when tagging or aging failed or the owner
+  // is malformed.
+  platform::Status EnterNetwork(const std::string& path, const std::string& owner);
 
   // Finds the owner's network of `generation` (0 newest, -1 the one before, down to -4).
-  // A malformed owner signature has none.
-  FoundNetwork FindNetworkFile(const std::string& owner, int32_t generation) const;
+  // A malformed owner signature has none. A failure carries the lookup's error text
+  // (protocol ERR_*); no such network is B_ENTRY_NOT_FOUND with ERR_ENTRY_NOT_FOUND.
+  platform::Result<FoundNetwork> FindNetworkFile(const std::string& owner,
+                                                 int32_t generation) const;
 
   // The two steps of EnterNetwork, without the lock: for EnterNetwork and for tests.
   // Makes every tagged network of the owner but `except` one generation older; removes the

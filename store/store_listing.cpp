@@ -1,8 +1,6 @@
 #include "store/store_listing.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "store/network_file.h"
 #include "store/store_scan.h"
@@ -19,14 +17,12 @@ bool ComesFirst(const ListedNetwork& a, const ListedNetwork& b) {
 
 }  // namespace
 
-std::variant<std::vector<ListedNetwork>, std::string> ListStore(
-    const std::string& directory, const std::optional<std::string>& owner) {
-  int error = 0;
-  std::vector<ScannedFile> files = ScanStoreDirectory(directory, &error);
+platform::Result<std::vector<ListedNetwork>> ListStore(const std::string& directory,
+                                                       const std::optional<std::string>& owner) {
+  platform::Result<std::vector<ScannedFile>> scanned = ScanStoreDirectory(directory);
+  if (!scanned.ok()) return scanned.status();
   std::vector<ListedNetwork> networks;
-  if (error == ENOENT) return networks;
-  if (error != 0) return "cannot read the store " + directory + ": " + std::strerror(error);
-  for (ScannedFile& file : files) {
+  for (ScannedFile& file : *scanned) {
     // The stored owner ends with its NUL; a NUL inside belongs to the owner, as the server's
     // queries compare the text whole.
     if (!file.IsTaggedNetwork() || (owner && *file.owner != *owner)) continue;

@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "platform/core/result.h"
 
 namespace store {
 
@@ -24,8 +25,8 @@ struct ListedNetwork {
 // and an identifier of 0 (ScannedFile::IsTaggedNetwork), optionally only those of `owner`
 // (case-sensitive), ordered by owner, then generation 0 first, then newest first. Each file is
 // read through the engine's reader to tell whether it can be run. A missing directory is an
-// empty store; a directory that cannot be read gives a reason.
-std::variant<std::vector<ListedNetwork>, std::string> ListStore(
-    const std::string& directory, const std::optional<std::string>& owner);
+// empty store; a directory that cannot be read fails, saying why.
+platform::Result<std::vector<ListedNetwork>> ListStore(const std::string& directory,
+                                                       const std::optional<std::string>& owner);
 
 }  // namespace store

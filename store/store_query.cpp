@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "protocol/protocol.h"
 #include "store/schema.h"
 
 namespace store {
@@ -21,34 +22,43 @@ void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_
   query.PushOp(platform::query_op::B_AND);
 }
 
-Lookup LookUpNetwork(platform::Query& query, platform::dev_t device, const std::string& owner,
-                     int32_t generation, std::string* path) {
+platform::Result<std::optional<std::string>> LookUpNetwork(platform::Query& query,
+                                                           platform::dev_t device,
+                                                           const std::string& owner,
+                                                           int32_t generation) {
+  using platform::Status;
   query.Clear();
   if (query.SetVolume(platform::Volume(device)) == platform::B_NOT_ALLOWED) {
-    return Lookup::kVolumeRefused;
+    return Status(platform::B_NOT_ALLOWED, protocol::ERR_QUERY_SET_VOLUME);
   }
   PushOwnerPredicate(query, owner, generation, platform::query_op::B_EQ);
-  if (query.Fetch() != platform::B_OK) return Lookup::kNotFetched;
+  if (const platform::status_t fetched = query.Fetch(); fetched != platform::B_OK) {
+    return Status(fetched, protocol::ERR_FETCH_QUERY);
+  }
   platform::Entry entry;
-  if (query.GetNextEntry(&entry) == platform::B_ENTRY_NOT_FOUND) return Lookup::kNoEntry;
+  if (query.GetNextEntry(&entry) == platform::B_ENTRY_NOT_FOUND) return std::optional<std::string>();
   std::string full;
-  if (entry.GetPath(&full) != platform::B_OK) return Lookup::kNoPath;
+  if (entry.GetPath(&full) != platform::B_OK) {
+    return Status(platform::B_ENTRY_NOT_FOUND, protocol::ERR_PATH_NOT_FOUND);
+  }
   const std::filesystem::path parent = std::filesystem::path(full).parent_path();
-  if (parent.empty()) return Lookup::kNoFolder;
+  if (parent.empty()) return Status(platform::B_ENTRY_NOT_FOUND, protocol::ERR_CANT_LOCATE);
   std::string name;
-  if (entry.GetName(&name) != platform::B_OK || name.empty()) return Lookup::kNoName;
-  *path = (parent / name).string();
-  return Lookup::kFound;
+  if (entry.GetName(&name) != platform::B_OK || name.empty()) {
+    return Status(platform::B_ENTRY_NOT_FOUND, protocol::ERR_NETWORK_FILE_NOT_FOUND);
+  }
+  return std::optional<std::string>((parent / name).string());
 }
 
-Lookup LookUpNetwork(const std::string& owner, int32_t generation, std::string* path) {
+platform::Result<std::optional<std::string>> LookUpNetwork(const std::string& owner,
+                                                           int32_t generation) {
   // The queries of this program scan the store folder; a program that set another folder
   // (a test) keeps it.
   if (platform::QueryDirectory().empty()) platform::SetQueryDirectory(StoreDirectory());
   const platform::dev_t device = platform::dev_for_path(platform::QueryDirectory());
-  if (device < 0) return Lookup::kNoEntry;  // no store folder yet
+  if (device < 0) return std::optional<std::string>();  // no store folder yet
   platform::Query query;
-  return LookUpNetwork(query, device, owner, generation, path);
+  return LookUpNetwork(query, device, owner, generation);
 }
 
 }  // namespace store

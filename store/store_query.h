@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include <optional>
+
 #include "platform/core/query.h"
+#include "platform/core/result.h"
 #include "platform/core/storage.h"
 
 namespace store {
@@ -14,25 +17,19 @@ namespace store {
 void PushOwnerPredicate(platform::Query& query, const std::string& owner, int32_t generation,
                         platform::query_op generationOp);
 
-// How a lookup ended: found, or the step at which it stopped.
-enum class Lookup {
-  kFound,
-  kVolumeRefused,  // the volume refuses queries
-  kNotFetched,     // the query did not start
-  kNoEntry,        // no network matches
-  kNoPath,         // the match has no path
-  kNoFolder,       // its path names no folder
-  kNoName,         // it has no name
-};
-
 // Sets `query` (cleared first) on the volume `device` and looks for the owner's network of
-// `generation`; `*path` is its full path when found.
-Lookup LookUpNetwork(platform::Query& query, platform::dev_t device, const std::string& owner,
-                     int32_t generation, std::string* path);
+// `generation`: its full path, or nothing when no network matches. A lookup that stops on the
+// way fails with the server's words for the step (protocol ERR_*): the volume refuses queries
+// (B_NOT_ALLOWED), the query does not start, or the match has no path, no folder or no name.
+platform::Result<std::optional<std::string>> LookUpNetwork(platform::Query& query,
+                                                           platform::dev_t device,
+                                                           const std::string& owner,
+                                                           int32_t generation);
 
 // LookUpNetwork on the volume of the query folder (platform::QueryDirectory(); the store
 // directory when the program set none), by the file system as it is. A missing folder has
-// no network (kNoEntry).
-Lookup LookUpNetwork(const std::string& owner, int32_t generation, std::string* path);
+// no network.
+platform::Result<std::optional<std::string>> LookUpNetwork(const std::string& owner,
+                                                           int32_t generation);
 
 }  // namespace store

@@ -62,20 +62,26 @@ bool IsNetworkFileName(std::string_view name) {
   return AllDigits(name.substr(0, dash)) && AllDigits(name.substr(dash + 1));
 }
 
-std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory, int* error) {
+platform::Result<std::vector<ScannedFile>> ScanStoreDirectory(const std::string& directory) {
+  auto unreadable = [&directory](int error) {
+    return platform::Status(platform::StatusFromErrno(error),
+                            "cannot read the store " + directory + ": " + std::strerror(error));
+  };
   std::vector<ScannedFile> files;
-  if (error != nullptr) *error = 0;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) {
-    if (error != nullptr) *error = errno;
-    return files;
+    if (errno == ENOENT) return files;  // no store yet: no networks
+    return unreadable(errno);
   }
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) {
       // The end of the directory leaves errno alone; a failed read sets it.
-      if (errno != 0 && error != nullptr) *error = errno;
+      if (const int error = errno; error != 0) {
+        ::closedir(dir);
+        return unreadable(error);
+      }
       break;
     }
     ScannedFile file;

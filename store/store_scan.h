@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/result.h"
+
 namespace store {
 
 // One regular file of the store directory.
@@ -29,10 +31,9 @@ struct ScannedFile {
 // negative), nothing else.
 bool IsNetworkFileName(std::string_view name);
 
-// The regular files of `directory`, in no order; an empty list when it cannot be read, and
-// then in `*error` (when given) the C library's error number (ENOENT when it is missing). A
-// directory read to its end leaves `*error` 0.
-std::vector<ScannedFile> ScanStoreDirectory(const std::string& directory, int* error = nullptr);
+// The regular files of `directory`, in no order; none when it is missing. A directory that
+// cannot be read fails with the system's words ("cannot read the store <directory>: ...").
+platform::Result<std::vector<ScannedFile>> ScanStoreDirectory(const std::string& directory);
 
 // Orders one owner's networks newest first: higher generation first; among equal generations
 // (a crash while aging leaves such) the greater entry number, a file with one before a file

@@ -21,14 +21,14 @@ namespace trainer {
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path,
                                          int64_t now)
     : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)), now_(now) {
-  trainer::TrainerSettings settings;
   // A missing or damaged file leaves the default: the plain recogniser.
-  trainer::LoadSettings(settings_path_, &settings);
-  enabled_ = settings.adaptive_recognition;
+  enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
-  recognition::RecognitionProfile profile;
   // Without a readable profile this start is a first sitting.
-  if (!enabled_ || recognition::LoadProfile(profile_path_, &profile) != platform::B_OK) return;
+  if (!enabled_) return;
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
+  if (!loaded.ok() || !*loaded) return;
+  recognition::RecognitionProfile profile = std::move(**loaded);
   std::vector<recognition::Sitting> recorded = profile.sittings;
   if (recorded.empty()) recorded.push_back({0, int32_t(profile.book.user_rows.size())});
   plan_ = recognition::PlanSitting(recorded, now_);
@@ -65,9 +65,10 @@ const char* AdaptiveRecognition::RowRefusal(const typing::PatternBook& book, boo
 platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
   trainer::TrainerSettings settings;
   settings.adaptive_recognition = enabled;
-  const platform::status_t saved = trainer::SaveSettings(settings_path_, settings, error);
-  if (saved == platform::B_OK) enabled_ = enabled;
-  return saved;
+  const platform::Status saved = trainer::SaveSettings(settings_path_, settings);
+  if (saved.ok()) enabled_ = enabled;
+  else if (error) *error = saved.message();
+  return saved.code();
 }
 
 platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
@@ -81,8 +82,10 @@ platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::Patter
   }
   PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
                               recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
-  recognition::AdaptiveLearning learning;
-  platform::status_t status = recognition::PrepareLearning(enrolment.book, &learning, error);
+  platform::Result<recognition::AdaptiveLearning> prepared = recognition::PrepareLearning(enrolment.book);
+  if (!prepared.ok() && error) *error = prepared.status().message();
+  const recognition::AdaptiveLearning learning = prepared.ok() ? *prepared : recognition::AdaptiveLearning();
+  platform::status_t status = prepared.status().code();
   if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, less);
   if (status != platform::B_OK) return status;
   enrolment.figures = learning.figures;
@@ -94,15 +97,17 @@ platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) 
   if (!pending_enrolment_) return platform::B_OK;
   PendingEnrolment enrolment = std::move(*pending_enrolment_);
   pending_enrolment_.reset();
-  std::string network;
-  platform::status_t status = typing::StoredNetworkIdentity(&network, error);
-  if (status != platform::B_OK) return status;
+  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
+  if (!identity.ok() && error) *error = identity.status().message();
+  if (!identity.ok()) return identity.status().code();
+  const std::string& network = *identity;
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
   profile.sittings = std::move(enrolment.sittings);
-  status = recognition::SaveProfile(profile_path_, profile, error);
-  first_sitting_enrolled_ = status == platform::B_OK && profile.sittings.size() == 1;
-  return status;
+  const platform::Status saved = recognition::SaveProfile(profile_path_, profile);
+  if (!saved.ok() && error) *error = saved.message();
+  first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
+  return saved.code();
 }
 
 platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,

@@ -48,8 +48,10 @@ platform::status_t Relearner::Start(std::string* error) {
       *error = choice.why.empty() ? "no recognition profile belongs to the stored network" : choice.why;
     return platform::B_ENTRY_NOT_FOUND;
   }
-  recognition::AdaptiveLearning learning;
-  platform::status_t status = recognition::PrepareLearning(choice.profile.book, &learning, error);
+  platform::Result<recognition::AdaptiveLearning> prepared = recognition::PrepareLearning(choice.profile.book);
+  if (!prepared.ok() && error) *error = prepared.status().message();
+  const recognition::AdaptiveLearning learning = prepared.ok() ? *prepared : recognition::AdaptiveLearning();
+  platform::status_t status = prepared.status().code();
   platform::Message less;
   if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, &less);
   if (status == platform::B_OK)
@@ -119,19 +121,21 @@ void Relearner::Answered(const platform::Message& answer) {
 }
 
 RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
-  std::string network;
-  if (typing::StoredNetworkIdentity(&network, detail) != platform::B_OK)
-    return RelearnOutcome::kNotSaved;
+  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
+  if (!identity.ok() && detail) *detail = identity.status().message();
+  if (!identity.ok()) return RelearnOutcome::kNotSaved;
+  const std::string& network = *identity;
   // Rows admitted while the server learned are kept: the profile is read again, and only
   // the figures that normalised the new network's inputs and its name change.
   recognition::RecognitionProfile profile = pending_->profile;
-  recognition::RecognitionProfile now;
-  if (recognition::LoadProfile(profile_path_, &now) == platform::B_OK &&
-      now.network == profile.network)
-    profile = std::move(now);
+  platform::Result<std::optional<recognition::RecognitionProfile>> now = recognition::LoadProfile(profile_path_);
+  if (now.ok() && *now && (*now)->network == profile.network)
+    profile = std::move(**now);
   recognition::AdoptRelearnedNetwork(profile, pending_->figures, network);
-  if (recognition::SaveProfile(profile_path_, profile, detail) != platform::B_OK)
+  if (const platform::Status saved = recognition::SaveProfile(profile_path_, profile); !saved.ok()) {
+    if (detail) *detail = saved.message();
     return RelearnOutcome::kNotSaved;
+  }
   return RelearnOutcome::kRelearned;
 }
 

@@ -24,11 +24,9 @@ std::string SettingsText(const TrainerSettings& settings) {
   return std::string(kAdaptiveKey) + (settings.adaptive_recognition ? " on\n" : " off\n");
 }
 
-platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
-                                     std::string* error) {
-  const auto bad = [&](const std::string& why) {
-    if (error) *error = why;
-    return platform::B_BAD_DATA;
+platform::Result<TrainerSettings> ParseSettingsText(const std::string& text) {
+  const auto bad = [](const std::string& why) {
+    return platform::Status(platform::B_BAD_DATA, why);
   };
   // A save writes every item, each on a whole line: anything less was cut short.
   if (text.empty()) return bad("the settings are empty");
@@ -48,24 +46,26 @@ platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* s
     seen = true;
     parsed.adaptive_recognition = value == "on";
   }
-  *settings = parsed;
-  return platform::B_OK;
+  return parsed;
 }
 
-platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
-                                std::string* error) {
-  *settings = TrainerSettings();
-  return recognition::LoadPrivateFile(path, kLargestSettingsBytes, settings, ParseSettingsText,
-                                      error);
+platform::Result<std::optional<TrainerSettings>> LoadSettings(const std::string& path) {
+  return recognition::LoadPrivateFile<TrainerSettings>(path, kLargestSettingsBytes,
+                                                       ParseSettingsText);
 }
 
-platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
-                                std::string* error) {
+TrainerSettings SettingsOrDefaults(const std::string& path) {
+  const platform::Result<std::optional<TrainerSettings>> loaded = LoadSettings(path);
+  return loaded.ok() && *loaded ? **loaded : TrainerSettings();
+}
+
+platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings) {
   if (path.empty()) {
-    if (error) *error = "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).";
-    return platform::B_BAD_VALUE;
+    return platform::Status(
+        platform::B_BAD_VALUE,
+        "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).");
   }
-  return recognition::WritePrivateFile(path, SettingsText(settings), error);
+  return recognition::WritePrivateFile(path, SettingsText(settings));
 }
 
 }  // namespace trainer

@@ -4,9 +4,10 @@
 // line ("adaptive_recognition on" or "off"), written atomically; without the file every
 // setting has its default, and the trainer works as it always did.
 #include <cstddef>
+#include <optional>
 #include <string>
 
-#include "platform/core/status.h"
+#include "platform/core/result.h"
 
 namespace trainer {
 
@@ -22,20 +23,19 @@ struct TrainerSettings {
 // The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
 std::string SettingsPath();
 
-// The text of the settings file, and the settings a text holds. B_BAD_DATA (with `error`
-// saying why) for an empty text, a last line without its end, or a line that is not a known
-// item with a known value or repeats one.
+// The text of the settings file, and the settings a text holds. B_BAD_DATA (saying why) for
+// an empty text, a last line without its end, or a line that is not a known item with a
+// known value or repeats one.
 std::string SettingsText(const TrainerSettings& settings);
-platform::status_t ParseSettingsText(const std::string& text, TrainerSettings* settings,
-                                     std::string* error = nullptr);
+platform::Result<TrainerSettings> ParseSettingsText(const std::string& text);
 
-// The settings at `path`: the defaults and B_ENTRY_NOT_FOUND when there is no file;
-// B_BAD_DATA for a file that is not settings, is not a regular file or is larger than
-// kLargestSettingsBytes (the defaults are given then too).
-platform::status_t LoadSettings(const std::string& path, TrainerSettings* settings,
-                                std::string* error = nullptr);
+// The settings at `path`; nothing when there is no file. B_BAD_DATA for a file that is not
+// settings, is not a regular file or is larger than kLargestSettingsBytes.
+platform::Result<std::optional<TrainerSettings>> LoadSettings(const std::string& path);
+// The settings the trainer works with: those at `path`, the defaults when there is no file
+// or it cannot be used.
+TrainerSettings SettingsOrDefaults(const std::string& path);
 // Writes the settings atomically (folder 0700, file 0600).
-platform::status_t SaveSettings(const std::string& path, const TrainerSettings& settings,
-                                std::string* error = nullptr);
+platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings);
 
 }  // namespace trainer

@@ -21,11 +21,9 @@ std::string LoginName() {
 }  // namespace
 
 std::string CurrentProfilePath() {
-  std::string path;
-  if (recognition::ProfilePath(recognition::ProfileDirectory(), LoginName(), &path) !=
-      platform::B_OK)
-    return {};
-  return path;
+  const platform::Result<std::string> path =
+      recognition::ProfilePath(recognition::ProfileDirectory(), LoginName());
+  return path.ok() ? *path : std::string();
 }
 
 RecognitionChoice ChooseRecognition(const std::string& profile_path, const StoredNetwork& network) {
@@ -35,16 +33,14 @@ RecognitionChoice ChooseRecognition(const std::string& profile_path, const Store
     choice.why = std::move(why);
     return choice;
   };
-  recognition::RecognitionProfile profile;
-  std::string error;
-  const platform::status_t loaded = profile_path.empty()
-                                        ? platform::B_ENTRY_NOT_FOUND
-                                        : recognition::LoadProfile(profile_path, &profile, &error);
-  if (loaded != platform::B_OK && loaded != platform::B_ENTRY_NOT_FOUND)
-    return unusable("the recognition profile cannot be used: " + error);
-  if (loaded == platform::B_OK && !network.identity.empty() && profile.network == network.identity) {
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+      profile_path.empty() ? std::optional<recognition::RecognitionProfile>()
+                           : recognition::LoadProfile(profile_path);
+  if (!loaded.ok())
+    return unusable("the recognition profile cannot be used: " + loaded.status().message());
+  if (*loaded && !network.identity.empty() && (*loaded)->network == network.identity) {
     choice.recogniser = Recogniser::kAdaptive;
-    choice.profile = std::move(profile);
+    choice.profile = std::move(**loaded);
     return choice;
   }
   // The plain rule sends the typing's kTimingCount values: a network learned on the adaptive
@@ -63,9 +59,10 @@ void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
 }
 
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
-  StoredNetwork network;
-  if (ReadStoredNetwork(&network) != platform::B_OK) network = StoredNetwork();
-  return ChooseRecognition(profile_path, network);
+  // A network that cannot be found or read is none: no profile can belong to it.
+  const platform::Result<std::optional<StoredNetwork>> network = ReadStoredNetwork();
+  return ChooseRecognition(profile_path,
+                           network.ok() && *network ? **network : StoredNetwork());
 }
 
 }  // namespace typing

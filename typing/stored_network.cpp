@@ -8,41 +8,37 @@
 
 namespace typing {
 
-platform::status_t StoredNetworkPath(std::string* path) {
-  if (store::LookUpNetwork(protocol::CLAVITO_SIG, 0, path) != store::Lookup::kFound) {
-    return platform::B_ENTRY_NOT_FOUND;
-  }
-  return platform::B_OK;
+platform::Result<std::optional<std::string>> StoredNetworkPath() {
+  return store::LookUpNetwork(protocol::CLAVITO_SIG, 0);
 }
 
-platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
-                                     std::string* error) {
-  std::string content;
-  const platform::status_t read = recognition::ReadRegularFile(
-      path, recognition::kLargestNetworkFileBytes, &content, error);
-  if (read != platform::B_OK) return read;
-  StoredNetwork result;
-  result.identity = recognition::NetworkIdentity(path, content);
-  result.input_count = store::InputLayerSize(content);
-  *network = std::move(result);
-  return platform::B_OK;
-}
-
-platform::status_t ReadStoredNetwork(StoredNetwork* network, std::string* error) {
-  std::string path;
-  const platform::status_t found = StoredNetworkPath(&path);
-  if (found != platform::B_OK) {
-    if (error) *error = "No network of the trainer is stored.";
-    return found;
-  }
-  return ReadStoredNetwork(path, network, error);
-}
-
-platform::status_t StoredNetworkIdentity(std::string* identity, std::string* error) {
+platform::Result<StoredNetwork> ReadStoredNetwork(const std::string& path) {
+  const platform::Result<std::string> content =
+      recognition::ReadRegularFile(path, recognition::kLargestNetworkFileBytes);
+  if (!content.ok()) return content.status();
   StoredNetwork network;
-  const platform::status_t read = ReadStoredNetwork(&network, error);
-  if (read == platform::B_OK) *identity = std::move(network.identity);
-  return read;
+  network.identity = recognition::NetworkIdentity(path, *content);
+  network.input_count = store::InputLayerSize(*content);
+  return network;
+}
+
+platform::Result<std::optional<StoredNetwork>> ReadStoredNetwork() {
+  const platform::Result<std::optional<std::string>> path = StoredNetworkPath();
+  if (!path.ok()) return path.status();
+  if (!path->has_value()) return std::optional<StoredNetwork>();
+  platform::Result<StoredNetwork> network = ReadStoredNetwork(**path);
+  if (!network.ok()) return network.status();
+  return std::optional<StoredNetwork>(std::move(network).value());
+}
+
+platform::Result<std::string> StoredNetworkIdentity() {
+  const platform::Result<std::optional<std::string>> path = StoredNetworkPath();
+  if (!path.ok() || !path->has_value()) {
+    return platform::Status(platform::B_ENTRY_NOT_FOUND, "No network of the trainer is stored.");
+  }
+  platform::Result<StoredNetwork> network = ReadStoredNetwork(**path);
+  if (!network.ok()) return network.status();
+  return std::move(network->identity);
 }
 
 }  // namespace typing

@@ -1,19 +1,20 @@
 #pragma once
 // The trainer's current network in the server's store: the file tagged "CORTEXA:Generation"
 // 0, "CORTEXA:Id" 0 and "CORTEXA:SignApp" the trainer's signature, found by the store's own
-// query (store/store_query.h), as the server finds it. Its identity (file name and a digest of its content) says which
-// network a recognition profile belongs to.
+// query (store/store_query.h), as the server finds it. Its identity (file name and a digest of
+// its content) says which network a recognition profile belongs to.
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "platform/core/status.h"
+#include "platform/core/result.h"
 
 namespace typing {
 
-// The path of the trainer's generation-0 network. B_ENTRY_NOT_FOUND when none is stored (or
-// the store's volume cannot be queried): store::LookUpNetwork on the store folder
-// (store::StoreDirectory()) unless the program set another query folder.
-platform::status_t StoredNetworkPath(std::string* path);
+// The path of the trainer's generation-0 network; nothing when none is stored. A store whose
+// volume cannot be queried fails with the query's words: store::LookUpNetwork on the store
+// folder (store::StoreDirectory()) unless the program set another query folder.
+platform::Result<std::optional<std::string>> StoredNetworkPath();
 
 // What the choice of recogniser needs of a stored network.
 struct StoredNetwork {
@@ -24,13 +25,14 @@ struct StoredNetwork {
 // The network file at `path`, read once (as recognition::NetworkIdentityOfFile reads it) for
 // its identity and, by the store's reader of network files (store::InputLayerSize), its
 // input layer.
-platform::status_t ReadStoredNetwork(const std::string& path, StoredNetwork* network,
-                                     std::string* error = nullptr);
+platform::Result<StoredNetwork> ReadStoredNetwork(const std::string& path);
 
-// ReadStoredNetwork of the trainer's generation-0 network.
-platform::status_t ReadStoredNetwork(StoredNetwork* network, std::string* error = nullptr);
+// ReadStoredNetwork of the trainer's generation-0 network; nothing when none is stored.
+platform::Result<std::optional<StoredNetwork>> ReadStoredNetwork();
 
-// recognition::NetworkIdentityOfFile of that file.
-platform::status_t StoredNetworkIdentity(std::string* identity, std::string* error = nullptr);
+// recognition::NetworkIdentityOfFile of that file. A profile needs a network to belong to:
+// when none is stored (or the store cannot be asked) this fails, B_ENTRY_NOT_FOUND with "No
+// network of the trainer is stored."; a file that cannot be read fails as ReadRegularFile.
+platform::Result<std::string> StoredNetworkIdentity();
 
 }  // namespace typing

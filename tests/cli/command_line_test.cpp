@@ -9,11 +9,11 @@ using namespace std::chrono_literals;
 
 CommandLine Parse(std::vector<std::string> args) {
   auto result = ParseCommandLine(args);
-  if (auto* reason = std::get_if<std::string>(&result)) {
-    ADD_FAILURE() << *reason;
+  if (!result.ok()) {
+    ADD_FAILURE() << result.status().message();
     return {};
   }
-  return std::get<CommandLine>(result);
+  return *result;
 }
 
 TEST(Timeout, ReadsSecondsMinutesAndHours) {
@@ -24,14 +24,16 @@ TEST(Timeout, ReadsSecondsMinutesAndHours) {
                {"0.25s", 250ms}, {"24h", 24h}};
   for (const auto& c : cases) {
     auto parsed = ParseTimeout(c.text);
-    ASSERT_TRUE(std::holds_alternative<std::chrono::milliseconds>(parsed)) << c.text;
-    EXPECT_EQ(std::get<std::chrono::milliseconds>(parsed), c.expected) << c.text;
+    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.status().message();
+    EXPECT_EQ(*parsed, c.expected) << c.text;
   }
 }
 
 TEST(Timeout, RefusesWhatIsNoPositiveDuration) {
   for (const char* text : {"", "s", "0", "0s", "-5", "10x", "m10", "1e9", "25h", "0.0001s", "ten"}) {
-    EXPECT_TRUE(std::holds_alternative<std::string>(ParseTimeout(text))) << text;
+    const platform::Result<std::chrono::milliseconds> parsed = ParseTimeout(text);
+    EXPECT_FALSE(parsed.ok()) << text;
+    EXPECT_EQ(parsed.status().code(), platform::B_BAD_VALUE) << text;
   }
 }
 
@@ -108,9 +110,9 @@ TEST(CommandLineParsing, UsageErrorsSayWhatIsWrong) {
   };
   for (const auto& c : cases) {
     auto result = ParseCommandLine(c.args);
-    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.reason;
-    EXPECT_NE(std::get<std::string>(result).find(c.reason), std::string::npos)
-        << std::get<std::string>(result);
+    ASSERT_FALSE(result.ok()) << c.reason;
+    EXPECT_NE(result.status().message().find(c.reason), std::string::npos)
+        << result.status().message();
   }
 }
 

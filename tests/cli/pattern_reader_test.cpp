@@ -7,19 +7,19 @@
 namespace cli {
 namespace {
 
-std::variant<std::vector<Configuration>, InputError> Read(const std::string& text, int inputs,
-                                                          int outputs) {
+platform::Result<std::vector<Configuration>> Read(const std::string& text, int inputs,
+                                                  int outputs) {
   std::istringstream in(text);
   return ReadPatterns(in, "p.txt", inputs, outputs);
 }
 
 std::vector<Configuration> ReadGood(const std::string& text, int inputs, int outputs) {
   auto result = Read(text, inputs, outputs);
-  if (auto* error = std::get_if<InputError>(&result)) {
-    ADD_FAILURE() << error->ToString();
+  if (!result.ok()) {
+    ADD_FAILURE() << result.status().message();
     return {};
   }
-  return std::get<std::vector<Configuration>>(result);
+  return *result;
 }
 
 void ExpectPattern(const Configuration& pattern, int id, std::vector<double> in,
@@ -76,14 +76,13 @@ class MalformedPatterns : public testing::TestWithParam<Malformed> {};
 TEST_P(MalformedPatterns, ReportTheLineAndWhy) {
   const Malformed& c = GetParam();
   auto result = Read(c.text, c.inputs, c.outputs);
-  ASSERT_TRUE(std::holds_alternative<InputError>(result)) << c.name;
-  const InputError& error = std::get<InputError>(result);
-  EXPECT_EQ(error.line, c.line);
-  EXPECT_EQ(error.source, "p.txt");
-  EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-  if (c.line > 0) {
-    EXPECT_EQ(error.ToString().rfind("p.txt:" + std::to_string(c.line) + ": ", 0), 0u) << error.ToString();
-  }
+  ASSERT_FALSE(result.ok()) << c.name;
+  EXPECT_EQ(result.status().code(), platform::B_BAD_VALUE);
+  const std::string error = result.status().message();
+  // "p.txt:LINE: reason", or "p.txt: reason" when no line is at fault.
+  const std::string at = c.line > 0 ? "p.txt:" + std::to_string(c.line) + ": " : "p.txt: ";
+  EXPECT_EQ(error.rfind(at, 0), 0u) << error;
+  EXPECT_NE(error.find(c.reason, at.size()), std::string::npos) << error;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "tests/typing/result_testing.h"
 
 namespace cli {
 namespace {
@@ -31,7 +32,7 @@ TEST(LearnRequest, CarriesTheFieldsInTheTrainersOrderWithOneItemPerVector) {
   const std::vector<Configuration> patterns = {Configuration(2, 1, 7, in1, out1),
                                                Configuration(2, 1, 9, in2, out2)};
   Message request;
-  ASSERT_EQ(BuildLearnRequest(options, patterns, "application/x-owner", &request), B_OK);
+  ASSERT_OK_AND_ASSIGN(request, BuildLearnRequest(options, patterns, "application/x-owner"));
   EXPECT_EQ(request.what, protocol::MSG_LEARN);
   const std::vector<std::string> order = {"learning_rate", "momentum_term", "tolerance",
                                           "signature_app", "neurons_in_layer", "input_values",
@@ -73,7 +74,7 @@ TEST(LearnRequest, CarriesTheFieldsInTheTrainersOrderWithOneItemPerVector) {
 TEST(ThinkRequest, NamesOwnerReceiverAndGenerationWithOneItemPerVector) {
   const std::vector<InputVector> vectors = {{1, {0.5, 0.25, 1.0}}, {3, {0.0, -1.0, 2.0}}};
   Message request;
-  ASSERT_EQ(BuildThinkRequest("application/x-owner", protocol::COGITRON_CLI_SIG, -2, vectors, &request), B_OK);
+  ASSERT_OK_AND_ASSIGN(request, BuildThinkRequest("application/x-owner", protocol::COGITRON_CLI_SIG, -2, vectors));
   EXPECT_EQ(request.what, protocol::MSG_THINK);
   std::string text;
   EXPECT_EQ(request.FindString("signature_app", &text), B_OK);

@@ -50,11 +50,11 @@ class StoreListing : public testing::Test {
 
   std::vector<ListedNetwork> List(std::optional<std::string> owner = std::nullopt) const {
     auto listed = ListStore(directory_.path().toStdString(), owner);
-    if (auto* reason = std::get_if<std::string>(&listed)) {
-      ADD_FAILURE() << *reason;
+    if (!listed.ok()) {
+      ADD_FAILURE() << listed.status().message();
       return {};
     }
-    return std::get<std::vector<ListedNetwork>>(listed);
+    return *listed;
   }
 
   QTemporaryDir directory_;
@@ -93,8 +93,8 @@ TEST_F(StoreListing, LeavesOutUntaggedFilesOtherIdentifiersAndOtherOwners) {
 
 TEST_F(StoreListing, AMissingStoreIsEmpty) {
   auto listed = ListStore(Path("absent"), std::nullopt);
-  ASSERT_TRUE(std::holds_alternative<std::vector<ListedNetwork>>(listed));
-  EXPECT_TRUE(std::get<std::vector<ListedNetwork>>(listed).empty());
+  ASSERT_TRUE(listed.ok()) << listed.status().message();
+  EXPECT_TRUE(listed->empty());
 }
 
 TEST_F(StoreListing, ListingChangesNothing) {

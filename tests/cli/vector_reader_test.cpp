@@ -7,15 +7,15 @@
 namespace cli {
 namespace {
 
-std::variant<std::vector<InputVector>, InputError> Read(const std::string& text) {
+platform::Result<std::vector<InputVector>> Read(const std::string& text) {
   std::istringstream in(text);
   return ReadInputVectors(in, "-");
 }
 
 TEST(InputVectors, OneVectorPerNonBlankLineWithItsLineNumber) {
   auto result = Read("0.5 0.25\n\n1e2\t-3\r\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<InputVector>>(result));
-  const auto& vectors = std::get<std::vector<InputVector>>(result);
+  ASSERT_TRUE(result.ok()) << result.status().message();
+  const std::vector<InputVector>& vectors = *result;
   ASSERT_EQ(vectors.size(), 2u);
   EXPECT_EQ(vectors[0].line, 1);
   EXPECT_EQ(vectors[0].values, (std::vector<double>{0.5, 0.25}));
@@ -25,7 +25,7 @@ TEST(InputVectors, OneVectorPerNonBlankLineWithItsLineNumber) {
 
 struct Malformed {
   const char* text;
-  int line;
+  int line;  // the line at fault, as the reason names it
   const char* reason;
 };
 
@@ -40,9 +40,11 @@ TEST(InputVectors, MalformedInputNamesTheLine) {
   };
   for (const Malformed& c : cases) {
     auto result = Read(c.text);
-    ASSERT_TRUE(std::holds_alternative<InputError>(result)) << c.text;
-    EXPECT_EQ(std::get<InputError>(result).line, c.line) << c.text;
-    EXPECT_EQ(std::get<InputError>(result).ToString(), c.reason);
+    ASSERT_FALSE(result.ok()) << c.text;
+    EXPECT_EQ(result.status().code(), platform::B_BAD_VALUE) << c.text;
+    EXPECT_EQ(result.status().message(), c.reason);
+    const std::string at = c.line > 0 ? "<stdin>:" + std::to_string(c.line) + ": " : "<stdin>: ";
+    EXPECT_EQ(result.status().message().rfind(at, 0), 0u) << c.text;
   }
 }
 

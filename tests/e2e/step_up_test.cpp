@@ -137,11 +137,12 @@ class Scorer {
       *why = "the stored network is not judged by the adaptive recogniser: " + choice.why;
       return nullptr;
     }
-    std::string path;
-    if (typing::StoredNetworkPath(&path) != platform::B_OK) {
+    const platform::Result<std::optional<std::string>> stored = typing::StoredNetworkPath();
+    if (!stored.ok() || !stored->has_value()) {
       *why = "no stored network";
       return nullptr;
     }
+    const std::string& path = **stored;
     auto network = std::make_unique<Cogitron_Network>(path);
     if (!network->Construction_Error().empty()) {
       *why = "the stored network cannot be read: " + network->Construction_Error();
@@ -354,13 +355,16 @@ class StepUpLogin : public Scenario {
   // takes the threshold as read back.
   void UseThresholdOf(LoginPlan& plan) {
     const std::string path = typing::CurrentProfilePath();
-    recognition::RecognitionProfile profile;
-    std::string error;
-    ASSERT_EQ(recognition::LoadProfile(path, &profile, &error), platform::B_OK) << error;
+    platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+        recognition::LoadProfile(path);
+    ASSERT_TRUE(loaded.ok() && loaded->has_value()) << loaded.status().message();
+    recognition::RecognitionProfile profile = **loaded;
     profile.threshold = plan.threshold;
-    ASSERT_EQ(recognition::SaveProfile(path, profile, &error), platform::B_OK) << error;
-    ASSERT_EQ(recognition::LoadProfile(path, &profile, &error), platform::B_OK) << error;
-    plan.threshold = profile.threshold;
+    const platform::Status saved = recognition::SaveProfile(path, profile);
+    ASSERT_TRUE(saved.ok()) << saved.message();
+    loaded = recognition::LoadProfile(path);
+    ASSERT_TRUE(loaded.ok() && loaded->has_value()) << loaded.status().message();
+    plan.threshold = (*loaded)->threshold;
   }
 
   // Types `word` in the rhythm of the plan's typing `k` (from 0) into the focused field until

@@ -13,6 +13,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 namespace {
@@ -60,9 +61,9 @@ TEST_F(AdaptiveRoadTest, EnrolLogInRelearnInTheBackgroundAndLogInAgain) {
   EnrolAdaptive();
   if (HasFatalFailure()) return;
   std::string enrolled_file;
-  ASSERT_EQ(typing::StoredNetworkPath(&enrolled_file), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(enrolled_file, result_testing::Present(typing::StoredNetworkPath()));
   recognition::RecognitionProfile before;
-  ASSERT_EQ(recognition::LoadProfile(profile_path_, &before), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(before, result_testing::Present(recognition::LoadProfile(profile_path_)));
 
   NewEditor();
   RunApp([&] {
@@ -72,36 +73,34 @@ TEST_F(AdaptiveRoadTest, EnrolLogInRelearnInTheBackgroundAndLogInAgain) {
     // The relearn runs in its own process: a new generation 0, the enrolled one aged to -1,
     // and the profile tied to the new network with the admitted typing among its rows.
     ASSERT_TRUE(Until([&] {
-      std::string now;
-      recognition::RecognitionProfile profile;
-      return typing::StoredNetworkPath(&now) == platform::B_OK && now != enrolled_file &&
-             recognition::LoadProfile(profile_path_, &profile) == platform::B_OK &&
-             profile.network != before.network;
+      const auto now = result_testing::Present(typing::StoredNetworkPath());
+      if (!now.ok() || *now == enrolled_file) return false;
+      const auto profile = result_testing::Present(recognition::LoadProfile(profile_path_));
+      return profile.ok() && profile->network != before.network;
     }));
   });
   EXPECT_EQ(StoredGeneration(enrolled_file), std::optional<int32_t>(-1));
   recognition::RecognitionProfile after;
-  ASSERT_EQ(recognition::LoadProfile(profile_path_, &after), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(after, result_testing::Present(recognition::LoadProfile(profile_path_)));
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
   EXPECT_EQ(after.network, network);
   EXPECT_EQ(after.book.user_rows.size(), before.book.user_rows.size() + 1);
   EXPECT_EQ(after.book.user_rows.back(), RowOf(UserRhythm()));
   EXPECT_EQ(after.threshold, before.threshold);  // fixed at enrolment
 
   std::string relearned_file;
-  ASSERT_EQ(typing::StoredNetworkPath(&relearned_file), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(relearned_file, result_testing::Present(typing::StoredNetworkPath()));
   NewEditor();
   RunApp([&] {
     ASSERT_TRUE(LogIn());
     EXPECT_TRUE(AnsweredByTheAdaptiveNetwork());
     // This typing was admitted too: its relearn ends before the test does.
     EXPECT_TRUE(Until([&] {
-      std::string now;
-      recognition::RecognitionProfile profile;
-      return typing::StoredNetworkPath(&now) == platform::B_OK && now != relearned_file &&
-             recognition::LoadProfile(profile_path_, &profile) == platform::B_OK &&
-             profile.network != after.network;
+      const auto now = result_testing::Present(typing::StoredNetworkPath());
+      if (!now.ok() || *now == relearned_file) return false;
+      const auto profile = result_testing::Present(recognition::LoadProfile(profile_path_));
+      return profile.ok() && profile->network != after.network;
     }));
   });
 }

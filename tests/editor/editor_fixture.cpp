@@ -16,6 +16,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 
@@ -68,7 +69,7 @@ void EditorOnBus::TearDownTestSuite() { server_.reset(); }
 
 void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
   protocol::LearnRequest learn;
   learn.learning_rate = 0.45;
   learn.momentum_term = 0.9;
@@ -89,10 +90,9 @@ void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
     ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
   }
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
-  ASSERT_EQ(recognition::SaveProfile(
-                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)),
-            platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
+  ASSERT_OK(recognition::SaveProfile(
+                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)));
 }
 
 std::string EditorOnBus::StoreDirectory() { return server_->StoreDirectory(); }

@@ -15,6 +15,7 @@
 #include "editor_fixture.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "tests/typing/result_testing.h"
 #include "typed_word.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
@@ -300,13 +301,13 @@ TEST_F(LoginAttemptTest, AStepUpLoginKeepsItsRecogniserForAllItsTypings) {
   QTemporaryDir home;
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(TrainingBook(), learning.figures, network);
   profile.threshold = 0.6;
-  ASSERT_EQ(recognition::SaveProfile(path, profile), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path, profile));
   const recognition::TypingRow row = RowOf(UserRhythm());
   const double similarity = recognition::Similarity(row, profile.figures);
   // The network output that gives the typing the score threshold + margin.

@@ -9,6 +9,7 @@
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 namespace {
@@ -29,13 +30,12 @@ TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwor
   if (GetParam().profile != ProfileKind::kNone) {
     std::string network = "1700000000 fnv1a64:0123456789abcdef";
     if (GetParam().profile == ProfileKind::kOfThisNetwork) {
-      ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+      ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
     }
     recognition::AdaptiveLearning learning;
-    ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
-    ASSERT_EQ(recognition::SaveProfile(path, recognition::EnrolProfile(TrainingBook(),
-                                                                       learning.figures, network)),
-              platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
+    ASSERT_OK(recognition::SaveProfile(path, recognition::EnrolProfile(TrainingBook(),
+                                                                       learning.figures, network)));
   }
 
   const recognition::TypingRow row = RowOf(UserRhythm());

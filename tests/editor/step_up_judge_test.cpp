@@ -16,6 +16,7 @@
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 namespace {
@@ -32,15 +33,15 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
   QTemporaryDir home;
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   std::string network;
-  ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(TrainingBook(), &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
   recognition::RecognitionProfile profile =
       recognition::EnrolProfile(TrainingBook(), learning.figures, network);
   // A threshold high enough that every margin of the table is a score in [0, 1]: the rows of
   // the training book are far from its impostors, so the rate's threshold lies low.
   profile.threshold = 0.6;
-  ASSERT_EQ(recognition::SaveProfile(path, profile), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path, profile));
 
   const recognition::TypingRow row = RowOf(UserRhythm());
   const double similarity = recognition::Similarity(row, profile.figures);

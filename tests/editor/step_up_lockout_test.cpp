@@ -11,6 +11,7 @@
 #include "typing/practice_words.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/step_up_login.h"
+#include "tests/typing/result_testing.h"
 
 namespace editor_test {
 namespace {
@@ -26,7 +27,7 @@ class StepUpLockOutTest : public EditorOnBus {
   // login asks it.
   static double ScoreOf(const std::string& profile_path, const recognition::TypingRow& row) {
     recognition::RecognitionProfile profile;
-    EXPECT_EQ(recognition::LoadProfile(profile_path, &profile), platform::B_OK);
+    EXPECT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(profile_path)));
     platform::Message thin;
     editor::LoginAttempt attempt(profile_path, {}, [&thin](const platform::Message& request) {
       thin = request;
@@ -57,9 +58,9 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
   const double score = ScoreOf(profile_path_, row);
   ASSERT_LE(score - kMargin, 1.0) << "the impostor's score leaves no room for the margin";
   recognition::RecognitionProfile profile;
-  ASSERT_EQ(recognition::LoadProfile(profile_path_, &profile), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(profile_path_)));
   profile.threshold = score - kMargin;
-  ASSERT_EQ(recognition::SaveProfile(profile_path_, profile), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(profile_path_, profile));
 
   UseApp(std::make_unique<editor::TextApp>(profile_path_, tries_.filePath("login-tries").toStdString()));
   RunApp([&] {
@@ -96,7 +97,7 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
   });
   // Refused logins teach the profile nothing.
   recognition::RecognitionProfile after;
-  ASSERT_EQ(recognition::LoadProfile(profile_path_, &after), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(after, result_testing::Present(recognition::LoadProfile(profile_path_)));
   EXPECT_EQ(after.book.user_rows, profile.book.user_rows);
 }
 

@@ -16,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int outputs = 1 + ((data[0] >> 3) & 0x03);
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
   auto result = cli::ReadPatterns(in, "fuzz", inputs, outputs);
-  if (const auto* error = std::get_if<cli::InputError>(&result)) {
-    if (error->reason.empty()) std::abort();
-    (void)error->ToString();
+  if (!result.ok()) {
+    if (result.status().message().empty()) std::abort();
     return 0;
   }
-  const auto& patterns = std::get<std::vector<Configuration>>(result);
+  const auto& patterns = *result;
   if (patterns.empty()) std::abort();
   for (const Configuration& pattern : patterns) {
     if (pattern.In_Size() != inputs || pattern.Out_Size() != outputs) std::abort();

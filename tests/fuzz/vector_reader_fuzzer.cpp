@@ -12,12 +12,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   auto result = cli::ReadInputVectors(in, "fuzz");
-  if (const auto* error = std::get_if<cli::InputError>(&result)) {
-    if (error->reason.empty()) std::abort();
-    (void)error->ToString();
+  if (!result.ok()) {
+    if (result.status().message().empty()) std::abort();
     return 0;
   }
-  const auto& vectors = std::get<std::vector<cli::InputVector>>(result);
+  const auto& vectors = *result;
   if (vectors.empty()) std::abort();
   int line = 0;
   for (const cli::InputVector& vector : vectors) {

@@ -159,9 +159,9 @@ class ServerLoadTest : public ::testing::Test {
   // The stored networks of owner `j`, generation 0 first; every one must read back.
   std::vector<store::ListedNetwork> StoredOf(int j) {
     auto listed = store::ListStore(server_.StoreDirectory(), OwnerSignature(j));
-    EXPECT_TRUE(std::holds_alternative<std::vector<store::ListedNetwork>>(listed));
-    if (!std::holds_alternative<std::vector<store::ListedNetwork>>(listed)) return {};
-    std::vector<store::ListedNetwork> stored = std::get<0>(listed);
+    EXPECT_TRUE(listed.ok()) << listed.status().message();
+    if (!listed.ok()) return {};
+    std::vector<store::ListedNetwork> stored = *listed;
     for (const store::ListedNetwork& network : stored) {
       Cogitron_Network read(network.path);
       EXPECT_EQ(read.Construction_Error(), "") << network.path;

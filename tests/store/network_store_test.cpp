@@ -30,10 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using store::EnterOutcome;
 using store::NetworkStore;
 using store::RetireOutcome;
-using store::TagOutcome;
 
 constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
 constexpr const char* kOther = "application/x-vnd.Be-Scribio";
@@ -80,36 +78,32 @@ class StoreTest : public ::testing::Test {
     root_ = pattern;
     directory_ = root_ + "/data/cogitron";
     store_ = std::make_unique<NetworkStore>(directory_);
-    ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(store_->PrepareStore().ok());
   }
   void TearDown() override { fs::remove_all(root_); }
 
   // Writes a network file marked `text` (store_test::NetworkText), for a job started at
   // `second`.
   std::string Write(const std::string& text, int64_t second = 1700000000) {
-    std::string path;
-    std::string error;
     const std::string network = store_test::NetworkText(text);
-    EXPECT_EQ(store_->WriteNetworkFile(
-                  second, [&](std::ostream& out) { return bool(out << network); }, &path, &error),
-              platform::B_OK)
-        << error;
-    return path;
+    platform::Result<std::string> path = store_->WriteNetworkFile(
+        second, [&](std::ostream& out) { return bool(out << network); });
+    EXPECT_TRUE(path.ok()) << path.status().message();
+    return path.ok() ? *path : std::string();
   }
 
   // Writes and enters a network of `owner` marked `text`.
   std::string Learn(const std::string& owner, const std::string& text) {
     std::string path = Write(text);
-    EnterOutcome outcome = store_->EnterNetwork(path, owner);
-    EXPECT_EQ(outcome.retire, RetireOutcome::kDone);
-    EXPECT_EQ(outcome.tag, TagOutcome::kDone);
+    const platform::Status entered = store_->EnterNetwork(path, owner);
+    EXPECT_TRUE(entered.ok()) << entered.message();
     return path;
   }
 
   // The text of the owner's network of `generation`, or the lookup's error text.
   std::string Lookup(const std::string& owner, int32_t generation) {
-    store::FoundNetwork found = store_->FindNetworkFile(owner, generation);
-    return found.Found() ? ReadText(found.path) : std::string("error: ") + found.error;
+    const platform::Result<store::FoundNetwork> found = store_->FindNetworkFile(owner, generation);
+    return found.ok() ? ReadText(found->path) : "error: " + found.status().message();
   }
 
   std::vector<std::string> Files() const {
@@ -127,7 +121,7 @@ TEST_F(StoreTest, DirectoryIsPrivateAndAnOpenOneIsTightened) {
   EXPECT_EQ(Mode(directory_), 0700u);
   ASSERT_EQ(::chmod(directory_.c_str(), 0777), 0);
   NetworkStore again(directory_);
-  EXPECT_EQ(again.PrepareStore(), platform::B_OK);
+  EXPECT_TRUE(again.PrepareStore().ok());
   EXPECT_EQ(Mode(directory_), 0700u);
   EXPECT_GT(again.Device(), 0);
 }
@@ -154,12 +148,10 @@ TEST_F(StoreTest, AFreedSecondNameIsUsedAgain) {
 }
 
 TEST_F(StoreTest, AFailedWriteLeavesNoFile) {
-  std::string path;
-  std::string error;
-  platform::status_t status = store_->WriteNetworkFile(
-      1700000000, [](std::ostream& out) { out << "half a network"; return false; }, &path, &error);
-  EXPECT_NE(status, platform::B_OK);
-  EXPECT_FALSE(error.empty());
+  const platform::Result<std::string> path = store_->WriteNetworkFile(
+      1700000000, [](std::ostream& out) { out << "half a network"; return false; });
+  ASSERT_FALSE(path.ok());
+  EXPECT_EQ(path.status().message(), "cannot form the network text");
   EXPECT_TRUE(Files().empty());
 }
 
@@ -183,15 +175,15 @@ TEST_F(StoreTest, SixNetworksOfOneOwnerKeepTheFiveNewest) {
 TEST_F(StoreTest, TheNetworkEnteredLastIsTheNewestWhicheverJobStartedFirst) {
   const std::string startedLast = Write("started last, entered first", 1700000100);
   const std::string startedFirst = Write("started first, entered last", 1700000000);
-  ASSERT_EQ(store_->EnterNetwork(startedLast, kOwner).tag, TagOutcome::kDone);
-  ASSERT_EQ(store_->EnterNetwork(startedFirst, kOwner).tag, TagOutcome::kDone);
+  ASSERT_TRUE(store_->EnterNetwork(startedLast, kOwner).ok());
+  ASSERT_TRUE(store_->EnterNetwork(startedFirst, kOwner).ok());
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "as entered" : "after the start-up repair");
     EXPECT_EQ(Lookup(kOwner, 0), "started first, entered last");
     EXPECT_EQ(Lookup(kOwner, -1), "started last, entered first");
     NetworkStore restarted(directory_);
-    ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(restarted.PrepareStore().ok());
   }
 }
 
@@ -254,39 +246,40 @@ TEST_F(StoreTest, AVolumeThatCannotBeQueriedSkipsRetirementButStillTags) {
   Learn(kOwner, "older");
   // Never prepared: it knows no device, so its queries do not start.
   NetworkStore unknownVolume(directory_);
-  std::string path;
-  ASSERT_EQ(unknownVolume.WriteNetworkFile(
-                8, [](std::ostream& out) { return bool(out << "newer"); }, &path),
-            platform::B_OK);
+  platform::Result<std::string> written = unknownVolume.WriteNetworkFile(
+      8, [](std::ostream& out) { return bool(out << "newer"); });
+  ASSERT_TRUE(written.ok()) << written.status().message();
+  const std::string path = *written;
 
-  EnterOutcome outcome = unknownVolume.EnterNetwork(path, kOwner);
-  EXPECT_EQ(outcome.retire, RetireOutcome::kNotStarted);
-  EXPECT_EQ(outcome.tag, TagOutcome::kDone);
+  EXPECT_EQ(unknownVolume.RetireGenerations(kOwner, path), RetireOutcome::kNotStarted);
+  const platform::Status entered = unknownVolume.EnterNetwork(path, kOwner);
+  EXPECT_TRUE(entered.ok()) << entered.message();
   EXPECT_EQ(StoredGeneration(path), 0);
 
-  store::FoundNetwork found = unknownVolume.FindNetworkFile(kOwner, 0);
-  ASSERT_FALSE(found.Found());
-  EXPECT_STREQ(found.error, protocol::ERR_FETCH_QUERY);
+  const platform::Result<store::FoundNetwork> found = unknownVolume.FindNetworkFile(kOwner, 0);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.status().message(), protocol::ERR_FETCH_QUERY);
 }
 
 TEST_F(StoreTest, AVolumeWithoutAttributesIsNoStoreAndKeepsNoUntaggedNetwork) {
   NoAttributes noAttributes;
   NetworkStore refusing(directory_, &noAttributes);
-  std::string error;
-  EXPECT_EQ(refusing.PrepareStore(&error), platform::B_NOT_ALLOWED);
-  EXPECT_NE(error.find("cannot carry extended attributes"), std::string::npos) << error;
-  std::string path;
-  ASSERT_EQ(refusing.WriteNetworkFile(7, [](std::ostream& out) { return bool(out << "n"); }, &path),
-            platform::B_OK);
+  const platform::Status prepared = refusing.PrepareStore();
+  EXPECT_EQ(prepared.code(), platform::B_NOT_ALLOWED);
+  EXPECT_NE(prepared.message().find("cannot carry extended attributes"), std::string::npos)
+      << prepared.message();
+  platform::Result<std::string> written =
+      refusing.WriteNetworkFile(7, [](std::ostream& out) { return bool(out << "n"); });
+  ASSERT_TRUE(written.ok()) << written.status().message();
+  const std::string path = *written;
 
-  EnterOutcome outcome = refusing.EnterNetwork(path, kOwner);
-  EXPECT_EQ(outcome.retire, RetireOutcome::kRefused);
-  EXPECT_EQ(outcome.tag, TagOutcome::kFailed);
+  EXPECT_EQ(refusing.EnterNetwork(path, kOwner),
+            platform::Status(platform::B_NOT_ALLOWED, protocol::ERR_SET_VOLUME));
   EXPECT_FALSE(fs::exists(path));  // an untagged network would never be found nor removed
 
-  store::FoundNetwork found = refusing.FindNetworkFile(kOwner, 0);
-  ASSERT_FALSE(found.Found());
-  EXPECT_STREQ(found.error, protocol::ERR_QUERY_SET_VOLUME);
+  const platform::Result<store::FoundNetwork> found = refusing.FindNetworkFile(kOwner, 0);
+  ASSERT_FALSE(found.ok());
+  EXPECT_EQ(found.status().message(), protocol::ERR_QUERY_SET_VOLUME);
 }
 
 // A network cut short (a power loss before its data reached the disk) is set aside at the
@@ -300,15 +293,16 @@ TEST_F(StoreTest, StartUpRepairSetsAsideAnUnreadableNetworkAndMovesTheOthersUp) 
     SCOPED_TRACE(c.what);
     fs::remove_all(directory_);
     store_ = std::make_unique<NetworkStore>(directory_);
-    ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(store_->PrepareStore().ok());
     std::string other = Learn(kOther, "other");
     for (int n = 1; n <= 5; ++n) Learn(kOwner, "net" + std::to_string(n));
-    const std::string newest = store_->FindNetworkFile(kOwner, 0).path;
+    const platform::Result<store::FoundNetwork> found = store_->FindNetworkFile(kOwner, 0);
+    const std::string newest = found.ok() ? found->path : std::string();
     ASSERT_FALSE(newest.empty());
     ASSERT_EQ(::truncate(newest.c_str(), c.empty ? 0 : off_t(fs::file_size(newest) / 2)), 0);
 
     NetworkStore restarted(directory_);
-    ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(restarted.PrepareStore().ok());
     EXPECT_FALSE(fs::exists(newest));
     const std::string folder = directory_ + "/" + NetworkStore::kSetAsideFolder;
     EXPECT_EQ(Mode(folder), 0700u);
@@ -325,7 +319,7 @@ TEST_F(StoreTest, TheSetAsideFolderKeepsOnlyItsNewestFiles) {
   const size_t kMany = NetworkStore::kSetAsideKept + 5;
   for (size_t n = 0; n < kMany; ++n) std::ofstream(folder + "/" + std::to_string(n)) << "torn";
   NetworkStore restarted(directory_);
-  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(restarted.PrepareStore().ok());
   EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
             NetworkStore::kSetAsideKept);
 }
@@ -343,19 +337,19 @@ TEST_F(StoreTest, StartUpRepairOrdersByTheEntryNumberNotTheClock) {
   ASSERT_EQ(::utimensat(AT_FDCWD, newer.c_str(), newerTime, 0), 0);
 
   NetworkStore restarted(directory_);
-  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(restarted.PrepareStore().ok());
   EXPECT_EQ(Lookup(kOwner, 0), "newer");
   EXPECT_EQ(Lookup(kOwner, -1), "older");
 
   // The count goes on after the restart: a network entered now comes after both.
   store_ = std::make_unique<NetworkStore>(directory_);
-  ASSERT_EQ(store_->PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(store_->PrepareStore().ok());
   const std::string latest = Learn(kOwner, "latest");
   TagAs(newer, kOwner, 0, 0);
   ASSERT_EQ(::utimensat(AT_FDCWD, latest.c_str(), newerTime, 0), 0);
   ASSERT_EQ(::utimensat(AT_FDCWD, newer.c_str(), olderTime, 0), 0);
   NetworkStore again(directory_);
-  ASSERT_EQ(again.PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(again.PrepareStore().ok());
   EXPECT_EQ(Lookup(kOwner, 0), "latest");
   EXPECT_EQ(Lookup(kOwner, -1), "newer");
   EXPECT_EQ(Lookup(kOwner, -2), "older");
@@ -373,8 +367,8 @@ TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
   for (int r = 0; r < 3; ++r) {
     readers.emplace_back([&] {
       while (writing.load()) {
-        store::FoundNetwork found = store_->FindNetworkFile(kOwner, 0);
-        if (!found.Found() || ReadText(found.path).rfind("net", 0) != 0) ++misses;
+        const platform::Result<store::FoundNetwork> found = store_->FindNetworkFile(kOwner, 0);
+        if (!found.ok() || ReadText(found->path).rfind("net", 0) != 0) ++misses;
         ++lookups;
       }
     });
@@ -384,16 +378,14 @@ TEST_F(StoreTest, LookupsNeverFallBetweenAgingAndTagging) {
   for (int w = 0; w < kWriters; ++w) {
     writers.emplace_back([&, w] {
       for (int n = 0; n < kNetworksEach; ++n) {
-        std::string path;
         std::string text = "net" + std::to_string(w) + "." + std::to_string(n);
-        if (store_->WriteNetworkFile(
-                1700000000, [&](std::ostream& out) { return bool(out << text); }, &path) !=
-            platform::B_OK) {
+        const platform::Result<std::string> path = store_->WriteNetworkFile(
+            1700000000, [&](std::ostream& out) { return bool(out << text); });
+        if (!path.ok()) {
           ++failures;
           continue;
         }
-        EnterOutcome outcome = store_->EnterNetwork(path, kOwner);
-        if (outcome.retire != RetireOutcome::kDone || outcome.tag != TagOutcome::kDone) ++failures;
+        if (!store_->EnterNetwork(*path, kOwner).ok()) ++failures;
       }
     });
   }
@@ -444,7 +436,7 @@ TEST_F(StoreTest, StartUpRepairLeavesEachOwnerFiveGenerationsAndRemovesLeftovers
   std::string other = Learn(kOther, "other");
 
   NetworkStore restarted(directory_);
-  ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(restarted.PrepareStore().ok());
   for (const std::string& path : {untagged, halfTagged, tampered, networks[0], networks[1]}) {
     EXPECT_FALSE(fs::exists(path)) << path;
   }

@@ -123,7 +123,7 @@ class StoreFaultTest : public ::testing::Test {
   void FillStore() {
     fs::remove_all(directory_);
     NetworkStore store(directory_);
-    ASSERT_EQ(store.PrepareStore(), platform::B_OK);
+    ASSERT_TRUE(store.PrepareStore().ok());
     ASSERT_EQ(Learn(store, kOther, "other"), nullptr);
     for (int n = 1; n <= 5; ++n) ASSERT_EQ(Learn(store, kOwner, "net" + std::to_string(n)), nullptr);
   }
@@ -140,8 +140,8 @@ class StoreFaultTest : public ::testing::Test {
   static std::vector<std::string> Generations(const NetworkStore& store, const char* owner) {
     std::vector<std::string> texts;
     for (int32_t generation = 0; generation >= store::OLDEST_GENERATION; --generation) {
-      const store::FoundNetwork found = store.FindNetworkFile(owner, generation);
-      texts.push_back(found.Found() ? ReadText(found.path) : "-");
+      const platform::Result<store::FoundNetwork> found = store.FindNetworkFile(owner, generation);
+      texts.push_back(found.ok() ? ReadText(found->path) : "-");
     }
     return texts;
   }
@@ -180,7 +180,7 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       FillStore();
       FaultyFiles files(fault.calls, failing, fault.crash);
       NetworkStore faulty(directory_, nullptr, &files);
-      ASSERT_EQ(faulty.PrepareStore(), platform::B_OK);
+      ASSERT_TRUE(faulty.PrepareStore().ok());
       files.Arm();
       const char* refusal = Learn(faulty, kOwner, "net6");
       const bool learned = refusal == nullptr;
@@ -203,7 +203,7 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
 
       // The next start repairs what is left.
       NetworkStore restarted(directory_);
-      ASSERT_EQ(restarted.PrepareStore(), platform::B_OK);
+      ASSERT_TRUE(restarted.PrepareStore().ok());
       const std::vector<std::string> after = Generations(restarted, kOwner);
       if (learned || fault.crash) {
         // A crash may come after the new network entered, before the answer went.
@@ -223,10 +223,11 @@ TEST_F(StoreFaultTest, AStoreThatRefusesAttributesIsNotPrepared) {
   FaultyFiles files(Calls::kAttribute, 1, false, platform::B_UNSUPPORTED);
   files.Arm();
   NetworkStore store(directory_, nullptr, &files);
-  std::string error;
-  EXPECT_EQ(store.PrepareStore(&error), platform::B_NOT_ALLOWED);
+  const platform::Status prepared = store.PrepareStore();
+  EXPECT_EQ(prepared.code(), platform::B_NOT_ALLOWED);
   EXPECT_TRUE(files.Struck());
-  EXPECT_NE(error.find("cannot carry extended attributes"), std::string::npos) << error;
+  EXPECT_NE(prepared.message().find("cannot carry extended attributes"), std::string::npos)
+      << prepared.message();
 }
 
 // A write to a full disk (/dev/full is always full) fails as B_DEVICE_FULL, and the store's
@@ -240,13 +241,12 @@ TEST_F(StoreFaultTest, AFullDiskIsReportedInTheSystemsWords) {
 
   FaultyFiles files(Calls::kWrite, 1, false, platform::B_DEVICE_FULL);
   NetworkStore store(directory_, nullptr, &files);
-  ASSERT_EQ(store.PrepareStore(), platform::B_OK);
+  ASSERT_TRUE(store.PrepareStore().ok());
   files.Arm();
-  std::string path;
-  std::string error;
-  EXPECT_NE(store.WriteNetworkFile(1700000000, [](std::ostream& out) { return bool(out << "n"); },
-                                   &path, &error),
-            platform::B_OK);
+  const platform::Result<std::string> written =
+      store.WriteNetworkFile(1700000000, [](std::ostream& out) { return bool(out << "n"); });
+  ASSERT_FALSE(written.ok());
+  const std::string error = written.status().message();
   EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
   EXPECT_EQ(FileCount(), 0u);
 }

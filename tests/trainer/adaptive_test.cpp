@@ -14,6 +14,7 @@
 #include "typing/recognition/profile_file.h"
 #include "trainer/trainer_settings.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace trainer_test {
 namespace {
@@ -21,9 +22,9 @@ namespace {
 using AdaptiveTest = TrainerTest;
 
 bool SavedAdaptive(const std::string& path) {
-  trainer::TrainerSettings settings;
-  return trainer::LoadSettings(path, &settings) == platform::B_OK &&
-         settings.adaptive_recognition;
+  const platform::Result<std::optional<trainer::TrainerSettings>> settings =
+      trainer::LoadSettings(path);
+  return settings.ok() && *settings && (*settings)->adaptive_recognition;
 }
 
 TEST_F(AdaptiveTest, TheMenuItemFollowsAboutAndSavesEachChoice) {
@@ -67,14 +68,14 @@ TEST_F(AdaptiveTest, TheMenuItemIsACheckBoxAlsoWhileUnticked) {
 }
 
 TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWithIt) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
 
     recognition::RecognitionProfile profile;
-    ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
     std::string network;
-    ASSERT_EQ(typing::StoredNetworkIdentity(&network), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
     EXPECT_EQ(profile.network, network);
     EXPECT_EQ(profile.book.user_rows.size(), 9u);
     EXPECT_EQ(profile.book.impostor_rows.size(), 6u);
@@ -110,7 +111,7 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
 // The stored network has the adaptive inputs; its profile is damaged afterwards: the test
 // sends nothing and says how to repair the profile.
 TEST_F(AdaptiveTest, WithTheProfileDamagedAfterLearningTheTestSaysHowToRepairIt) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
     std::ofstream(ProfilePath(), std::ios::trunc) << "clavito-recognition-profile 2\nthreshold inf\n";

@@ -102,7 +102,7 @@ TEST_F(LearningSessionTest, AfterCancelTheLateAnswerShowsNothingAndTheNextLearni
 // the relearn's answer goes to the relearner, a launch while it runs is refused, and no
 // relearn starts while a learning waits.
 TEST_F(LearningSessionTest, ARelearnAndARequestOfTheWindowsNeverRunSideBySide) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_TRUE(trainer::SaveSettings(SettingsPath(), {true}).ok());
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
     App().PostMessage(typing::MSG_RELEARN);

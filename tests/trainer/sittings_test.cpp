@@ -13,6 +13,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/sittings.h"
 #include "trainer/trainer_settings.h"
+#include "tests/typing/result_testing.h"
 
 namespace trainer_test {
 namespace {
@@ -41,13 +42,12 @@ class SittingsTest : public TrainerTest {
     recognition::RecognitionProfile profile;
     for (int r = 0; r < user_rows; ++r) profile.book.user_rows.push_back(RowOf(kUser, r));
     for (int r = 0; r < 6; ++r) profile.book.impostor_rows.push_back(RowOf(kImpostor, r));
-    ASSERT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures),
-              platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
     profile.threshold = recognition::AcceptanceThreshold(profile.figures);
     profile.network = "1734858000 fnv1a64:0123456789abcdef";
     earlier_start_ = int64_t(std::time(nullptr)) - hours_ago * 3600;
     profile.sittings = {{earlier_start_, int32_t(user_rows)}};
-    ASSERT_EQ(recognition::SaveProfile(ProfilePath(), profile), platform::B_OK);
+    ASSERT_OK(recognition::SaveProfile(ProfilePath(), profile));
   }
 
   int64_t earlier_start_ = 0;
@@ -67,7 +67,7 @@ class LaterStartTest : public SittingsTest, public ::testing::WithParamInterface
 
 TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
   const LaterStart& c = GetParam();
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(c.earlier_rows, c.hours_ago));
   const int64_t started = int64_t(std::time(nullptr));
   RunTrainer([&] {
@@ -82,7 +82,7 @@ TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
     ASSERT_TRUE(SawAlert(trainer::LearningOK)) << ::testing::PrintToString(AlertTexts());
   });
   recognition::RecognitionProfile profile;
-  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
   // Relearned with every row: the earlier sittings' and this one's.
   EXPECT_EQ(profile.book.user_rows.size(), size_t(c.earlier_rows + 3));
   EXPECT_EQ(profile.book.impostor_rows.size(), 6u);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The first sitting's learning is followed by the advice to come back on other days.
 TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   const int64_t started = int64_t(std::time(nullptr));
   RunTrainer([&] {
     EXPECT_EQ(View().State().book.Scheme(), 0);
@@ -129,7 +129,7 @@ TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings)
     EXPECT_EQ(*(learned + 1), trainer::kMoreSittings);
   });
   recognition::RecognitionProfile profile;
-  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
   ASSERT_EQ(profile.sittings.size(), 1u);
   EXPECT_GE(profile.sittings[0].started, started);
   EXPECT_EQ(profile.sittings[0].rows, 9);
@@ -137,12 +137,12 @@ TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings)
 
 // Three sittings done long ago: a new enrolment from an empty book, as a first sitting.
 TEST_F(SittingsTest, AfterThreeSittingsAStartBeginsANewEnrolment) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(9, 30));
   recognition::RecognitionProfile profile;
-  ASSERT_EQ(recognition::LoadProfile(ProfilePath(), &profile), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
   profile.sittings = {{earlier_start_, 3}, {earlier_start_ + 1, 3}, {earlier_start_ + 2, 3}};
-  ASSERT_EQ(recognition::SaveProfile(ProfilePath(), profile), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(ProfilePath(), profile));
   RunTrainer([&] {
     Settle();
     EXPECT_EQ(View().State().book.Scheme(), 0);
@@ -153,7 +153,7 @@ TEST_F(SittingsTest, AfterThreeSittingsAStartBeginsANewEnrolment) {
 }
 
 TEST_F(SittingsTest, APlainLearningOfABookOfMoreThanAHundredRowsIsRefused) {
-  ASSERT_EQ(trainer::SaveSettings(SettingsPath(), {true}), platform::B_OK);
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(99, 5));
   RunTrainer([&] {
     Settle();

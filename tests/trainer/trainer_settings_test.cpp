@@ -12,6 +12,7 @@
 #include "tests/typing/damaged_files.h"
 
 #include "trainer/trainer_settings.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -35,10 +36,11 @@ class SettingsFile : public ::testing::Test {
 TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
   for (bool adaptive : {true, false, true}) {
     const trainer::TrainerSettings saved{adaptive};
-    ASSERT_EQ(trainer::SaveSettings(path_, saved), platform::B_OK);
+    ASSERT_OK(trainer::SaveSettings(path_, saved));
     trainer::TrainerSettings loaded{!adaptive};
-    ASSERT_EQ(trainer::LoadSettings(path_, &loaded), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(trainer::LoadSettings(path_)));
     EXPECT_EQ(loaded, saved) << "adaptive " << adaptive;
+    EXPECT_EQ(trainer::SettingsOrDefaults(path_), saved) << "adaptive " << adaptive;
   }
   struct stat info {};
   ASSERT_EQ(::stat(path_.c_str(), &info), 0);
@@ -52,19 +54,21 @@ TEST_F(SettingsFile, EachChoiceLoadsBackAsSavedFromAPrivateFile) {
 }
 
 TEST_F(SettingsFile, WithoutAFileOrWithADamagedOneTheTrainerWorksWithThePlainRecogniser) {
-  trainer::TrainerSettings loaded{true};
-  EXPECT_EQ(trainer::LoadSettings(path_, &loaded), platform::B_ENTRY_NOT_FOUND);
-  EXPECT_FALSE(loaded.adaptive_recognition);
+  const platform::Result<std::optional<trainer::TrainerSettings>> none =
+      trainer::LoadSettings(path_);
+  ASSERT_OK(none);
+  EXPECT_FALSE(none->has_value());
+  EXPECT_FALSE(trainer::SettingsOrDefaults(path_).adaptive_recognition);
 
   for (const char* text : {"adaptive_recognition yes\n", "adaptive_recognition on extra\n",
                            "colour red\n"}) {
     fs::create_directories(fs::path(path_).parent_path());
     std::ofstream(path_) << text;
-    std::string error;
-    loaded.adaptive_recognition = true;
-    EXPECT_EQ(trainer::LoadSettings(path_, &loaded, &error), platform::B_BAD_DATA) << text;
-    EXPECT_FALSE(loaded.adaptive_recognition) << text;
-    EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+    const platform::Status status = trainer::LoadSettings(path_).status();
+    EXPECT_EQ(status.code(), platform::B_BAD_DATA) << text;
+    EXPECT_FALSE(trainer::SettingsOrDefaults(path_).adaptive_recognition) << text;
+    EXPECT_EQ(status.message().rfind(path_ + ", line 1 is not a setting: ", 0), 0u)
+        << status.message();
   }
 }
 
@@ -90,15 +94,15 @@ TEST_F(SettingsFile, ACutShortRepeatedOrReplacedFileIsDamageAndGivesTheDefaults)
     fs::remove_all(root_);
     fs::create_directories(fs::path(path_).parent_path());
     ASSERT_TRUE(make(path_)) << name;
-    trainer::TrainerSettings loaded{true};
-    platform::status_t status = platform::B_ERROR;
-    std::string error;
-    EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(
-        path_, [&] { status = trainer::LoadSettings(path_, &loaded, &error); }))
-        << name;
-    EXPECT_EQ(status, platform::B_BAD_DATA) << name;
-    EXPECT_FALSE(loaded.adaptive_recognition) << name;
-    EXPECT_NE(error, "") << name;
+    platform::Status status(platform::B_ERROR);
+    bool adaptive = true;
+    EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(path_, [&] {
+      status = trainer::LoadSettings(path_).status();
+      adaptive = trainer::SettingsOrDefaults(path_).adaptive_recognition;
+    })) << name;
+    EXPECT_EQ(status.code(), platform::B_BAD_DATA) << name;
+    EXPECT_FALSE(adaptive) << name;
+    EXPECT_NE(status.message(), "") << name;
   }
 }
 

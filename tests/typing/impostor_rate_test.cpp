@@ -8,6 +8,7 @@
 
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/impostor_rate.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ class ImpostorRateThresholdTest : public ::testing::Test {
  protected:
   double ThresholdWithImpostorsAt(int32_t base) {
     book_.impostor_rows = RowsAround(base, 0.3, 50, 2);
-    EXPECT_EQ(recognition::ComputeFigures(book_.user_rows, &figures_), platform::B_OK);
+    EXPECT_OK_AND_ASSIGN(figures_, recognition::ComputeFigures(book_.user_rows));
     return recognition::ImpostorRateThreshold(book_, figures_);
   }
   std::vector<double> ImpostorScores() const {
@@ -93,7 +94,7 @@ TEST_F(ImpostorRateThresholdTest, GrantsAtMostTheRateOfImpostorLoginsAndRisesAsT
 TEST_F(ImpostorRateThresholdTest, NeverRefusesTheUsersOwnLoginsBeyondTheBound) {
   // Impostors typing as the user do: no threshold keeps them out; the user's bound decides.
   book_.impostor_rows = book_.user_rows;
-  ASSERT_EQ(recognition::ComputeFigures(book_.user_rows, &figures_), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(figures_, recognition::ComputeFigures(book_.user_rows));
   const double threshold = recognition::ImpostorRateThreshold(book_, figures_);
   EXPECT_LE(1.0 - recognition::GrantedLoginShare(UserScores(), threshold, recognition::kStepUpRule),
             recognition::kMostUserLoginRefusals);
@@ -109,7 +110,7 @@ TEST_F(ImpostorRateThresholdTest, DoesNotSinkToNothingWhenImpostorsAreFarAway) {
 }
 
 TEST_F(ImpostorRateThresholdTest, WithoutImpostorRowsTheSpreadDecides) {
-  ASSERT_EQ(recognition::ComputeFigures(book_.user_rows, &figures_), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(figures_, recognition::ComputeFigures(book_.user_rows));
   EXPECT_EQ(recognition::ImpostorRateThreshold(book_, figures_),
             recognition::AcceptanceThreshold(figures_));
   EXPECT_EQ(recognition::EnrolProfile(book_, figures_, "n").threshold,
@@ -131,9 +132,9 @@ TEST(LearnedUserRowsTest, TheFiguresComeFromEveryUserRowThePatternsFromTheLearne
   const recognition::EnrolmentBook book{RowsAround(100000, 0.3, 150, 4),
                                         RowsAround(150000, 0.3, 20, 5)};
   recognition::AdaptiveLearning learning;
-  ASSERT_EQ(recognition::PrepareLearning(book, &learning), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(book));
   recognition::TypingFigures all;
-  ASSERT_EQ(recognition::ComputeFigures(book.user_rows, &all), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(all, recognition::ComputeFigures(book.user_rows));
   EXPECT_EQ(learning.figures.d_med, all.d_med);
   EXPECT_EQ(learning.figures.mean, all.mean);
   ASSERT_EQ(learning.inputs.targets.size(), recognition::kLearnedUserRows + 20);
@@ -166,7 +167,7 @@ TEST(EnrolmentThreshold, OneSittingKeepsTheSpreadsThresholdSeveralTakeTheChosenR
     // Impostors close to the user: the chosen rate's threshold lies above the spread's.
     book.impostor_rows = RowsAround(104000, 0.15, 50, 8);
     recognition::TypingFigures figures;
-    ASSERT_EQ(recognition::ComputeFigures(book.user_rows, &figures), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
     const double expected = c.chosen_rate ? recognition::ImpostorRateThreshold(book, figures)
                                           : recognition::AcceptanceThreshold(figures);
     // The fixture tells the two rules apart.

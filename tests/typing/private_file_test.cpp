@@ -13,6 +13,7 @@
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -49,16 +50,16 @@ class ReaderTest : public DamagedFileTest, public ::testing::WithParamInterface<
 
 TEST_P(ReaderTest, OnlyARegularFileWithinTheBoundIsRead) {
   ASSERT_TRUE(damaged_files::Make(GetParam().kind, path_, "hello\n", kBound));
-  std::string text = "before";
-  std::string error;
-  platform::status_t status = platform::B_ERROR;
+  std::optional<platform::Result<std::string>> read;
   EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(path_, [&] {
-    status = recognition::ReadRegularFile(path_, kBound, &text, &error);
+    read.emplace(recognition::ReadRegularFile(path_, kBound));
   }));
-  EXPECT_EQ(status, GetParam().status);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->status().code(), GetParam().status);
+  const std::string error = read->status().message();
   EXPECT_TRUE(std::regex_search(error, std::regex(GetParam().error))) << error;
-  if (status != platform::B_OK) {
-    EXPECT_EQ(text, "before");
+  if (read->ok()) {
+    EXPECT_EQ(**read, "");
   }
 }
 
@@ -73,21 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(damaged_files::KindName(info.param.kind)); });
 
 TEST_F(DamagedFileTest, AFileAtTheBoundIsReadWholeAndAMissingOneIsNotFound) {
-  std::string text;
-  std::string error;
-  EXPECT_EQ(recognition::ReadRegularFile(path_, kBound, &text, &error), platform::B_ENTRY_NOT_FOUND);
-  EXPECT_NE(error, "");
+  const platform::Result<std::string> missing = recognition::ReadRegularFile(path_, kBound);
+  EXPECT_EQ(missing.status().code(), platform::B_ENTRY_NOT_FOUND);
+  EXPECT_NE(missing.status().message(), "");
   const std::string whole(kBound, 'z');
   std::ofstream(path_, std::ios::binary) << whole;
-  ASSERT_EQ(recognition::ReadRegularFile(path_, kBound, &text), platform::B_OK);
+  std::string text;
+  ASSERT_OK_AND_ASSIGN(text, recognition::ReadRegularFile(path_, kBound));
   EXPECT_EQ(text, whole);
 }
 
 TEST_F(DamagedFileTest, ADeviceNamedDirectlyIsNotRead) {
-  std::string text;
-  std::string error;
-  EXPECT_EQ(recognition::ReadRegularFile("/dev/zero", kBound, &text, &error), platform::B_BAD_DATA);
-  EXPECT_EQ(error, "/dev/zero is not a regular file");
+  EXPECT_EQ(recognition::ReadRegularFile("/dev/zero", kBound).status(),
+            platform::Status(platform::B_BAD_DATA, "/dev/zero is not a regular file"));
 }
 
 // ---- The profile loader ------------------------------------------------------------------
@@ -101,7 +100,7 @@ recognition::RecognitionProfile SampleProfile() {
     row[3] = -12000;
     profile.book.impostor_rows.push_back(row);
   }
-  EXPECT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures), platform::B_OK);
+  EXPECT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
   profile.threshold = recognition::AcceptanceThreshold(profile.figures);
   profile.network = "1734858000 fnv1a64:0123456789abcdef";
   return profile;
@@ -133,14 +132,14 @@ TEST_P(ProfileTextDamage, IsBadData) {
   recognition::RecognitionProfile loaded;
   // The sample itself is a whole profile.
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << whole;
-  ASSERT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
 
   const std::string damaged = GetParam().damage(whole);
   ASSERT_NE(damaged, whole);
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << damaged;
-  std::string error;
-  EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_BAD_DATA) << damaged;
-  EXPECT_EQ(error.rfind(path_ + ", ", 0), 0u) << error;
+  const platform::Status status = recognition::LoadProfile(path_).status();
+  EXPECT_EQ(status.code(), platform::B_BAD_DATA) << damaged;
+  EXPECT_EQ(status.message().rfind(path_ + ", ", 0), 0u) << status.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -201,13 +200,11 @@ class ProfileFileKinds : public DamagedFileTest, public ::testing::WithParamInte
 TEST_P(ProfileFileKinds, AreBadDataAtOnce) {
   const std::string whole = recognition::ProfileText(SampleProfile());
   ASSERT_TRUE(damaged_files::Make(GetParam(), path_, whole, recognition::kLargestProfileBytes));
-  recognition::RecognitionProfile loaded;
-  std::string error;
-  platform::status_t status = platform::B_ERROR;
+  platform::Status status(platform::B_ERROR);
   EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(
-      path_, [&] { status = recognition::LoadProfile(path_, &loaded, &error); }));
-  EXPECT_EQ(status, platform::B_BAD_DATA);
-  EXPECT_NE(error, "");
+      path_, [&] { status = recognition::LoadProfile(path_).status(); }));
+  EXPECT_EQ(status.code(), platform::B_BAD_DATA);
+  EXPECT_NE(status.message(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ProfileFileKinds,
@@ -222,9 +219,9 @@ TEST_F(DamagedFileTest, TheLargestProfileAnEnrolmentMakesIsRead) {
   widest.fill(-2147483647);
   profile.book.user_rows.assign(100, widest);
   profile.book.impostor_rows.assign(100, widest);
-  ASSERT_EQ(recognition::SaveProfile(path_, profile), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, profile));
   recognition::RecognitionProfile loaded;
-  EXPECT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  EXPECT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
   EXPECT_EQ(loaded.book.user_rows.size(), 100u);
 }
 

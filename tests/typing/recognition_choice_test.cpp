@@ -19,6 +19,7 @@
 #include "tests/typing/damaged_files.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ recognition::RecognitionProfile SampleProfile(std::string network) {
     book.user_rows.push_back(row);
   }
   recognition::TypingFigures figures;
-  EXPECT_EQ(recognition::ComputeFigures(book.user_rows, &figures), platform::B_OK);
+  EXPECT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
   return recognition::EnrolProfile(book, figures, std::move(network));
 }
 
@@ -91,7 +92,7 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
   }
   typing::StoredNetwork stored;
   if (c.network != Network::kNone) {
-    ASSERT_EQ(typing::ReadStoredNetwork(&stored), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(stored, result_testing::Present(typing::ReadStoredNetwork()));
     EXPECT_EQ(stored.input_count, c.network == Network::kAdaptive ? 18 : 17);
   }
 
@@ -100,11 +101,10 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
     case Profile::kNone:
       break;
     case Profile::kOfTheNetwork:
-      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)), platform::B_OK);
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)));
       break;
     case Profile::kOfAnotherNetwork:
-      ASSERT_EQ(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")),
-                platform::B_OK);
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")));
       break;
     case Profile::kDamaged:
       std::ofstream(profile_path) << "clavito-recognition-profile 2\nnetwork " << stored.identity

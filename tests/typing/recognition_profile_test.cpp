@@ -10,6 +10,7 @@
 
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ recognition::RecognitionProfile SampleProfile(int32_t first_value) {
     row[3] = -12000;
     profile.book.impostor_rows.push_back(row);
   }
-  EXPECT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures), platform::B_OK);
+  EXPECT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
   profile.threshold = recognition::AcceptanceThreshold(profile.figures);
   profile.network = "1734858000 fnv1a64:0123456789abcdef";
   return profile;
@@ -51,8 +52,7 @@ class ProfileFile : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
-    ASSERT_EQ(recognition::ProfilePath((root_ / "data" / "clavito").string(), "alice", &path_),
-              platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(path_, recognition::ProfilePath((root_ / "data" / "clavito").string(), "alice"));
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -62,12 +62,12 @@ class ProfileFile : public ::testing::Test {
 
 TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
   const recognition::RecognitionProfile saved = SampleProfile(80000);
-  ASSERT_EQ(recognition::SaveProfile(path_, saved), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, saved));
   EXPECT_EQ(Mode((root_ / "data" / "clavito").string()), 0700u);
   EXPECT_EQ(Mode(path_), 0600u);
 
   recognition::RecognitionProfile loaded;
-  ASSERT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
   EXPECT_EQ(loaded.network, saved.network);
   EXPECT_EQ(loaded.threshold, saved.threshold);
   EXPECT_EQ(loaded.figures.mean, saved.figures.mean);
@@ -82,9 +82,9 @@ TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
 TEST_F(ProfileFile, SittingsLoadBackAsSavedAndAProfileOfTheVersionBeforeHasNone) {
   recognition::RecognitionProfile saved = SampleProfile(80000);
   saved.sittings = {{1734858000, 2}, {1734944400, 1}};
-  ASSERT_EQ(recognition::SaveProfile(path_, saved), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, saved));
   recognition::RecognitionProfile loaded;
-  ASSERT_EQ(recognition::LoadProfile(path_, &loaded), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
   ASSERT_EQ(loaded.sittings.size(), 2u);
   EXPECT_EQ(loaded.sittings[0].started, 1734858000);
   EXPECT_EQ(loaded.sittings[0].rows, 2);
@@ -95,21 +95,20 @@ TEST_F(ProfileFile, SittingsLoadBackAsSavedAndAProfileOfTheVersionBeforeHasNone)
   std::string old_text = recognition::ProfileText(SampleProfile(80000));
   old_text.replace(0, old_text.find('\n'), "clavito-recognition-profile 2");
   std::ofstream(path_, std::ios::trunc) << old_text;
-  std::string error;
-  ASSERT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_OK) << error;
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
   EXPECT_TRUE(loaded.sittings.empty());
   EXPECT_EQ(loaded.book.user_rows, saved.book.user_rows);
   // ... which has no sittings.
   std::ofstream(path_, std::ios::trunc) << old_text << "sitting 1734858000 2\n";
-  EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_BAD_DATA);
+  EXPECT_EQ(recognition::LoadProfile(path_).status().code(), platform::B_BAD_DATA);
 }
 
 TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
-  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   const std::string before = Read(path_);
   // A reader that opened the old profile keeps reading the old profile, whole.
   std::ifstream reader(path_);
-  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(90000)), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(90000)));
   std::ostringstream old_text;
   old_text << reader.rdbuf();
   EXPECT_EQ(old_text.str(), before);
@@ -125,26 +124,26 @@ TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST_F(ProfileFile, AnExistingFolderIsMadePrivate) {
   fs::create_directories(fs::path(path_).parent_path());
   ::chmod(fs::path(path_).parent_path().c_str(), 0755);
-  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   EXPECT_EQ(Mode(fs::path(path_).parent_path().string()), 0700u);
 }
 
 TEST_F(ProfileFile, AProfileWithoutItsNetworkIsNotSavedAndTheOldOneStays) {
-  ASSERT_EQ(recognition::SaveProfile(path_, SampleProfile(80000)), platform::B_OK);
+  ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   const std::string before = Read(path_);
   recognition::RecognitionProfile nameless = SampleProfile(90000);
   nameless.network.clear();
-  std::string error;
-  EXPECT_EQ(recognition::SaveProfile(path_, nameless, &error), platform::B_BAD_VALUE);
-  EXPECT_NE(error, "");
+  const platform::Status saved = recognition::SaveProfile(path_, nameless);
+  EXPECT_EQ(saved.code(), platform::B_BAD_VALUE);
+  EXPECT_EQ(saved.message(), "The profile names no network it belongs to.");
   EXPECT_EQ(Read(path_), before);
 }
 
-TEST_F(ProfileFile, AMissingOrDamagedProfileIsAnErrorWithAReason) {
-  recognition::RecognitionProfile loaded;
-  std::string error;
-  EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_ENTRY_NOT_FOUND);
-  EXPECT_NE(error, "");
+TEST_F(ProfileFile, AMissingProfileIsNoneAndADamagedOneAnErrorWithAReason) {
+  const platform::Result<std::optional<recognition::RecognitionProfile>> missing =
+      recognition::LoadProfile(path_);
+  ASSERT_OK(missing);
+  EXPECT_FALSE(missing->has_value());
 
   const std::string whole = recognition::ProfileText(SampleProfile(80000));
   const std::vector<std::pair<const char*, std::string>> damaged = {
@@ -166,18 +165,18 @@ TEST_F(ProfileFile, AMissingOrDamagedProfileIsAnErrorWithAReason) {
   fs::create_directories(fs::path(path_).parent_path());
   for (const auto& [name, text] : damaged) {
     std::ofstream(path_, std::ios::trunc) << text;
-    error.clear();
-    EXPECT_EQ(recognition::LoadProfile(path_, &loaded, &error), platform::B_BAD_DATA) << name;
-    EXPECT_NE(error, "") << name;
+    const platform::Status status = recognition::LoadProfile(path_).status();
+    EXPECT_EQ(status.code(), platform::B_BAD_DATA) << name;
+    EXPECT_EQ(status.message().rfind(path_ + ", ", 0), 0u) << name << ": " << status.message();
   }
 }
 
 TEST(ProfilePath, AUserNameMustNameAFileInsideTheFolder) {
-  std::string path;
-  EXPECT_EQ(recognition::ProfilePath("/d", "bob", &path), platform::B_OK);
-  EXPECT_EQ(path, "/d/bob.profile");
+  const platform::Result<std::string> path = recognition::ProfilePath("/d", "bob");
+  ASSERT_OK(path);
+  EXPECT_EQ(*path, "/d/bob.profile");
   for (const char* name : {"", ".hidden", "..", "a/b"})
-    EXPECT_EQ(recognition::ProfilePath("/d", name, &path), platform::B_BAD_VALUE) << name;
+    EXPECT_EQ(recognition::ProfilePath("/d", name).status().code(), platform::B_BAD_VALUE) << name;
 }
 
 TEST(ProfileDirectory, FollowsXdgDataHomeThenHome) {
@@ -199,17 +198,17 @@ TEST(NetworkIdentity, NamesTheFileAndItsContent) {
   std::ofstream(dir / "1734858000") << "network one\n";
   std::ofstream(dir / "1734858001") << "network one\n";
   std::string first, again, other_name;
-  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &first), platform::B_OK);
-  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &again), platform::B_OK);
-  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858001").string(), &other_name), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(first, recognition::NetworkIdentityOfFile((dir / "1734858000").string()));
+  ASSERT_OK_AND_ASSIGN(again, recognition::NetworkIdentityOfFile((dir / "1734858000").string()));
+  ASSERT_OK_AND_ASSIGN(other_name, recognition::NetworkIdentityOfFile((dir / "1734858001").string()));
   EXPECT_EQ(first, again);
   EXPECT_EQ(first.rfind("1734858000 fnv1a64:", 0), 0u) << first;
   EXPECT_NE(first, other_name);
   std::ofstream(dir / "1734858000") << "network two\n";
   std::string changed;
-  ASSERT_EQ(recognition::NetworkIdentityOfFile((dir / "1734858000").string(), &changed), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(changed, recognition::NetworkIdentityOfFile((dir / "1734858000").string()));
   EXPECT_NE(changed, first);
-  EXPECT_EQ(recognition::NetworkIdentityOfFile((dir / "missing").string(), &changed),
+  EXPECT_EQ(recognition::NetworkIdentityOfFile((dir / "missing").string()).status().code(),
             platform::B_ENTRY_NOT_FOUND);
   fs::remove_all(dir);
 }

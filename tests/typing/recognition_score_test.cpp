@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "typing/recognition/adaptive_recogniser.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TypingRow RowWithLastHold(int32_t hold) {
 class WorkedExample : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(recognition::ComputeFigures(rows_, &figures_), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(figures_, recognition::ComputeFigures(rows_));
   }
   static double Ln2() { return std::log(2.0); }
   std::vector<TypingRow> rows_ = {RowWithLastHold(100000), RowWithLastHold(200000),
@@ -95,15 +96,12 @@ TEST(TypingFeatures, AreLogsOfHoldsAndOfPressToPressIntervals) {
 }
 
 TEST(TypingFigures, TooFewOrAllAlikeRowsAreRefused) {
-  recognition::TypingFigures figures;
-  std::string error;
-  EXPECT_EQ(recognition::ComputeFigures({RowWithLastHold(1000), RowWithLastHold(2000)}, &figures, &error),
-            platform::B_BAD_VALUE);
-  EXPECT_NE(error, "");
-  error.clear();
-  EXPECT_EQ(recognition::ComputeFigures(std::vector<TypingRow>(5, RowWithLastHold(7000)), &figures, &error),
-            platform::B_BAD_VALUE);
-  EXPECT_NE(error, "");
+  EXPECT_EQ(recognition::ComputeFigures({RowWithLastHold(1000), RowWithLastHold(2000)}).status(),
+            platform::Status(platform::B_BAD_VALUE,
+                             "At least 3 typings of the user are needed; 2 were given."));
+  EXPECT_EQ(recognition::ComputeFigures(std::vector<TypingRow>(5, RowWithLastHold(7000))).status(),
+            platform::Status(platform::B_BAD_VALUE,
+                             "The user's typings are all alike; they cannot be told from each other."));
 }
 
 struct AdmissionCase {
@@ -126,7 +124,7 @@ TEST_P(Admission, AnAcceptedTypingJoinsOnlyWellAboveTheThresholdAndCloseToTheUse
   recognition::RecognitionProfile profile;
   profile.book.user_rows = {RowWithLastHold(100000), RowWithLastHold(200000),
                             RowWithLastHold(800000)};
-  ASSERT_EQ(recognition::ComputeFigures(profile.book.user_rows, &profile.figures), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
   profile.threshold = kThreshold;
   EXPECT_EQ(recognition::AdmitIfDeserved(profile, RowWithLastHold(c.last_hold), c.score),
             c.admitted);
@@ -161,13 +159,13 @@ TEST(Relearning, KeepsTheThresholdFixedAtEnrolment) {
   recognition::EnrolmentBook book;
   book.user_rows = {RowWithLastHold(100000), RowWithLastHold(200000), RowWithLastHold(800000)};
   recognition::AdaptiveLearning first;
-  ASSERT_EQ(recognition::PrepareLearning(book, &first), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(first, recognition::PrepareLearning(book));
   recognition::RecognitionProfile profile = recognition::EnrolProfile(book, first.figures, "1 a");
   const double threshold = profile.threshold;
 
   recognition::AddUserRow(profile.book, RowWithLastHold(300000));
   recognition::AdaptiveLearning second;
-  ASSERT_EQ(recognition::PrepareLearning(profile.book, &second), platform::B_OK);
+  ASSERT_OK_AND_ASSIGN(second, recognition::PrepareLearning(profile.book));
   recognition::AdoptRelearnedNetwork(profile, second.figures, "2 b");
   EXPECT_EQ(profile.threshold, threshold);
   EXPECT_EQ(profile.network, "2 b");

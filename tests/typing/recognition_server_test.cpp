@@ -13,6 +13,7 @@
 #include "../server/server_harness.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/plain_recogniser.h"
+#include "tests/typing/result_testing.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_P(ThroughTheServer, GivesTheOutputsOfTheMeasurementsEnginePathBitForBit) {
                            120000, 500000, 65000, 130000, 90000, 140000, 90000, 70000};
   if (GetParam().adaptive) {
     recognition::AdaptiveLearning adaptive;
-    ASSERT_EQ(recognition::PrepareLearning(book, &adaptive), platform::B_OK);
+    ASSERT_OK_AND_ASSIGN(adaptive, recognition::PrepareLearning(book));
     learning = adaptive.inputs;
     layers = {18, 8, 1};
     probes = learning.inputs;

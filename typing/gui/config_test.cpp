@@ -1,5 +1,6 @@
 #include "typing/gui/config_test.h"
 
+#include <optional>
 #include <string>
 
 #include "typing/stored_network.h"
@@ -7,8 +8,9 @@
 namespace typing {
 
 bool ConfigTest() {
-  std::string path;
-  return StoredNetworkPath(&path) == platform::B_OK;
+  // A store that cannot be asked holds no network the trainer could test with.
+  const platform::Result<std::optional<std::string>> path = StoredNetworkPath();
+  return path.ok() && path->has_value();
 }
 
 }  // namespace typing

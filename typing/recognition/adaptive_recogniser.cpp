@@ -18,11 +18,11 @@ std::vector<TypingRow> LearnedUserRows(const std::vector<TypingRow>& user_rows) 
   return learned;
 }
 
-platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* learning,
-                                   std::string* error) {
+platform::Result<AdaptiveLearning> PrepareLearning(const EnrolmentBook& book) {
+  platform::Result<TypingFigures> figures = ComputeFigures(book.user_rows);
+  if (!figures.ok()) return figures.status();
   AdaptiveLearning result;
-  const platform::status_t status = ComputeFigures(book.user_rows, &result.figures, error);
-  if (status != platform::B_OK) return status;
+  result.figures = *figures;
   for (const TypingRow& row : LearnedUserRows(book.user_rows)) {
     result.inputs.inputs.push_back(AdaptiveInputs(row, result.figures));
     result.inputs.targets.push_back(1.0);
@@ -31,8 +31,7 @@ platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* 
     result.inputs.inputs.push_back(AdaptiveInputs(row, result.figures));
     result.inputs.targets.push_back(0.0);
   }
-  *learning = std::move(result);
-  return platform::B_OK;
+  return result;
 }
 
 double Similarity(const TypingRow& row, const TypingFigures& figures) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/status.h"
+#include "platform/core/result.h"
 #include "typing/recognition/sittings.h"
 #include "typing/recognition/typing_figures.h"
 #include "typing/recognition/typing_row.h"
@@ -66,8 +66,7 @@ std::vector<TypingRow> LearnedUserRows(const std::vector<TypingRow>& user_rows);
 
 // Builds the learning request's patterns from a book: the figures of all its user rows, the
 // patterns of LearnedUserRows and of every impostor row. Fails as ComputeFigures does.
-platform::status_t PrepareLearning(const EnrolmentBook& book, AdaptiveLearning* learning,
-                                   std::string* error = nullptr);
+platform::Result<AdaptiveLearning> PrepareLearning(const EnrolmentBook& book);
 
 // exp(−d / d_med) for the typing's scaled-Manhattan distance d to the user's rows.
 double Similarity(const TypingRow& row, const TypingFigures& figures);

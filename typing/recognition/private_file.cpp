@@ -15,9 +15,8 @@
 
 namespace recognition {
 
-platform::status_t FailWithErrno(int number, const std::string& what, std::string* error) {
-  if (error) *error = what + ": " + std::strerror(number);
-  return platform::StatusFromErrno(number);
+platform::Status FailWithErrno(int number, const std::string& what) {
+  return platform::Status(platform::StatusFromErrno(number), what + ": " + std::strerror(number));
 }
 
 namespace {
@@ -36,14 +35,13 @@ bool MakeDirectories(const std::string& directory) {
   return ::mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
-platform::status_t NotARegularFile(const std::string& path, std::string* error) {
-  if (error) *error = path + " is not a regular file";
-  return platform::B_BAD_DATA;
+platform::Status NotARegularFile(const std::string& path) {
+  return platform::Status(platform::B_BAD_DATA, path + " is not a regular file");
 }
 
-platform::status_t TooLarge(const std::string& path, std::size_t max_bytes, std::string* error) {
-  if (error) *error = path + " is larger than " + std::to_string(max_bytes) + " bytes";
-  return platform::B_BAD_DATA;
+platform::Status TooLarge(const std::string& path, std::size_t max_bytes) {
+  return platform::Status(platform::B_BAD_DATA,
+                          path + " is larger than " + std::to_string(max_bytes) + " bytes");
 }
 
 }  // namespace
@@ -54,57 +52,55 @@ std::string ParentFolder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-platform::status_t WritePrivateFile(const std::string& path, const std::string& text,
-                                    std::string* error) {
+platform::Status WritePrivateFile(const std::string& path, const std::string& text) {
   const std::string directory = ParentFolder(path);
-  if (!MakeDirectories(directory)) return FailWithErrno(errno, "Cannot make " + directory, error);
-  if (::chmod(directory.c_str(), 0700) != 0) return FailWithErrno(errno, "Cannot protect " + directory, error);
+  if (!MakeDirectories(directory)) return FailWithErrno(errno, "Cannot make " + directory);
+  if (::chmod(directory.c_str(), 0700) != 0) return FailWithErrno(errno, "Cannot protect " + directory);
 
   const std::size_t slash = path.find_last_of('/');
   std::string temporary = directory + "/." +
                           (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());  // created 0600
-  if (fd < 0) return FailWithErrno(errno, "Cannot create a file in " + directory, error);
+  if (fd < 0) return FailWithErrno(errno, "Cannot create a file in " + directory);
   int number = store::WriteAllBytes(fd, text.data(), text.size());
   if (number == 0 && ::fsync(fd) != 0) number = errno;
   if (number != 0) {
     ::close(fd);
     ::unlink(temporary.c_str());
-    return FailWithErrno(number, "Cannot write " + temporary, error);
+    return FailWithErrno(number, "Cannot write " + temporary);
   }
   if (::close(fd) != 0) {
     number = errno;
     ::unlink(temporary.c_str());
-    return FailWithErrno(number, "Cannot write " + temporary, error);
+    return FailWithErrno(number, "Cannot write " + temporary);
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
     number = errno;
     ::unlink(temporary.c_str());
-    return FailWithErrno(number, "Cannot replace " + path, error);
+    return FailWithErrno(number, "Cannot replace " + path);
   }
   // The rename itself lasts once the folder is synced.
   store::SyncDirectoryEntries(directory);
-  return platform::B_OK;
+  return platform::Status();
 }
 
-platform::status_t ReadRegularFile(const std::string& path, std::size_t max_bytes,
-                                   std::string* text, std::string* error) {
+platform::Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes) {
   // O_NOFOLLOW: a symbolic link is refused (ELOOP), not followed to what it names;
   // O_NONBLOCK: opening a FIFO without a writer, or a device, does not wait.
   const platform::FileDescriptor file(
       ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!file.valid()) {
     const int number = errno;
-    if (number == ELOOP) return NotARegularFile(path, error);
-    return FailWithErrno(number, "Cannot open " + path, error);
+    if (number == ELOOP) return NotARegularFile(path);
+    return FailWithErrno(number, "Cannot open " + path);
   }
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) {
     const int number = errno;
-    return FailWithErrno(number, "Cannot read " + path, error);
+    return FailWithErrno(number, "Cannot read " + path);
   }
-  if (!S_ISREG(info.st_mode)) return NotARegularFile(path, error);
-  if (std::uint64_t(info.st_size) > max_bytes) return TooLarge(path, max_bytes, error);
+  if (!S_ISREG(info.st_mode)) return NotARegularFile(path);
+  if (std::uint64_t(info.st_size) > max_bytes) return TooLarge(path, max_bytes);
 
   // The file may grow while it is read: reading stops one byte past the bound.
   std::string content;
@@ -115,14 +111,13 @@ platform::status_t ReadRegularFile(const std::string& path, std::size_t max_byte
     if (n < 0) {
       const int number = errno;
       if (number == EINTR) continue;
-      return FailWithErrno(number, "Cannot read " + path, error);
+      return FailWithErrno(number, "Cannot read " + path);
     }
     if (n == 0) break;
     content.append(buffer, std::size_t(n));
   }
-  if (content.size() > max_bytes) return TooLarge(path, max_bytes, error);
-  *text = std::move(content);
-  return platform::B_OK;
+  if (content.size() > max_bytes) return TooLarge(path, max_bytes);
+  return content;
 }
 
 }  // namespace recognition

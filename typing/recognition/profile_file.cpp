@@ -17,28 +17,23 @@ std::string ProfileDirectory() {
   return {};
 }
 
-platform::status_t ProfilePath(const std::string& directory, const std::string& user,
-                               std::string* path) {
+platform::Result<std::string> ProfilePath(const std::string& directory, const std::string& user) {
   if (directory.empty() || user.empty() || user[0] == '.' ||
       user.find_first_of(std::string("/\0", 2)) != std::string::npos)
-    return platform::B_BAD_VALUE;
-  *path = directory + "/" + user + ".profile";
-  return platform::B_OK;
+    return platform::Status(platform::B_BAD_VALUE);
+  return directory + "/" + user + ".profile";
 }
 
-platform::status_t SaveProfile(const std::string& path, const RecognitionProfile& profile,
-                               std::string* error) {
+platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile) {
   if (profile.network.empty() || profile.network.find('\n') != std::string::npos) {
-    if (error) *error = "The profile names no network it belongs to.";
-    return platform::B_BAD_VALUE;
+    return platform::Status(platform::B_BAD_VALUE, "The profile names no network it belongs to.");
   }
   // The folder and the file hold typing rhythms: only their owner may look into them.
-  return WritePrivateFile(path, ProfileText(profile), error);
+  return WritePrivateFile(path, ProfileText(profile));
 }
 
-platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
-                               std::string* error) {
-  return LoadPrivateFile(path, kLargestProfileBytes, profile, ParseProfileText, error);
+platform::Result<std::optional<RecognitionProfile>> LoadProfile(const std::string& path) {
+  return LoadPrivateFile<RecognitionProfile>(path, kLargestProfileBytes, ParseProfileText);
 }
 
 std::string NetworkIdentity(const std::string& path, const std::string& content) {
@@ -53,13 +48,10 @@ std::string NetworkIdentity(const std::string& path, const std::string& content)
   return (slash == std::string::npos ? path : path.substr(slash + 1)) + " fnv1a64:" + digest;
 }
 
-platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
-                                         std::string* error) {
-  std::string content;
-  const platform::status_t read = ReadRegularFile(path, kLargestNetworkFileBytes, &content, error);
-  if (read != platform::B_OK) return read;
-  *identity = NetworkIdentity(path, content);
-  return platform::B_OK;
+platform::Result<std::string> NetworkIdentityOfFile(const std::string& path) {
+  const platform::Result<std::string> content = ReadRegularFile(path, kLargestNetworkFileBytes);
+  if (!content.ok()) return content.status();
+  return NetworkIdentity(path, *content);
 }
 
 }  // namespace recognition

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/core/status.h"
+#include <optional>
+
+#include "platform/core/result.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition {
@@ -26,24 +28,20 @@ std::string ProfileDirectory();
 
 // `directory`/`user`.profile. B_BAD_VALUE for a user name that is empty, starts with a dot or
 // holds a slash (it must name a file inside the folder).
-platform::status_t ProfilePath(const std::string& directory, const std::string& user,
-                               std::string* path);
+platform::Result<std::string> ProfilePath(const std::string& directory, const std::string& user);
 
 // Writes the profile atomically, making its folder (0700) when missing.
-platform::status_t SaveProfile(const std::string& path, const RecognitionProfile& profile,
-                               std::string* error = nullptr);
+platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile);
 
-// B_ENTRY_NOT_FOUND when there is no profile; B_BAD_DATA when the file is not a whole profile
-// (damaged, cut short, not a regular file or larger than kLargestProfileBytes); another error
-// when it cannot be read.
-platform::status_t LoadProfile(const std::string& path, RecognitionProfile* profile,
-                               std::string* error = nullptr);
+// The profile at `path`; nothing when there is none. B_BAD_DATA when the file is not a whole
+// profile (damaged, cut short, not a regular file or larger than kLargestProfileBytes);
+// another error when it cannot be read.
+platform::Result<std::optional<RecognitionProfile>> LoadProfile(const std::string& path);
 
 // Which stored network a file holds: its file name and a digest of its content
 // ("<name> fnv1a64:<16 hex digits>"), so that a profile is never used with another network.
 // The file is read as ReadRegularFile does, up to kLargestNetworkFileBytes.
-platform::status_t NetworkIdentityOfFile(const std::string& path, std::string* identity,
-                                         std::string* error = nullptr);
+platform::Result<std::string> NetworkIdentityOfFile(const std::string& path);
 // The same for the `content` of the file at `path`, read already.
 std::string NetworkIdentity(const std::string& path, const std::string& content);
 

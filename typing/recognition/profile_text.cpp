@@ -87,19 +87,16 @@ std::string ProfileText(const RecognitionProfile& profile) {
   return out.str();
 }
 
-platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
-                                    std::string* error) {
+platform::Result<RecognitionProfile> ParseProfileText(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
   const auto bad = [&](const std::string& why) {
-    if (error) *error = "line " + std::to_string(number) + ": " + why;
-    return platform::B_BAD_DATA;
+    return platform::Status(platform::B_BAD_DATA, "line " + std::to_string(number) + ": " + why);
   };
   // Damage of the profile as a whole, not of one line.
-  const auto damaged = [&](const std::string& why) {
-    if (error) *error = why;
-    return platform::B_BAD_DATA;
+  const auto damaged = [](const std::string& why) {
+    return platform::Status(platform::B_BAD_DATA, why);
   };
   if (!std::getline(in, line) || (line != kHeader && line != kHeaderWithoutSittings)) {
     number = 1;
@@ -183,8 +180,7 @@ platform::status_t ParseProfileText(const std::string& text, RecognitionProfile*
   // Admitted typings may add user rows after the enrolment, never take them away.
   if (sitting_rows > result.book.user_rows.size() || sitting_rows > kMostUserRows)
     return damaged("the sittings hold more rows than the profile");
-  *profile = std::move(result);
-  return platform::B_OK;
+  return result;
 }
 
 }  // namespace recognition

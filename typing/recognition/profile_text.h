@@ -14,21 +14,20 @@
 // A profile of version 2 is read too (it has no sittings).
 #include <string>
 
-#include "platform/core/status.h"
+#include "platform/core/result.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace recognition {
 
 std::string ProfileText(const RecognitionProfile& profile);
 
-// B_BAD_DATA (with `error` saying where) for a text that is not a whole profile: another
+// The profile a text holds. B_BAD_DATA (saying where) for a text that is not a whole profile: another
 // header, an unknown, repeated, missing or malformed item, a last line without its end, or
 // figures no enrolment makes (a number that is not finite, a threshold outside (0, 1], a
 // standard deviation or spread below kSpreadFloor, a mean outside the features' range,
 // d_med not positive, d95 below d_med, fewer than kMinUserRows user rows, more than
 // kMostSittings sittings, a sitting without rows or before the one it follows, more rows in
 // the sittings than the profile's user rows or kMostUserRows).
-platform::status_t ParseProfileText(const std::string& text, RecognitionProfile* profile,
-                                    std::string* error = nullptr);
+platform::Result<RecognitionProfile> ParseProfileText(const std::string& text);
 
 }  // namespace recognition

@@ -80,13 +80,12 @@ std::vector<double> LeaveOneOutDistances(const std::vector<TypingRow>& user_rows
   return distances;
 }
 
-platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
-                                  std::string* error) {
+platform::Result<TypingFigures> ComputeFigures(const std::vector<TypingRow>& user_rows) {
   if (user_rows.size() < kMinUserRows) {
-    if (error)
-      *error = "At least " + std::to_string(kMinUserRows) + " typings of the user are needed; " +
-               std::to_string(user_rows.size()) + " were given.";
-    return platform::B_BAD_VALUE;
+    return platform::Status(platform::B_BAD_VALUE,
+                            "At least " + std::to_string(kMinUserRows) +
+                                " typings of the user are needed; " +
+                                std::to_string(user_rows.size()) + " were given.");
   }
   const FeatureRows rows = AllFeatures(user_rows);
   TypingFigures result;
@@ -103,11 +102,10 @@ platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, Typin
   result.d_med = Median(distances);
   result.d95 = Percentile95(distances);
   if (!(result.d_med > 0.0)) {
-    if (error) *error = "The user's typings are all alike; they cannot be told from each other.";
-    return platform::B_BAD_VALUE;
+    return platform::Status(platform::B_BAD_VALUE,
+                            "The user's typings are all alike; they cannot be told from each other.");
   }
-  *figures = result;
-  return platform::B_OK;
+  return result;
 }
 
 double ScaledManhattan(const TypingRow& row, const TypingFigures& figures) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/status.h"
+#include "platform/core/result.h"
 #include "typing/recognition/typing_row.h"
 
 namespace recognition {
@@ -41,10 +41,9 @@ struct TypingFigures {
   double d95 = 0.0;        // their 95th percentile (nearest rank)
 };
 
-// Computes the figures of `user_rows`. B_BAD_VALUE (with `error` set) when there are fewer
-// than kMinUserRows rows or every leave-one-out distance is 0.
-platform::status_t ComputeFigures(const std::vector<TypingRow>& user_rows, TypingFigures* figures,
-                                  std::string* error = nullptr);
+// Computes the figures of `user_rows`. B_BAD_VALUE (saying why, for the user) when there
+// are fewer than kMinUserRows rows or every leave-one-out distance is 0.
+platform::Result<TypingFigures> ComputeFigures(const std::vector<TypingRow>& user_rows);
 
 // The distance of each user row to the figures of the other rows, in the rows' order (empty
 // for fewer than two rows).
