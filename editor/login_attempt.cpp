@@ -188,12 +188,19 @@ LoginShow LoginAttempt::Decide(const Message& thok) {
   }
   PendingRequest request = std::move(*pending_);
   pending_.reset();
-  if (request.row) return DecideStepUp(*request.row, thok);  // an adaptive login: step_up_ holds it
-  return recognition::PlainAccepts(thok) ? Granted(false) : Refused();
+  // Read once; a reply that cannot be read has no output, and refuses.
+  const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
+  const int32_t network_inputs = answer.ok() ? answer->inputCount : 0;
+  const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
+  if (request.row)  // an adaptive login: step_up_ holds it
+    return DecideStepUp(*request.row, network_inputs, output);
+  return output && recognition::PlainAccepts(*output) ? Granted(false) : Refused();
 }
 
-LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, const Message& thok) {
-  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(step_up_->profile(), row, thok);
+LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t network_inputs,
+                                     std::optional<double> output) {
+  const typing::AdaptiveVerdict verdict =
+      typing::DecideAdaptive(step_up_->profile(), row, network_inputs, output);
   if (!verdict.scored) {  // not an answer of the adaptive network: the login ends refused
     step_up_.reset();
     return Refused();

@@ -130,7 +130,8 @@ class LoginAttempt {
   LoginShow Decide(const platform::Message& thok);
   LoginShow ServerError(const platform::Message& error);
   // The verdict of an adaptive login on a scored typing.
-  LoginShow DecideStepUp(const recognition::TypingRow& row, const platform::Message& thok);
+  LoginShow DecideStepUp(const recognition::TypingRow& row, int32_t network_inputs,
+                         std::optional<double> output);
   LoginShow Refused();
   LoginShow Granted(bool relearn);
   // The login is forgotten: no answer decides it, and the next typing begins a new one.

@@ -142,6 +142,13 @@ struct ThinkAnswer {
   int32_t inputCount = 0;   // input layer size of the network that answered
   int32_t outputCount = 0;  // output layer size
   std::vector<std::vector<double>> outputs;
+
+  // The first output for the first vector: what a login or a test of one typing is judged
+  // by; nullopt when the network gave none.
+  std::optional<double> FirstOutput() const {
+    if (outputs.empty() || outputs.front().empty()) return std::nullopt;
+    return outputs.front().front();
+  }
 };
 
 // Reads a 'thok' that answers `vectorsSent` vectors; B_BAD_DATA with the reason (for a

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/message.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
 #include "trainer/clav_texts.h"
@@ -135,17 +136,21 @@ const char* AdaptiveRecognition::NextTestWord() const {
 TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
   TestResult result;
   result.row = tested_row_;
+  // Read once; a reply that cannot be read has no output, and is denied.
+  const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
+  const int32_t network_inputs = answer.ok() ? answer->inputCount : 0;
+  const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
   if (!pending_test_) {
-    result.scored = thok.FindDouble(protocol::FIELD_I_THINK, &result.score) == platform::B_OK;
-    if (!result.scored) result.score = 0.0;
+    result.scored = output.has_value();
+    result.score = output.value_or(0.0);
     result.threshold = recognition::kPlainAcceptAbove;
-    result.granted = recognition::PlainAccepts(thok);
+    result.granted = output && recognition::PlainAccepts(*output);
     last_test_ = result;
     return result.granted ? TestVerdict::kGranted : TestVerdict::kDenied;
   }
   PendingTest test = std::move(*pending_test_);
   pending_test_.reset();
-  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, thok);
+  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, network_inputs, output);
   result.adaptive = true;
   result.scored = verdict.scored;
   result.score = verdict.score;

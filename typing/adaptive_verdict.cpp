@@ -2,22 +2,16 @@
 
 #include <cmath>
 
-#include "protocol/codec.h"
-
 namespace typing {
 
 AdaptiveVerdict DecideAdaptive(const recognition::RecognitionProfile& profile,
-                               const recognition::TypingRow& row, const platform::Message& thok) {
+                               const recognition::TypingRow& row, int32_t network_inputs,
+                               std::optional<double> output) {
   AdaptiveVerdict verdict;
-  const auto decoded = protocol::DecodeThinkAnswer(thok, 1);
-  const protocol::ThinkAnswer* answer = decoded.ok() ? &*decoded : nullptr;
-  if (answer == nullptr || answer->inputCount != recognition::kAdaptiveInputCount ||
-      answer->outputs.empty() || answer->outputs.front().empty())
+  if (network_inputs != recognition::kAdaptiveInputCount || !output || !std::isfinite(*output))
     return verdict;
-  const double output = answer->outputs.front().front();
-  if (!std::isfinite(output)) return verdict;
   verdict.scored = true;
-  verdict.score = recognition::ScoreTyping(profile, row, output);
+  verdict.score = recognition::ScoreTyping(profile, row, *output);
   verdict.granted = recognition::Accepts(verdict.score, profile.threshold);
   return verdict;
 }

@@ -1,7 +1,5 @@
 #include "typing/recognition/plain_recogniser.h"
 
-#include "protocol/protocol.h"
-
 namespace recognition {
 
 std::vector<double> ToNetworkInput(std::span<const int32_t> microseconds) {
@@ -24,11 +22,6 @@ LearningInputs PlainLearningInputs(const EnrolmentBook& book) {
     learning.targets.push_back(0.0);
   }
   return learning;
-}
-
-bool PlainAccepts(const platform::Message& thok) {
-  double first = 0;
-  return thok.FindDouble(protocol::FIELD_I_THINK, &first) == platform::B_OK && PlainAccepts(first);
 }
 
 }  // namespace recognition

@@ -4,7 +4,6 @@
 // greater than 0.9.
 #include <vector>
 
-#include "platform/core/message.h"
 #include <cstdint>
 #include <span>
 #include "typing/recognition/typing_row.h"
@@ -27,9 +26,5 @@ LearningInputs PlainLearningInputs(const EnrolmentBook& book);
 
 // Whether the network's output lets the typist in (a NaN never does).
 inline bool PlainAccepts(double network_output) { return network_output > kPlainAcceptAbove; }
-
-// Whether a 'thok' lets the typist in: its first "IThink" double is accepted. A missing or
-// mistyped "IThink" refuses.
-bool PlainAccepts(const platform::Message& thok);
 
 }  // namespace recognition
