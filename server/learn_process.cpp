@@ -46,18 +46,19 @@ long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns) {
   return long(std::min<int64_t>(kMaxTrainingPasses, kMaxLinkUpdates / per_pass));
 }
 
-const char* StoreLearnedNetwork(store::NetworkStore& store, int64_t second, const store::NetworkWriter& writer,
-                                const std::string& owner) {
+platform::Status StoreLearnedNetwork(store::NetworkStore& store, int64_t second,
+                                     const store::NetworkWriter& writer, const std::string& owner) {
   const platform::Result<std::string> path = store.WriteNetworkFile(second, writer);
   if (!path.ok()) {
     WriteWithoutWaiting(STDERR_FILENO, "cogitron: " + path.status().message() + "\n");
-    return protocol::ERR_NETWORK_NOT_WRITTEN;
+    return platform::Status(path.status().code(), protocol::ERR_NETWORK_NOT_WRITTEN);
   }
   // A failed entry has removed the new file: nothing is left untagged.
   const platform::Status entered = store.EnterNetwork(*path, owner);
-  if (entered.ok()) return nullptr;
-  return entered.code() == platform::B_NOT_ALLOWED ? protocol::ERR_SET_VOLUME
-                                                   : protocol::ERR_NETWORK_NOT_STORED;
+  if (entered.ok()) return entered;
+  return platform::Status(entered.code(), entered.code() == platform::B_NOT_ALLOWED
+                                              ? protocol::ERR_SET_VOLUME
+                                              : protocol::ERR_NETWORK_NOT_STORED);
 }
 
 int32_t LearnProcess(Job job) {
@@ -113,8 +114,9 @@ int32_t LearnProcess(Job job) {
     network.Enregistrement(file);
     return file.good();
   };
-  if (const char* refusal = StoreLearnedNetwork(*job.store, started, write, owner)) {
-    ReportError(reply, refusal);
+  if (const platform::Status stored = StoreLearnedNetwork(*job.store, started, write, owner);
+      !stored.ok()) {
+    ReportError(reply, stored.message());
     return kFailed;
   }
   ReportLearned(reply, owner);

@@ -22,10 +22,11 @@ int64_t LinkCount(const std::vector<int32_t>& layers);
 long PassesWithinBound(const std::vector<int32_t>& layers, int32_t patterns);
 
 // Writes a learned network (the text `writer` gives) into the store and enters it as the
-// owner's newest, as a job started at `second` does. Gives nullptr when it is stored, else the
-// 'boko' text the owner is told: the store is then as it was, without the new file.
-const char* StoreLearnedNetwork(store::NetworkStore& store, int64_t second, const store::NetworkWriter& writer,
-                                const std::string& owner);
+// owner's newest, as a job started at `second` does. Success when it is stored, else a
+// failure whose message is the 'boko' text the owner is told: the store is then as it was,
+// without the new file.
+platform::Status StoreLearnedNetwork(store::NetworkStore& store, int64_t second,
+                                     const store::NetworkWriter& writer, const std::string& owner);
 
 // Runs the job to its end; 0 after a stored network, -1 after any failure.
 int32_t LearnProcess(Job job);

@@ -63,70 +63,63 @@ const char* AdaptiveRecognition::RowRefusal(const typing::PatternBook& book, boo
   return std::size_t(book.Users()) >= recognition::kMostUserRows ? kOwnWordsFull : nullptr;
 }
 
-platform::status_t AdaptiveRecognition::SetEnabled(bool enabled, std::string* error) {
+platform::Status AdaptiveRecognition::SetEnabled(bool enabled) {
   trainer::TrainerSettings settings;
   settings.adaptive_recognition = enabled;
-  const platform::Status saved = trainer::SaveSettings(settings_path_, settings);
+  platform::Status saved = trainer::SaveSettings(settings_path_, settings);
   if (saved.ok()) enabled_ = enabled;
-  else if (error) *error = saved.message();
-  return saved.code();
+  return saved;
 }
 
-platform::status_t AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
-                                                            int32_t inputs,
-                                                            platform::Message* less,
-                                                            std::string* error) {
+platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
+                                                          int32_t inputs,
+                                                          platform::Message* less) {
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
-  if (!enabled_) {
-    return BuildLearnRequest(book, inputs, less);
-  }
+  if (!enabled_) return platform::Status(BuildLearnRequest(book, inputs, less));
   PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
                               recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
-  platform::Result<recognition::AdaptiveLearning> prepared = recognition::PrepareLearning(enrolment.book);
-  if (!prepared.ok() && error) *error = prepared.status().message();
-  const recognition::AdaptiveLearning learning = prepared.ok() ? *prepared : recognition::AdaptiveLearning();
-  platform::status_t status = prepared.status().code();
-  if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, less);
-  if (status != platform::B_OK) return status;
-  enrolment.figures = learning.figures;
+  platform::Result<recognition::AdaptiveLearning> learning =
+      recognition::PrepareLearning(enrolment.book);
+  if (!learning.ok()) return learning.status();
+  const platform::status_t built = BuildAdaptiveLearnRequest(*learning, less);
+  if (built != platform::B_OK) return platform::Status(built);
+  enrolment.figures = learning->figures;
   pending_enrolment_ = std::move(enrolment);
-  return platform::B_OK;
+  return platform::Status();
 }
 
-platform::status_t AdaptiveRecognition::EnrolLearnedNetwork(std::string* error) {
-  if (!pending_enrolment_) return platform::B_OK;
+platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
+  if (!pending_enrolment_) return platform::Status();
   PendingEnrolment enrolment = std::move(*pending_enrolment_);
   pending_enrolment_.reset();
-  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
-  if (!identity.ok() && error) *error = identity.status().message();
-  if (!identity.ok()) return identity.status().code();
-  const std::string& network = *identity;
+  const platform::Result<std::string> network = typing::StoredNetworkIdentity();
+  if (!network.ok()) return network.status();
   recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(enrolment.book, enrolment.figures, network);
+      recognition::EnrolProfile(enrolment.book, enrolment.figures, *network);
   profile.sittings = std::move(enrolment.sittings);
-  const platform::Status saved = recognition::SaveProfile(profile_path_, profile);
-  if (!saved.ok() && error) *error = saved.message();
+  platform::Status saved = recognition::SaveProfile(profile_path_, profile);
   first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
-  return saved.code();
+  return saved;
 }
 
-platform::status_t AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,
-                                                           int32_t inputs,
-                                                           platform::Message* thin) {
+platform::Status AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,
+                                                         int32_t inputs,
+                                                         platform::Message* thin) {
   pending_test_.reset();
   tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   typing::KeepStepUpOnlyForChoice(step_up_, choice);
   if (choice.recogniser == typing::Recogniser::kUnusable) {
     std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
-    return platform::B_BAD_DATA;
+    return platform::Status(platform::B_BAD_DATA, typing::kUnusableProfileText);
   }
-  if (choice.recogniser == typing::Recogniser::kPlain) return BuildTestRequest(book, inputs, thin);
+  if (choice.recogniser == typing::Recogniser::kPlain)
+    return platform::Status(BuildTestRequest(book, inputs, thin));
   PendingTest test{std::move(choice.profile), tested_row_};
-  const platform::status_t status = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
-  if (status == platform::B_OK) pending_test_ = std::move(test);
-  return status;
+  const platform::status_t built = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
+  if (built == platform::B_OK) pending_test_ = std::move(test);
+  return platform::Status(built);
 }
 
 const char* AdaptiveRecognition::NextTestWord() const {

@@ -31,26 +31,26 @@ class AdaptiveRecognition {
                       int64_t now = int64_t(std::time(nullptr)));
 
   bool Enabled() const { return enabled_; }
-  // Saves the setting; on failure it stays as it was and `error` says why.
-  platform::status_t SetEnabled(bool enabled, std::string* error);
+  // Saves the setting; on failure it stays as it was and the Status says why.
+  platform::Status SetEnabled(bool enabled);
   const std::string& ProfilePath() const { return profile_path_; }
 
   // The learning request of the book: the adaptive one when Enabled (remembered until the
-  // server answers), the plain one of `inputs` values otherwise. An error (and `error`)
-  // when the user's rows give no figures.
-  platform::status_t PrepareLearnRequest(const typing::PatternBook& book, int32_t inputs,
-                                         platform::Message* less, std::string* error);
+  // server answers), the plain one of `inputs` values otherwise. An error saying why when
+  // the user's rows give no figures.
+  platform::Status PrepareLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                       platform::Message* less);
   bool EnrolmentPending() const { return pending_enrolment_.has_value(); }
   // 'leok' for the learning request: enrols the profile of the pending book, tied to the
-  // network stored now, and saves it. B_OK when nothing was pending.
-  platform::status_t EnrolLearnedNetwork(std::string* error);
+  // network stored now, and saves it. Success when nothing was pending.
+  platform::Status EnrolLearnedNetwork();
   // The learning request failed: nothing is enrolled.
   void ForgetPendingEnrolment() { pending_enrolment_.reset(); }
 
   // The thinking request of the test slot, by the recogniser of the stored network.
-  // B_BAD_DATA when no recogniser can judge it (typing::kUnusableProfileText says why).
-  platform::status_t PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                        platform::Message* thin);
+  // B_BAD_DATA with typing::kUnusableProfileText when no recogniser can judge it.
+  platform::Status PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                      platform::Message* thin);
   // The verdict on the 'thok' that answers it. With the adaptive recogniser a test is a
   // step-up login: kAnotherTyping asks for one more typing, whose PrepareTestRequest goes on
   // with the same test (while the stored network is the one it began with).

@@ -184,9 +184,9 @@ bool ClavWindow::QuitRequested() {
 
 void ClavWindow::ToggleAdaptive() {
   if (adaptive_ == nullptr || adaptive_item_ == nullptr) return;
-  std::string error;
-  if (adaptive_->SetEnabled(!adaptive_->Enabled(), &error) != platform::B_OK)
-    platform::gui::Alert(kAlertTitle, kSettingNotSaved + error, "OK", nullptr, nullptr,
+  const platform::Status saved = adaptive_->SetEnabled(!adaptive_->Enabled());
+  if (!saved.ok())
+    platform::gui::Alert(kAlertTitle, kSettingNotSaved + saved.message(), "OK", nullptr, nullptr,
                          platform::gui::B_WIDTH_AS_USUAL, platform::gui::B_WARNING_ALERT)
         .Go();
   adaptive_item_->SetMarked(adaptive_->Enabled());

@@ -99,9 +99,8 @@ Status LearningSession::StartLearning(const typing::PatternBook& book, int32_t i
   // A relearn for the editor is with the server: its answer must not be taken for ours.
   if (Relearning()) return Status(platform::B_BUSY, kRelearnRunning);
   Message request;
-  std::string error;
-  const platform::status_t built = adaptive_->PrepareLearnRequest(book, inputs, &request, &error);
-  if (built != platform::B_OK) return Status(built, std::string(kNoFigures) + error);
+  const Status built = adaptive_->PrepareLearnRequest(book, inputs, &request);
+  if (!built.ok()) return Status(built.code(), std::string(kNoFigures) + built.message());
   return Send(RequestKind::kLearn, request, kLearnSent);
 }
 
@@ -109,9 +108,9 @@ Status LearningSession::StartTest(const typing::PatternBook& book, int32_t input
   if (Busy()) return Status(platform::B_BUSY, "a request is with the server already");
   if (Relearning()) return Status(platform::B_BUSY, kRelearnRunning);
   Message request;
-  const platform::status_t built = adaptive_->PrepareTestRequest(book, inputs, &request);
-  if (built == platform::B_BAD_DATA) return Status(built, typing::kUnusableProfileText);
-  if (built != platform::B_OK) return Status(built, kNoFigures);
+  const Status built = adaptive_->PrepareTestRequest(book, inputs, &request);
+  if (built.code() == platform::B_BAD_DATA) return built;  // the unusable profile's text
+  if (!built.ok()) return Status(built.code(), kNoFigures);
   return Send(RequestKind::kTest, request, kTestSent);
 }
 
@@ -233,8 +232,8 @@ void LearningSession::Answered(const Message& answer) {
 }
 
 void LearningSession::Learned() {
-  std::string error;
-  if (adaptive_->EnrolLearnedNetwork(&error) != platform::B_OK) Tell(kProfileNotSaved + error);
+  const Status enrolled = adaptive_->EnrolLearnedNetwork();
+  if (!enrolled.ok()) Tell(kProfileNotSaved + enrolled.message());
   Tell(LearningOK, kLearnedButton);
   if (adaptive_->FirstSittingEnrolled()) Tell(kMoreSittings);
   if (main_ != nullptr) main_->PostMessage(kShowRhythm);
@@ -304,9 +303,8 @@ void LearningSession::RelearnRequested() {
                  "clavito: a request is with the server; the relearn waits for the next login\n");
     return;
   }
-  std::string why;
-  if (relearner_->Start(&why) != platform::B_OK)
-    std::fprintf(stderr, "clavito: no relearn: %s\n", why.c_str());
+  const platform::Status started = relearner_->Start();
+  if (!started.ok()) std::fprintf(stderr, "clavito: no relearn: %s\n", started.message().c_str());
 }
 
 }  // namespace trainer

@@ -56,12 +56,11 @@ void RelearnApp::ServerLaunched(const platform::Message& outcome) {
     End(kRelearnExitNoServer, "Cogitron could not be started");
     return;
   }
-  std::string why;
-  const platform::status_t started = relearner_->Start(&why);
-  if (started == platform::B_ENTRY_NOT_FOUND)
-    End(kRelearnExitNoProfile, why);
-  else if (started != platform::B_OK)
-    End(kRelearnExitNoServer, why);
+  const platform::Status started = relearner_->Start();
+  if (started.code() == platform::B_ENTRY_NOT_FOUND)
+    End(kRelearnExitNoProfile, started.message());
+  else if (!started.ok())
+    End(kRelearnExitNoServer, started.message());
 }
 
 void RelearnApp::End(int status, const std::string& why) {

@@ -40,31 +40,27 @@ Relearner::Relearner(std::string profile_path, Done done)
 
 Relearner::~Relearner() = default;
 
-platform::status_t Relearner::Start(std::string* error) {
-  if (pending_) return platform::B_BUSY;
+platform::Status Relearner::Start() {
+  if (pending_) return platform::Status(platform::B_BUSY, "a relearn is pending");
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  if (choice.recogniser != typing::Recogniser::kAdaptive) {
-    if (error)
-      *error = choice.why.empty() ? "no recognition profile belongs to the stored network" : choice.why;
-    return platform::B_ENTRY_NOT_FOUND;
-  }
-  platform::Result<recognition::AdaptiveLearning> prepared = recognition::PrepareLearning(choice.profile.book);
-  if (!prepared.ok() && error) *error = prepared.status().message();
-  const recognition::AdaptiveLearning learning = prepared.ok() ? *prepared : recognition::AdaptiveLearning();
-  platform::status_t status = prepared.status().code();
+  if (choice.recogniser != typing::Recogniser::kAdaptive)
+    return platform::Status(platform::B_ENTRY_NOT_FOUND,
+                            choice.why.empty() ? "no recognition profile belongs to the stored network"
+                                               : choice.why);
+  platform::Result<recognition::AdaptiveLearning> learning =
+      recognition::PrepareLearning(choice.profile.book);
+  if (!learning.ok()) return learning.status();
   platform::Message less;
-  if (status == platform::B_OK) status = BuildAdaptiveLearnRequest(learning, &less);
+  platform::status_t status = BuildAdaptiveLearnRequest(*learning, &less);
   if (status == platform::B_OK)
     status = platform::Messenger(protocol::COGITRON_SIG)
                  .SendMessageAsync(less, platform::Messenger(this), kRelearnSent);
-  if (status != platform::B_OK) {
-    if (error && error->empty()) *error = "the learning request could not be sent";
-    return status;
-  }
+  if (status != platform::B_OK)
+    return platform::Status(status, "the learning request could not be sent");
   pending_.emplace();
-  pending_->figures = learning.figures;
+  pending_->figures = learning->figures;
   pending_->profile = std::move(choice.profile);
-  return platform::B_OK;
+  return platform::Status();
 }
 
 void Relearner::MessageReceived(platform::Message& message) {

@@ -35,11 +35,11 @@ class Relearner : public platform::Handler {
   Relearner(std::string profile_path, Done done);
   ~Relearner() override;
 
-  // Sends the learning request of the profile that belongs to the stored network. B_OK when
-  // it was sent (`done` follows); B_ENTRY_NOT_FOUND when there is no such profile, B_BUSY
-  // while a relearn is pending, another error when it could not be sent (no `done` then).
-  // The relearner must belong to a looper.
-  platform::status_t Start(std::string* error = nullptr);
+  // Sends the learning request of the profile that belongs to the stored network. Success
+  // when it was sent (`done` follows); B_ENTRY_NOT_FOUND when there is no such profile,
+  // B_BUSY while a relearn is pending, another error when it could not be sent (no `done`
+  // then), each with what went wrong. The relearner must belong to a looper.
+  platform::Status Start();
   bool Pending() const { return pending_.has_value(); }
   // The server's 'leok' or 'boko' while Pending.
   void Answered(const platform::Message& answer);

@@ -1,8 +1,7 @@
 #pragma once
 // The message codes inside the trainer and the login window: the key timings, the controls'
 // commands, the window's steps and status line, and the progress window. They never leave
-// the program that posts them (the trainer's MSG_WORKING and MSG_TESTING go to its own
-// application).
+// the program that posts them.
 #include <cstdint>
 
 #include "platform/core/type_codes.h"
@@ -21,8 +20,6 @@ inline constexpr uint32_t MSG_IMPOSTOR_TOGGLED = FourCC("kNTT");
 inline constexpr uint32_t MSG_IMPOSTOR_STEPS = FourCC("kNOT");
 inline constexpr uint32_t MSG_STATUS_BAR = FourCC("kBAR");
 inline constexpr uint32_t MSG_SET_STEPS = FourCC("kSTP");
-inline constexpr uint32_t MSG_WORKING = FourCC("kWRK");
-inline constexpr uint32_t MSG_TESTING = FourCC("kTST");
 inline constexpr uint32_t MSG_PROGRESS_TEXT = FourCC("kTXT");
 
 }  // namespace typing

@@ -124,16 +124,17 @@ class StoreFaultTest : public ::testing::Test {
     fs::remove_all(directory_);
     NetworkStore store(directory_);
     ASSERT_TRUE(store.PrepareStore().ok());
-    ASSERT_EQ(Learn(store, kOther, "other"), nullptr);
-    for (int n = 1; n <= 5; ++n) ASSERT_EQ(Learn(store, kOwner, "net" + std::to_string(n)), nullptr);
+    ASSERT_EQ(Learn(store, kOther, "other"), "");
+    for (int n = 1; n <= 5; ++n) ASSERT_EQ(Learn(store, kOwner, "net" + std::to_string(n)), "");
   }
 
   // Stores a learned network marked `text` as a learning job does; what its owner is told:
-  // nullptr for 'leok', else the text of the 'boko'.
-  static const char* Learn(NetworkStore& store, const char* owner, const std::string& text) {
+  // "" for 'leok', else the text of the 'boko'.
+  static std::string Learn(NetworkStore& store, const char* owner, const std::string& text) {
     const std::string network = store_test::NetworkText(text);
     return server::StoreLearnedNetwork(
-        store, 1700000000, [&](std::ostream& out) { return bool(out << network); }, owner);
+               store, 1700000000, [&](std::ostream& out) { return bool(out << network); }, owner)
+        .message();
   }
 
   // The texts of the owner's generations 0, -1, ... as lookups find them, "-" for a miss.
@@ -182,8 +183,8 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       NetworkStore faulty(directory_, nullptr, &files);
       ASSERT_TRUE(faulty.PrepareStore().ok());
       files.Arm();
-      const char* refusal = Learn(faulty, kOwner, "net6");
-      const bool learned = refusal == nullptr;
+      const std::string refusal = Learn(faulty, kOwner, "net6");
+      const bool learned = refusal.empty();
       if (!files.Struck()) {
         EXPECT_TRUE(learned) << refusal;
         break;
@@ -193,7 +194,7 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
         EXPECT_EQ(Generations(faulty, kOwner), learned ? kAfter : kBefore);
         if (!learned) {
           EXPECT_NE(std::find_if(fault.refusals.begin(), fault.refusals.end(),
-                                 [&](const char* text) { return std::strcmp(text, refusal) == 0; }),
+                                 [&](const char* text) { return refusal == text; }),
                     fault.refusals.end())
               << refusal;
         }

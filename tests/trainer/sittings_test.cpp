@@ -158,8 +158,7 @@ TEST_F(SittingsTest, APlainLearningOfABookOfMoreThanAHundredRowsIsRefused) {
   RunTrainer([&] {
     Settle();
     ASSERT_GT(View().State().book.Scheme(), typing::kBookRows);
-    std::string error;
-    ASSERT_EQ(App().Adaptive().SetEnabled(false, &error), platform::B_OK) << error;
+    ASSERT_OK(App().Adaptive().SetEnabled(false));
     alerts_.clear();
     Launch();
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::kPlainBookTooLarge});
