@@ -16,6 +16,7 @@
 #include "cli/store_listing.h"
 #include "cli/usage.h"
 #include "cli/vector_reader.h"
+#include "platform/bus/roster.h"
 #include "protocol/programs.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
@@ -128,7 +129,7 @@ std::variant<Exchange, int> PrepareThink(const CommandLine& line) {
 
 int RunExchange(int argc, char** argv, Exchange exchange) {
   QCoreApplication qtApplication(argc, argv);
-  protocol::RegisterPrograms();
+  platform::roster::RegisterPrograms(protocol::kPrograms);
   CliApp application(std::move(exchange));
   application.Run();
   if (!application.Started()) {

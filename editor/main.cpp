@@ -6,6 +6,7 @@
 #include "editor/command_line.h"
 #include "editor/text_app.h"
 #include "platform/core/type_codes.h"
+#include "platform/bus/roster.h"
 #include "protocol/programs.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
   }
 
   QApplication qt(argc, argv);
-  protocol::RegisterPrograms();
+  platform::roster::RegisterPrograms(protocol::kPrograms);
   editor::TextApp app;
   // Files named on the command line arrive as documents handed to the program do.
   if (!line.files.empty()) {

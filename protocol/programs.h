@@ -1,17 +1,23 @@
 #pragma once
 // The executables of this system's signatures, for starting them where no bus service file
-// is installed. Programs that launch another one call RegisterPrograms at start-up; they
-// link the platform library.
-#include "platform/bus/roster.h"
+// is installed. Programs that launch another one register each with
+// platform::roster::RegisterProgram at start-up.
+#include <array>
+
 #include "protocol/protocol.h"
 
 namespace protocol {
 
-inline void RegisterPrograms() {
-  platform::roster::RegisterProgram(COGITRON_SIG, "cogitron");
-  platform::roster::RegisterProgram(CLAVITO_SIG, "clavito");
-  platform::roster::RegisterProgram(SCRIBIO_SIG, "scribio");
-  platform::roster::RegisterProgram(COGITRON_CLI_SIG, "cogitron-cli");
-}
+struct Program {
+  const char* signature;
+  const char* executable;
+};
+
+inline constexpr std::array<Program, 4> kPrograms = {{
+    {COGITRON_SIG, "cogitron"},
+    {CLAVITO_SIG, "clavito"},
+    {SCRIBIO_SIG, "scribio"},
+    {COGITRON_CLI_SIG, "cogitron-cli"},
+}};
 
 }  // namespace protocol

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/query.h"
+#include "platform/bus/roster.h"
 #include "protocol/programs.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
@@ -58,14 +59,14 @@ int main(int argc, char** argv) {
   if (relearn) {
     // No window and no display: the relearn runs in the background for the editor.
     QCoreApplication core(argc, argv);
-    protocol::RegisterPrograms();
+    platform::roster::RegisterPrograms(protocol::kPrograms);
     platform::SetQueryDirectory(store::StoreDirectory());
     trainer::RelearnApp app(typing::CurrentProfilePath());
     const int run = app.Run();
     return run != 0 ? trainer::kRelearnExitFailed : app.ExitStatus();
   }
   QApplication qt(argc, argv);
-  protocol::RegisterPrograms();
+  platform::roster::RegisterPrograms(protocol::kPrograms);
   platform::SetQueryDirectory(store::StoreDirectory());
   trainer::ClavApp app;
   return app.Run();

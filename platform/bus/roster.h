@@ -33,6 +33,11 @@ status_t LaunchAsync(std::string_view signature, const Messenger& replyTo, uint3
 // Names the executable that Launch starts for `signature` when no service file is installed.
 // Programs register the programs they launch at start-up; an entry replaces an earlier one.
 void RegisterProgram(std::string_view signature, std::string_view programName);
+// Registers every entry of a table of { signature, executable } pairs.
+template <class Programs>
+void RegisterPrograms(const Programs& programs) {
+  for (const auto& program : programs) RegisterProgram(program.signature, program.executable);
+}
 
 // Where Launch looks for `programName` without a service file: in the running executable's
 // folder, else, as a fallback for a build tree (where every program has a folder of its
