@@ -1,6 +1,5 @@
 #include "typing/key_capture.h"
 
-#include "protocol/protocol.h"
 #include "typing/window_codes.h"
 
 namespace typing {
