@@ -89,10 +89,22 @@ void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
     ASSERT_TRUE(learned.has_value());
     ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
   }
-  std::string network;
-  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
-  ASSERT_OK(recognition::SaveProfile(
-                profile_path, recognition::EnrolProfile(TrainingBook(), learning.figures, network)));
+  ASSERT_OK(SaveTrainingProfile(profile_path));
+}
+
+platform::Result<recognition::RecognitionProfile> EditorOnBus::SaveTrainingProfile(
+    const std::string& path, std::optional<double> threshold) {
+  const platform::Result<std::string> network = typing::StoredNetworkIdentity();
+  if (!network.ok()) return network.status();
+  const platform::Result<recognition::AdaptiveLearning> learning =
+      recognition::PrepareLearning(TrainingBook());
+  if (!learning.ok()) return learning.status();
+  recognition::RecognitionProfile profile =
+      recognition::EnrolProfile(TrainingBook(), learning->figures, *network);
+  if (threshold) profile.threshold = *threshold;
+  const platform::Status saved = recognition::SaveProfile(path, profile);
+  if (!saved.ok()) return saved;
+  return profile;
 }
 
 std::string EditorOnBus::StoreDirectory() { return server_->StoreDirectory(); }

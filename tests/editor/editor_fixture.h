@@ -10,12 +10,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/text_app.h"
 #include "editor/text_window.h"
+#include "platform/core/result.h"
 #include "platform/gui/alert.h"
+#include "typing/recognition/adaptive_recogniser.h"
 #include "server_harness.h"
 #include "synthetic_typist.h"
 
@@ -62,6 +65,10 @@ class EditorOnBus : public ::testing::Test {
   // suite's server, as the trainer does, and saves at `profile_path` the profile of the
   // network stored then. The suite's trained network is replaced by it.
   static void EnrolAdaptive(const std::string& profile_path);
+  // Saves at `path` the adaptive profile of TrainingBook() tied to the network stored now,
+  // with `threshold` (none: the enrolment's own), and gives it.
+  static platform::Result<recognition::RecognitionProfile> SaveTrainingProfile(
+      const std::string& path, std::optional<double> threshold = std::nullopt);
 
   static server_test::ServerProcess* Server() { return server_.get(); }
   static std::string StoreDirectory();

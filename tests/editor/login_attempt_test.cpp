@@ -300,14 +300,8 @@ TEST_F(LoginAttemptTest, TheFifthRefusedLoginLocksOutAndNoTypingIsTakenUntilTheL
 TEST_F(LoginAttemptTest, AStepUpLoginKeepsItsRecogniserForAllItsTypings) {
   QTemporaryDir home;
   const std::string path = home.filePath("clavito/user.profile").toStdString();
-  std::string network;
-  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
-  recognition::AdaptiveLearning learning;
-  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
-  recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(TrainingBook(), learning.figures, network);
-  profile.threshold = 0.6;
-  ASSERT_OK(recognition::SaveProfile(path, profile));
+  recognition::RecognitionProfile profile;
+  ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
   const recognition::TypingRow row = RowOf(UserRhythm());
   const double similarity = recognition::Similarity(row, profile.figures);
   // The network output that gives the typing the score threshold + margin.

@@ -32,16 +32,10 @@ class StepUpJudgeTest : public EditorOnBus, public ::testing::WithParamInterface
 TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
   QTemporaryDir home;
   const std::string path = home.filePath("clavito/user.profile").toStdString();
-  std::string network;
-  ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
-  recognition::AdaptiveLearning learning;
-  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
-  recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(TrainingBook(), learning.figures, network);
   // A threshold high enough that every margin of the table is a score in [0, 1]: the rows of
   // the training book are far from its impostors, so the rate's threshold lies low.
-  profile.threshold = 0.6;
-  ASSERT_OK(recognition::SaveProfile(path, profile));
+  recognition::RecognitionProfile profile;
+  ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
 
   const recognition::TypingRow row = RowOf(UserRhythm());
   const double similarity = recognition::Similarity(row, profile.figures);
