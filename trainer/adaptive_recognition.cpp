@@ -76,14 +76,14 @@ platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternB
                                                           platform::Message* less) {
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
-  if (!enabled_) return platform::Status(BuildLearnRequest(book, inputs, less));
+  if (!enabled_) return BuildLearnRequest(book, inputs, less);
   PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
                               recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
   platform::Result<recognition::AdaptiveLearning> learning =
       recognition::PrepareLearning(enrolment.book);
   if (!learning.ok()) return learning.status();
-  const platform::status_t built = BuildAdaptiveLearnRequest(*learning, less);
-  if (built != platform::B_OK) return platform::Status(built);
+  platform::Status built = BuildAdaptiveLearnRequest(*learning, less);
+  if (!built.ok()) return built;
   enrolment.figures = learning->figures;
   pending_enrolment_ = std::move(enrolment);
   return platform::Status();
@@ -115,11 +115,11 @@ platform::Status AdaptiveRecognition::PrepareTestRequest(const typing::PatternBo
     return platform::Status(platform::B_BAD_DATA, typing::kUnusableProfileText);
   }
   if (choice.recogniser == typing::Recogniser::kPlain)
-    return platform::Status(BuildTestRequest(book, inputs, thin));
+    return BuildTestRequest(book, inputs, thin);
   PendingTest test{std::move(choice.profile), tested_row_};
-  const platform::status_t built = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
-  if (built == platform::B_OK) pending_test_ = std::move(test);
-  return platform::Status(built);
+  platform::Status built = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
+  if (built.ok()) pending_test_ = std::move(test);
+  return built;
 }
 
 const char* AdaptiveRecognition::NextTestWord() const {

@@ -10,20 +10,18 @@ namespace trainer {
 // The adaptive network's hidden layer: as many as the plain network's.
 inline constexpr int32_t kAdaptiveHidden = 8;
 
-platform::status_t BuildAdaptiveLearnRequest(const recognition::AdaptiveLearning& learning,
-                                             platform::Message* message) {
+platform::Status BuildAdaptiveLearnRequest(const recognition::AdaptiveLearning& learning,
+                                           platform::Message* message) {
   return protocol::EncodeTrainerLearning({recognition::kAdaptiveInputCount, kAdaptiveHidden, 1},
                                          learning.inputs.inputs, learning.inputs.targets,
-                                         message)
-      .code();
+                                         message);
 }
 
-platform::status_t BuildAdaptiveTestRequest(const recognition::TypingRow& row,
-                                            const recognition::TypingFigures& figures,
-                                            platform::Message* message) {
+platform::Status BuildAdaptiveTestRequest(const recognition::TypingRow& row,
+                                          const recognition::TypingFigures& figures,
+                                          platform::Message* message) {
   return protocol::EncodeTrainerThink(std::nullopt, recognition::AdaptiveInputs(row, figures),
-                                      message)
-      .code();
+                                      message);
 }
 
 }  // namespace trainer

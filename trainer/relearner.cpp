@@ -51,10 +51,11 @@ platform::Status Relearner::Start() {
       recognition::PrepareLearning(choice.profile.book);
   if (!learning.ok()) return learning.status();
   platform::Message less;
-  platform::status_t status = BuildAdaptiveLearnRequest(*learning, &less);
-  if (status == platform::B_OK)
-    status = platform::Messenger(protocol::COGITRON_SIG)
-                 .SendMessageAsync(less, platform::Messenger(this), kRelearnSent);
+  const platform::Status built = BuildAdaptiveLearnRequest(*learning, &less);
+  const platform::status_t status =
+      built.ok() ? platform::Messenger(protocol::COGITRON_SIG)
+                       .SendMessageAsync(less, platform::Messenger(this), kRelearnSent)
+                 : built.code();
   if (status != platform::B_OK)
     return platform::Status(status, "the learning request could not be sent");
   pending_.emplace();

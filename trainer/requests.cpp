@@ -15,8 +15,8 @@ std::vector<double> InputsOf(const typing::PatternBook::Row& row, int32_t inputs
 
 }  // namespace
 
-platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
-                                     platform::Message* less) {
+platform::Status BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                   platform::Message* less) {
   std::vector<std::vector<double>> patterns;
   std::vector<double> targets;
   for (int32_t r = 0; r < book.Scheme(); ++r) {
@@ -25,13 +25,12 @@ platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t in
     targets.push_back(double(row[size_t(inputs)]));
   }
   return protocol::EncodeTrainerLearning({inputs, inputs / 2, 1}, std::move(patterns), targets,
-                                         less)
-      .code();
+                                         less);
 }
 
-platform::status_t BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                    platform::Message* thin) {
-  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin).code();
+platform::Status BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                  platform::Message* thin) {
+  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin);
 }
 
 }  // namespace trainer

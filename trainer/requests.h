@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/core/message.h"
+#include "platform/core/result.h"
 #include "protocol/learning_parameters.h"
 #include "typing/pattern_book.h"
 
@@ -16,10 +17,10 @@ inline constexpr double kTolerance = protocol::kTrainerTolerance;
 
 // 'less': layers n, n / 2, 1; rows 0 .. Scheme() - 1, each its first n values and its flag.
 // Fails as protocol::EncodeTrainerLearning does (an empty book: B_BAD_VALUE).
-platform::status_t BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
-                                     platform::Message* less);
+platform::Status BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
+                                   platform::Message* less);
 // 'thin': generation 0, one vector: the first n values of the test slot.
-platform::status_t BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                    platform::Message* thin);
+platform::Status BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
+                                  platform::Message* thin);
 
 }  // namespace trainer

@@ -64,7 +64,7 @@ TEST_F(AddingTest, TheWorkedExampleGivesTheFirstFeatures) {
               (std::vector<int32_t>{80000, 90000, 70000, 70000, -10000}));
     // The network receives them divided by 100 000.
     platform::Message less;
-    ASSERT_EQ(trainer::BuildLearnRequest(Book(), 17, &less), platform::B_OK);
+    ASSERT_TRUE(trainer::BuildLearnRequest(Book(), 17, &less).ok());
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
     const protocol::LearnRequest& request = *decoded;

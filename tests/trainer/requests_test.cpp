@@ -28,9 +28,9 @@ TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm
   RunTrainer([&] {
     AddThreeAndTwo();
     platform::Message less;
-    ASSERT_EQ(trainer::BuildLearnRequest(View().State().book,
-                                         View().State().nombre_neurones_entree, &less),
-              platform::B_OK);
+    ASSERT_TRUE(trainer::BuildLearnRequest(View().State().book,
+                                           View().State().nombre_neurones_entree, &less)
+                    .ok());
     EXPECT_EQ(less.what, protocol::MSG_LEARN);
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
@@ -66,7 +66,7 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
   RunTrainer([&] {
     AddWord(typing::word1, Rhythm{85, 100});
     platform::Message less;
-    ASSERT_EQ(trainer::BuildLearnRequest(View().State().book, 17, &less), platform::B_OK);
+    ASSERT_TRUE(trainer::BuildLearnRequest(View().State().book, 17, &less).ok());
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
     EXPECT_EQ(decoded->inputs.at(0).at(0), 0.85);
