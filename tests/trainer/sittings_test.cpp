@@ -71,12 +71,15 @@ TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
   ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(c.earlier_rows, c.hours_ago));
   const int64_t started = int64_t(std::time(nullptr));
   RunTrainer([&] {
-    Settle();
+    // The window's thread fills the status line: wait for it rather than for a number of
+    // event rounds, which a loaded machine may not give it.
+    EXPECT_TRUE(WaitFor([&] { return Window().StatusLine()->Text() == c.status_at_start; }))
+        << Window().StatusLine()->Text();
     EXPECT_EQ(View().State().book.Users(), c.earlier_rows);
     EXPECT_EQ(View().State().book.Impostors(), 6);
-    EXPECT_EQ(Window().StatusLine()->Text(), c.status_at_start);
     AddRound(kUser);
-    EXPECT_EQ(Window().StatusLine()->Text(), c.status_after_round);
+    EXPECT_TRUE(WaitFor([&] { return Window().StatusLine()->Text() == c.status_after_round; }))
+        << Window().StatusLine()->Text();
     Launch();
     ASSERT_TRUE(WaitFor([&] { return alerts_.size() > 1; }));
     ASSERT_TRUE(SawAlert(trainer::LearningOK)) << ::testing::PrintToString(AlertTexts());
