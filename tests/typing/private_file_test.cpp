@@ -14,8 +14,11 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
 #include "tests/typing/result_testing.h"
+#include "tests/typing/sample_profile.h"
 
 namespace {
+
+using sample_profile::SampleProfile;
 
 namespace fs = std::filesystem;
 using damaged_files::Kind;
@@ -91,20 +94,6 @@ TEST_F(DamagedFileTest, ADeviceNamedDirectlyIsNotRead) {
 
 // ---- The profile loader ------------------------------------------------------------------
 
-recognition::RecognitionProfile SampleProfile() {
-  recognition::RecognitionProfile profile;
-  for (int r = 0; r < 5; ++r) {
-    recognition::TypingRow row;
-    for (int k = 0; k < recognition::kTimingCount; ++k) row[k] = 90000 + 7000 * r - 900 * k + 300 * (r * k % 3);
-    profile.book.user_rows.push_back(row);
-    row[3] = -12000;
-    profile.book.impostor_rows.push_back(row);
-  }
-  EXPECT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
-  profile.threshold = recognition::AcceptanceThreshold(profile.figures);
-  profile.network = "1734858000 fnv1a64:0123456789abcdef";
-  return profile;
-}
 
 // The profile's text with the line of `key` replaced by `key` and `values`.
 std::string WithLine(const std::string& whole, const std::string& key, const std::string& values) {

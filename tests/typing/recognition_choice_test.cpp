@@ -20,8 +20,11 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
 #include "tests/typing/result_testing.h"
+#include "tests/typing/sample_profile.h"
 
 namespace {
+
+using sample_profile::SampleProfile;
 
 using typing::Recogniser;
 
@@ -37,17 +40,6 @@ struct ChoiceCase {
 
 void PrintTo(const ChoiceCase& c, std::ostream* out) { *out << c.name; }
 
-recognition::RecognitionProfile SampleProfile(std::string network) {
-  recognition::EnrolmentBook book;
-  for (int r = 0; r < 4; ++r) {
-    recognition::TypingRow row;
-    for (int k = 0; k < recognition::kTimingCount; ++k) row[k] = 80000 + 5000 * r - 700 * k + 400 * (r * k % 3);
-    book.user_rows.push_back(row);
-  }
-  recognition::TypingFigures figures;
-  EXPECT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
-  return recognition::EnrolProfile(book, figures, std::move(network));
-}
 
 class RecognitionChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
  protected:
@@ -101,10 +93,10 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
     case Profile::kNone:
       break;
     case Profile::kOfTheNetwork:
-      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile(stored.identity)));
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile(80000, stored.identity)));
       break;
     case Profile::kOfAnotherNetwork:
-      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile("1700000000 fnv1a64:0123456789abcdef")));
+      ASSERT_OK(recognition::SaveProfile(profile_path, SampleProfile(80000, "1700000000 fnv1a64:0123456789abcdef")));
       break;
     case Profile::kDamaged:
       std::ofstream(profile_path) << "clavito-recognition-profile 2\nnetwork " << stored.identity

@@ -11,25 +11,14 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
 #include "tests/typing/result_testing.h"
+#include "tests/typing/sample_profile.h"
 
 namespace {
 
+using sample_profile::SampleProfile;
+
 namespace fs = std::filesystem;
 
-recognition::RecognitionProfile SampleProfile(int32_t first_value) {
-  recognition::RecognitionProfile profile;
-  for (int r = 0; r < 4; ++r) {
-    recognition::TypingRow row;
-    for (int k = 0; k < recognition::kTimingCount; ++k) row[k] = first_value + 1000 * r - 37 * k;
-    profile.book.user_rows.push_back(row);
-    row[3] = -12000;
-    profile.book.impostor_rows.push_back(row);
-  }
-  EXPECT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
-  profile.threshold = recognition::AcceptanceThreshold(profile.figures);
-  profile.network = "1734858000 fnv1a64:0123456789abcdef";
-  return profile;
-}
 
 std::string Read(const std::string& path) {
   std::ifstream file(path);
