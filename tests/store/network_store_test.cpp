@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/temporary_store.h"
 #include "network_text.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
@@ -73,14 +74,10 @@ mode_t Mode(const std::string& path) {
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/cogitron-store-test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    directory_ = root_ + "/data/cogitron";
+    directory_ = root_.PathOf("data/cogitron");
     store_ = std::make_unique<NetworkStore>(directory_);
     ASSERT_TRUE(store_->PrepareStore().ok());
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // Writes a network file marked `text` (store_test::NetworkText), for a job started at
   // `second`.
@@ -112,7 +109,7 @@ class StoreTest : public ::testing::Test {
     return files;
   }
 
-  std::string root_;
+  platform_test::TemporaryStore root_;  // removed with everything in it
   std::string directory_;
   std::unique_ptr<NetworkStore> store_;
 };

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/temporary_store.h"
 #include "network_text.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
@@ -112,12 +113,8 @@ std::string ReadText(const std::string& path) {
 class StoreFaultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/cogitron-fault-test.XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    directory_ = root_ + "/cogitron";
+    directory_ = root_.PathOf("cogitron");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   // A fresh store holding net1 .. net5 of the owner (net5 newest) and one network of another.
   void FillStore() {
@@ -151,7 +148,7 @@ class StoreFaultTest : public ::testing::Test {
     return size_t(std::distance(fs::directory_iterator(directory_), fs::directory_iterator()));
   }
 
-  std::string root_;
+  platform_test::TemporaryStore root_;  // removed with everything in it
   std::string directory_;
 };
 
