@@ -40,8 +40,11 @@ TEST_P(AdaptiveVerdictTest, OnlyAFiniteOutputOfTheAdaptiveNetworkIsScored) {
   const typing::AdaptiveVerdict verdict =
       typing::DecideAdaptive(profile, RowOf(95000), c.network_inputs, c.output);
   EXPECT_EQ(verdict.scored, c.scored);
-  if (!c.scored) EXPECT_FALSE(verdict.granted);
-  if (c.scored) EXPECT_TRUE(std::isfinite(verdict.score));
+  if (c.scored) {
+    EXPECT_TRUE(std::isfinite(verdict.score));
+  } else {
+    EXPECT_FALSE(verdict.granted);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
