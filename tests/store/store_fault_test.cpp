@@ -196,7 +196,9 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
               << refusal;
         }
         // The new file does not stay untagged (unless the failing call was its removal).
-        if (!learned && fault.calls != Calls::kAny) EXPECT_EQ(FileCount(), 6u);
+        if (!learned && fault.calls != Calls::kAny) {
+          EXPECT_EQ(FileCount(), 6u);
+        }
       }
 
       // The next start repairs what is left.
