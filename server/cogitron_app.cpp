@@ -1,13 +1,17 @@
 #include "server/cogitron_app.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/bus/roster.h"
 #include "platform/core/thread.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
+#include "server/diagnostic_output.h"
 #include "server/job.h"
 #include "server/job_bounds.h"
 #include "server/learn_process.h"
@@ -35,10 +39,15 @@ void CogitronApp::ReadyToRun() {
     PostMessage(platform::B_QUIT_REQUESTED);
     return;
   }
-  if (const platform::Status prepared = store_->PrepareStore(); !prepared.ok()) {
+  std::vector<std::string> repair_problems;
+  if (const platform::Status prepared = store_->PrepareStore(&repair_problems); !prepared.ok()) {
     ReportStoreNotPrepared(prepared.message());
     exit_code_ = kStoreNotPrepared;
     PostMessage(platform::B_QUIT_REQUESTED);
+  }
+  // What the start-up repair left as it was serves on; the user hears of it.
+  for (const std::string& problem : repair_problems) {
+    WriteWithoutWaiting(STDERR_FILENO, "cogitron: " + problem + "\n");
   }
 }
 

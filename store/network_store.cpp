@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <vector>
@@ -57,7 +55,7 @@ NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileS
       fs_(fs),
       files_(files != nullptr ? *files : SystemStoreFiles()) {}
 
-platform::Status NetworkStore::PrepareStore() {
+platform::Status NetworkStore::PrepareStore(std::vector<std::string>* repair_problems) {
   platform::Status result;
   auto fail = [&](platform::Status failure) {
     if (result.ok()) result = std::move(failure);
@@ -67,7 +65,13 @@ platform::Status NetworkStore::PrepareStore() {
   } else if (::chmod(directory_.c_str(), kDirectoryMode) != 0) {
     // An older store may have been made readable by others: it holds biometric templates.
     fail(platform::Status(platform::B_NOT_ALLOWED,
-                          ErrnoText("cannot make private the store directory", directory_)));
+                          errno == EPERM || errno == EACCES
+                              ? ErrnoText("permission denied on the store directory",
+                                          directory_) +
+                                    " (it cannot be made private: made immutable or "
+                                    "append-only, or not this user's)"
+                              : ErrnoText("cannot make private the store directory",
+                                          directory_)));
   }
 
   device_ = platform::dev_for_path(directory_);
@@ -82,7 +86,10 @@ platform::Status NetworkStore::PrepareStore() {
 
   platform::SetQueryDirectory(directory_);
   if (result.ok()) fail(ProbeAttributes());
-  if (result.ok()) RepairStore();
+  if (result.ok()) {
+    RepairReport repaired = RepairStore();
+    if (repair_problems != nullptr) *repair_problems = std::move(repaired.problems);
+  }
   return result;
 }
 
@@ -104,6 +111,13 @@ platform::Status NetworkStore::ProbeAttributes() const {
   const status_t written = files_.WriteAttribute(directory.get(), kProbeAttribute,
                                                  ATTR_GENERATION_TYPE, &probe,
                                                  sizeof probe);
+  if (written == platform::B_NOT_ALLOWED) {
+    // EPERM or EACCES: the file system keeps attributes, but this directory may not change.
+    return platform::Status(platform::B_NOT_ALLOWED,
+                            "permission denied on the store directory " + directory_ +
+                                ": it cannot be changed (made immutable or append-only, or "
+                                "not writable by this user), so no network can be stored there");
+  }
   if (written != platform::B_OK) {
     return platform::Status(platform::B_NOT_ALLOWED,
                             "the store directory " + directory_ +
@@ -211,8 +225,13 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner,
   while (query.GetNextEntry(&entry) == platform::B_OK) {
     std::string path;
     if (entry.GetPath(&path) != platform::B_OK || path == except) continue;
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!file.valid()) continue;  // a file that cannot be opened is skipped
+    int fd = -1;
+    const status_t opened = files_.OpenToChange(path, &fd);
+    FileDescriptor file(fd);
+    // Gone since the query found it: nothing to age. Any other failure (an immutable or
+    // read-only file) would leave it a generation too new.
+    if (opened == platform::B_ENTRY_NOT_FOUND) continue;
+    if (opened != platform::B_OK) return RetireOutcome::kRewriteFailed;
 
     platform::attr_info info;
     int32_t generation = 0;
@@ -236,15 +255,29 @@ RetireOutcome NetworkStore::RetireGenerations(const std::string& owner,
       return RetireOutcome::kRewriteFailed;
     }
   }
-  if (!past_oldest.empty() && files_.Remove(past_oldest) == platform::B_OK) {
+  if (!past_oldest.empty()) {
+    // Left in place, it would share the oldest generation with the one aged into it.
+    if (files_.Remove(past_oldest) != platform::B_OK) return RetireOutcome::kRewriteFailed;
     files_.SyncDirectory(directory_);
   }
   return RetireOutcome::kDone;
 }
 
+int64_t NetworkStore::TakeEntryNumber() const {
+  // The count stops at the largest entry number rather than wrap; networks entered past it
+  // share it, and the repair orders those by their entry times.
+  int64_t number = next_entry_number_.load();
+  while (number < LARGEST_ENTRY_NUMBER &&
+         !next_entry_number_.compare_exchange_weak(number, number + 1)) {
+  }
+  return std::min(number, LARGEST_ENTRY_NUMBER);
+}
+
 TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::string& owner) const {
-  FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!file.valid()) return TagOutcome::kFailed;
+  int fd = -1;
+  const status_t opened = files_.OpenToChange(path, &fd);
+  FileDescriptor file(fd);
+  if (opened != platform::B_OK) return TagOutcome::kFailed;
   const int32_t generation = 0;
   if (files_.WriteAttribute(file.get(), ATTR_GENERATION, ATTR_GENERATION_TYPE,
                             &generation, sizeof generation) != platform::B_OK ||
@@ -253,7 +286,7 @@ TagOutcome NetworkStore::TagNetworkFile(const std::string& path, const std::stri
     return TagOutcome::kFailed;
   }
   // The order of entries, kept by the store rather than by the clock (which may be set back).
-  const int64_t entry_number = next_entry_number_.fetch_add(1);
+  const int64_t entry_number = TakeEntryNumber();
   if (files_.WriteAttribute(file.get(), ATTR_ENTRY_NUMBER,
                             ATTR_ENTRY_NUMBER_TYPE, &entry_number,
                             sizeof entry_number) != platform::B_OK) {
@@ -285,8 +318,10 @@ platform::Status NetworkStore::EnterNetwork(const std::string& path, const std::
   }
   // The entry time orders networks whose generations a crash left equal.
   {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!file.valid() || files_.Touch(file.get()) != platform::B_OK) {
+    int fd = -1;
+    const status_t opened = files_.OpenToChange(path, &fd);
+    FileDescriptor file(fd);
+    if (opened != platform::B_OK || files_.Touch(file.get()) != platform::B_OK) {
       files_.Remove(path);
       return not_stored;
     }
@@ -313,78 +348,98 @@ platform::Status NetworkStore::EnterNetwork(const std::string& path, const std::
   return not_stored;
 }
 
-int NetworkStore::RepairStore() {
+RepairReport NetworkStore::RepairStore() {
   std::unique_lock<EntryLock> entering(entering_);
+  RepairReport report;
   {
     // Without attributes there is nothing to read, and nothing to repair.
     platform::Query probe = MakeQuery(fs_);
-    if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) return 0;
+    if (SetUpQuery(probe) == platform::B_NOT_ALLOWED) return report;
   }
-  TrimSetAside();
-  int changed = 0;
+  // The set-aside folder is reached from the store's own directory, never by its path.
+  FileDescriptor store_directory(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!store_directory.valid()) return report;  // nothing to read
+  SetAsideFolder aside(store_directory.get(), directory_, files_);
+
   std::set<std::string> owners;
   const std::vector<ScannedFile> files = FilesOfStore(directory_);
   for (const ScannedFile& file : files) {
-    if (file.entry_number && *file.entry_number >= next_entry_number_.load()) {
-      next_entry_number_ = *file.entry_number + 1;
+    // Only the store's networks count; their entry numbers are read strictly (store_scan.h).
+    if (file.IsTaggedNetwork() && file.entry_number &&
+        *file.entry_number >= next_entry_number_.load()) {
+      next_entry_number_ = std::min(*file.entry_number + 1, LARGEST_ENTRY_NUMBER);
     }
     if (file.IsTaggedNetwork()) {
+      owners.insert(*file.owner);
       if (*file.generation < OLDEST_GENERATION) {
         // Tagged below the kept generations (by hand): never found, it would age for ever.
-        changed += files_.Remove(file.path) == platform::B_OK;
+        report.changed += files_.Remove(file.path) == platform::B_OK;
       } else if (*file.generation <= 0 && !IsReadableNetworkFile(file.path)) {
         // Cut short or damaged: every lookup would find it and fail. It is kept aside, out of
         // the queries' reach, and the owner's next networks move up.
-        changed += SetAside(file.path, file.name);
-        owners.insert(*file.owner);
-      } else {
-        owners.insert(*file.owner);
+        report.changed += PutAside(aside, file, report);
       }
     } else if (!file.has_id_attribute && IsNetworkFileName(file.name)) {
-      // Written or half-tagged by a job that never finished entering it.
-      changed += files_.Remove(file.path) == platform::B_OK;
+      if (file.marked_unreadable) {
+        // Unreadable, and not set aside at an earlier start: it is never removed.
+        report.changed += PutAside(aside, file, report);
+      } else {
+        // Written or half-tagged by a job that never finished entering it.
+        report.changed += files_.Remove(file.path) == platform::B_OK;
+      }
     }
   }
-  for (const std::string& owner : owners) changed += RepairOwner(owner);
-  if (changed > 0) files_.SyncDirectory(directory_);
+  for (const std::string& owner : owners) report.changed += RepairOwner(owner);
+  // Only now, so that what this start moved is counted among the files kept.
+  aside.Trim();
+  if (aside.Refusal()) report.problems.insert(report.problems.begin(), *aside.Refusal());
+  if (report.changed > 0) files_.SyncDirectory(directory_);
+  return report;
+}
+
+bool NetworkStore::PutAside(SetAsideFolder& aside, const ScannedFile& file,
+                            RepairReport& report) const {
+  const platform::Status moved = aside.Take(file.name);
+  if (moved.ok()) return true;
+  std::string problem = "the network " + file.path + " cannot be read and was not set aside";
+  // The folder's refusal is said once for all the files it kept out.
+  if (!aside.Refusal()) problem += " (" + moved.message() + ")";
+  bool changed = false;
+  if (file.IsTaggedNetwork()) {
+    const platform::Status taken = TakeOutOfGenerations(file.path);
+    changed = taken.ok();
+    problem += taken.ok() ? ": it stays in the store, out of its owner's generations"
+                          : ": it stays in the store, and lookups may still find it (" +
+                                taken.message() + ")";
+  } else {
+    problem += ": it stays in the store, out of its owner's generations";
+  }
+  report.problems.push_back(std::move(problem));
   return changed;
 }
 
-bool NetworkStore::SetAside(const std::string& path, const std::string& name) const {
-  const std::string folder = directory_ + "/" + kSetAsideFolder;
-  if (files_.MakeDirectory(folder, kDirectoryMode) != platform::B_OK) return false;
-  status_t moved = platform::B_FILE_EXISTS;
-  for (int n = 0; n <= kMaxNameSuffix && moved == platform::B_FILE_EXISTS; ++n) {
-    const std::string target = folder + "/" + (n == 0 ? name : name + "." + std::to_string(n));
-    moved = files_.Rename(path, target);
+platform::Status NetworkStore::TakeOutOfGenerations(const std::string& path) const {
+  int fd = -1;
+  const status_t opened = files_.OpenToChange(path, &fd);
+  FileDescriptor file(fd);
+  if (opened != platform::B_OK) {
+    return platform::Status(opened, std::string("cannot open it: ") + platform::StatusText(opened));
   }
-  if (moved != platform::B_OK) return false;
-  files_.SyncDirectory(folder);
-  return true;
-}
-
-void NetworkStore::TrimSetAside() const {
-  namespace fs = std::filesystem;
-  const std::string folder = directory_ + "/" + kSetAsideFolder;
-  struct Aside {
-    int64_t moved_ns;  // the last change of the file's status: its move into the folder
-    std::string path;
-  };
-  std::vector<Aside> files;
-  std::error_code error;
-  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-    struct stat info {};
-    const std::string path = it->path().string();
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-    files.push_back({int64_t(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, path});
+  // The mark first: a file without its identifier and without the mark would be removed at
+  // the next start as one whose entry never finished.
+  const int32_t mark = 1;
+  if (const status_t marked = files_.WriteAttribute(file.get(), ATTR_UNREADABLE,
+                                                    platform::B_INT32_TYPE, &mark, sizeof mark);
+      marked != platform::B_OK) {
+    return platform::Status(marked, std::string("cannot mark it: ") + platform::StatusText(marked));
   }
-  std::sort(files.begin(), files.end(),
-            [](const Aside& a, const Aside& b) { return a.moved_ns > b.moved_ns; });
-  const int64_t oldest_kept_ns =
-      (int64_t(std::time(nullptr)) - int64_t(kSetAsideDays) * 24 * 3600) * 1000000000;
-  for (size_t i = 0; i < files.size(); ++i) {
-    if (i >= kSetAsideKept || files[i].moved_ns < oldest_kept_ns) files_.Remove(files[i].path);
+  if (const status_t removed = files_.RemoveAttribute(file.get(), ATTR_ID);
+      removed != platform::B_OK) {
+    return platform::Status(removed, std::string("cannot remove its identifier: ") +
+                                         platform::StatusText(removed));
   }
+  files_.Sync(file.get());
+  return platform::Status();
 }
 
 int NetworkStore::RepairOwner(const std::string& owner) const {
@@ -405,8 +460,10 @@ int NetworkStore::RepairOwner(const std::string& owner) const {
       continue;
     }
     if (*network.generation != generation) {
-      FileDescriptor file(::open(network.path.c_str(), O_WRONLY | O_CLOEXEC));
-      if (file.valid() &&
+      int fd = -1;
+      const status_t opened = files_.OpenToChange(network.path, &fd);
+      FileDescriptor file(fd);
+      if (opened == platform::B_OK &&
           files_.WriteAttribute(file.get(), ATTR_GENERATION,
                                 ATTR_GENERATION_TYPE, &generation,
                                 sizeof generation) == platform::B_OK) {

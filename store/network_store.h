@@ -20,8 +20,10 @@
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <vector>
 
 #include "store/entry_lock.h"
+#include "store/set_aside_folder.h"
 #include "store/store_files.h"
 
 #include "platform/core/query.h"
@@ -30,6 +32,8 @@
 #include "platform/core/storage.h"
 
 namespace store {
+
+struct ScannedFile;
 
 // What RetireGenerations achieved.
 enum class RetireOutcome {
@@ -41,6 +45,12 @@ enum class RetireOutcome {
 
 // What TagNetworkFile achieved.
 enum class TagOutcome { kDone, kFailed };
+
+// What RepairStore did, and what it found and had to leave as it was.
+struct RepairReport {
+  int changed = 0;                    // files removed, moved or retagged
+  std::vector<std::string> problems;  // one sentence each, naming the file or folder
+};
 
 // A network found by a lookup. While it lives, the store is held shared: no network is aged,
 // removed or tagged, so `path` stays the network that was asked for.
@@ -67,12 +77,16 @@ class NetworkStore {
   // creates the three attribute indexes, points queries at the directory, checks that its
   // files can carry attributes (by writing one to the directory) and repairs what a crash may
   // have left (RepairStore). The result is the first failure, with words that say what
-  // failed; a store without attributes is B_NOT_ALLOWED and is not repaired.
-  platform::Status PrepareStore();
+  // failed; a store without attributes, or one this user may not change, is B_NOT_ALLOWED and
+  // is not repaired. What the repair had to leave as it was goes to `repair_problems` when
+  // given (RepairReport::problems).
+  platform::Status PrepareStore(std::vector<std::string>* repair_problems = nullptr);
   // Only the first step of PrepareStore: creates the directory (0700) when it is missing.
   platform::Status MakeStoreDirectory() const;
   // The attribute check of PrepareStore: success when the store directory carries an
-  // attribute written to it (and removed again), B_NOT_ALLOWED when it does not, saying why.
+  // attribute written to it (and removed again), B_NOT_ALLOWED when it does not, saying why:
+  // the file system keeps no attributes, or this user may not change the directory (made
+  // immutable or append-only, or not writable by the user).
   platform::Status ProbeAttributes() const;
 
   // Puts the store right after a crash: removes the untagged and half-tagged network files of
@@ -80,16 +94,20 @@ class NetworkStore {
   // engine cannot read into the subfolder kSetAsideFolder, and gives each owner's networks
   // the generations 0, -1, ... by age (generation, then entry number, then entry time),
   // without duplicates or gaps, removing those beyond the fifth. Files of other programs (an
-  // identifier other than 0, another name) are left alone. Files set aside are removed once
-  // older than kSetAsideDays, or beyond the kSetAsideKept newest. Gives how many files it
-  // removed, moved or retagged.
-  int RepairStore();
+  // identifier other than 0, another name) are left alone. An unreadable network that cannot
+  // be set aside (the folder is refused: SetAsideFolder) stays where it is, out of its owner's
+  // generations (marked ATTR_UNREADABLE, its identifier removed), and is named in a problem;
+  // it is never removed, and set aside at a later start when the folder takes it. Once the
+  // moves are done, files set aside are removed once older than kSetAsideDays, or beyond the
+  // kSetAsideKept newest. The next entry number is one above the highest that a tagged
+  // network carries (ScannedFile::entry_number).
+  RepairReport RepairStore();
 
   // The subfolder (0700) of the store where unreadable networks are set aside, and how long
   // and how many of them are kept there.
-  static constexpr const char* kSetAsideFolder = "unreadable";
-  static constexpr int kSetAsideDays = 30;
-  static constexpr size_t kSetAsideKept = 20;
+  static constexpr const char* kSetAsideFolder = kSetAsideFolderName;
+  static constexpr int kSetAsideDays = store::kSetAsideDays;
+  static constexpr size_t kSetAsideKept = store::kSetAsideKept;
 
   const std::string& Directory() const { return directory_; }
   platform::dev_t Device() const { return device_; }
@@ -124,10 +142,11 @@ class NetworkStore {
 
   // The two steps of EnterNetwork, without the lock: for EnterNetwork and for tests.
   // Makes every tagged network of the owner but `except` one generation older; removes the
-  // one past -4 once all others are aged.
+  // one past -4 once all others are aged. A network that cannot be opened, rewritten or (the
+  // one past -4) removed stops the aging with kRewriteFailed.
   RetireOutcome RetireGenerations(const std::string& owner, const std::string& except = {}) const;
-  // Gives `path` generation 0, the owner, the next entry number and identifier 0 (written
-  // last), and syncs it.
+  // Gives `path` generation 0, the owner, the next entry number (which stops at
+  // LARGEST_ENTRY_NUMBER) and identifier 0 (written last), and syncs it.
   TagOutcome TagNetworkFile(const std::string& path, const std::string& owner) const;
 
  private:
@@ -138,17 +157,22 @@ class NetworkStore {
   int RepairOwner(const std::string& owner) const;
   // Sets up `query` on the store's volume; B_NOT_ALLOWED when the volume refuses queries.
   platform::status_t SetUpQuery(platform::Query& query) const;
-  // Moves `path` (named `name`) into the set-aside folder; true when it is no longer in the store.
-  bool SetAside(const std::string& path, const std::string& name) const;
-  // Removes from the set-aside folder what is older or more than it keeps.
-  void TrimSetAside() const;
+  // Moves the unreadable `file` into `aside`; when it cannot, takes it out of its owner's
+  // generations where it lies and says so in `report`. True when the file changed.
+  bool PutAside(SetAsideFolder& aside, const ScannedFile& file,
+                RepairReport& report) const;
+  // Marks `path` ATTR_UNREADABLE and removes its identifier, so that no query finds it.
+  platform::Status TakeOutOfGenerations(const std::string& path) const;
+  // The entry number of the network entered now.
+  int64_t TakeEntryNumber() const;
 
   std::string directory_;
   platform::dev_t device_ = -1;
   const platform::AttributeFileSystem* fs_;
   const StoreFiles& files_;
   mutable EntryLock entering_;
-  // The entry number of the next network entered: one above the highest in the store.
+  // The entry number of the next network entered: one above the highest in the store, at most
+  // LARGEST_ENTRY_NUMBER.
   mutable std::atomic<int64_t> next_entry_number_{1};
 };
 

@@ -22,6 +22,13 @@ inline constexpr int32_t OLDEST_GENERATION = -4;
 // the clock.
 inline constexpr const char* ATTR_ENTRY_NUMBER = "COGITRON:EntryNumber";  // int64, from 1
 inline constexpr platform::type_code ATTR_ENTRY_NUMBER_TYPE = platform::B_INT64_TYPE;
+// The highest entry number the store gives or believes: a value above it (or below 0) was not
+// written by the store, and the count stops there rather than wrap.
+inline constexpr int64_t LARGEST_ENTRY_NUMBER = int64_t(1) << 53;
+// The server's mark on a network it found unreadable and could not set aside: the file has lost
+// its identifier, so no query finds it, and the start-up repair keeps it (never removes it) and
+// tries again to set it aside. Its value is not read.
+inline constexpr const char* ATTR_UNREADABLE = "COGITRON:Unreadable";  // int32 1
 
 // The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
 inline std::string StoreDirectory() {

@@ -22,10 +22,18 @@ class SystemFiles : public StoreFiles {
   status_t MakeDirectory(const std::string& path, mode_t mode) const override {
     return platform::create_directory(path, mode);
   }
+  status_t MakeSubdirectory(int directory_fd, const std::string& name, mode_t mode) const override {
+    if (::mkdirat(directory_fd, name.c_str(), mode) == 0) return platform::B_OK;
+    return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
+  }
   status_t CreateFile(const std::string& path, mode_t mode, int* fd) const override {
     *fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (*fd >= 0) return platform::B_OK;
     return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
+  }
+  status_t OpenToChange(const std::string& path, int* fd) const override {
+    *fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    return *fd >= 0 ? platform::B_OK : platform::StatusFromErrno(errno);
   }
   status_t Write(int fd, const void* data, size_t size) const override {
     return StatusOf(WriteAllBytes(fd, data, size));
@@ -45,18 +53,31 @@ class SystemFiles : public StoreFiles {
     if (written < 0) return platform::status_t(written);
     return size_t(written) == size ? platform::B_OK : platform::B_ERROR;
   }
+  status_t RemoveAttribute(int fd, const char* name) const override {
+    return platform::fs_remove_attr(fd, name);
+  }
   status_t Remove(const std::string& path) const override {
     return ::unlink(path.c_str()) == 0 ? platform::B_OK : platform::StatusFromErrno(errno);
   }
-  status_t Rename(const std::string& from, const std::string& to) const override {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+  status_t RemoveIn(int directory_fd, const std::string& name) const override {
+    return ::unlinkat(directory_fd, name.c_str(), 0) == 0 ? platform::B_OK
+                                                          : platform::StatusFromErrno(errno);
+  }
+  status_t Rename(int from_directory, const std::string& from, int to_directory,
+                  const std::string& to) const override {
+    if (::renameat2(from_directory, from.c_str(), to_directory, to.c_str(), RENAME_NOREPLACE) ==
+        0) {
       return platform::B_OK;
     }
     if (errno == EINVAL) {
       // A file system without RENAME_NOREPLACE: the store's lock keeps the name free meanwhile.
       struct stat info {};
-      if (::lstat(to.c_str(), &info) == 0) return platform::B_FILE_EXISTS;
-      if (::rename(from.c_str(), to.c_str()) == 0) return platform::B_OK;
+      if (::fstatat(to_directory, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return platform::B_FILE_EXISTS;
+      }
+      if (::renameat(from_directory, from.c_str(), to_directory, to.c_str()) == 0) {
+        return platform::B_OK;
+      }
     }
     return errno == EEXIST ? platform::B_FILE_EXISTS : platform::StatusFromErrno(errno);
   }

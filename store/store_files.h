@@ -20,9 +20,16 @@ class StoreFiles {
 
   // Creates `path` and every missing parent (platform::create_directory).
   virtual platform::status_t MakeDirectory(const std::string& path, mode_t mode) const = 0;
+  // Creates the folder `name` (no parents) in the open directory `directory_fd`; B_FILE_EXISTS
+  // when the name is taken by anything, a link included.
+  virtual platform::status_t MakeSubdirectory(int directory_fd, const std::string& name,
+                                              mode_t mode) const = 0;
   // Creates `path` exclusively for writing; `*fd` is the open file. B_FILE_EXISTS when the
   // name is taken.
   virtual platform::status_t CreateFile(const std::string& path, mode_t mode, int* fd) const = 0;
+  // Opens the existing file `path` for writing, to change its attributes or times; a link is
+  // not followed (the open fails). `*fd` is the open file.
+  virtual platform::status_t OpenToChange(const std::string& path, int* fd) const = 0;
   // Writes all `size` bytes at the file's position (retrying short writes).
   virtual platform::status_t Write(int fd, const void* data, size_t size) const = 0;
   // fsync of an open file, and of a directory (so that its new or removed entries last).
@@ -33,11 +40,17 @@ class StoreFiles {
   // Writes a whole typed attribute (platform::fs_write_attr at position 0).
   virtual platform::status_t WriteAttribute(int fd, const char* name, platform::type_code type,
                                             const void* value, size_t size) const = 0;
+  // Removes the attribute `name` of the open file `fd`; B_ENTRY_NOT_FOUND when it has none.
+  virtual platform::status_t RemoveAttribute(int fd, const char* name) const = 0;
   // Removes the file `path`.
   virtual platform::status_t Remove(const std::string& path) const = 0;
-  // Renames `from` to `to`, which must not exist yet (renameat2 RENAME_NOREPLACE);
-  // B_FILE_EXISTS when it does.
-  virtual platform::status_t Rename(const std::string& from, const std::string& to) const = 0;
+  // Removes the entry `name` (not a folder) of the open directory `directory_fd`.
+  virtual platform::status_t RemoveIn(int directory_fd, const std::string& name) const = 0;
+  // Moves the entry `from` of the open directory `from_directory` to `to` in the open directory
+  // `to_directory`; `to` must not exist yet (renameat2 RENAME_NOREPLACE): B_FILE_EXISTS when
+  // it does.
+  virtual platform::status_t Rename(int from_directory, const std::string& from, int to_directory,
+                                    const std::string& to) const = 0;
 };
 
 // The file system as it is. Never destroyed: detached jobs may use it while the process exits.

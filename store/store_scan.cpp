@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <tuple>
 
 #include "platform/core/file_descriptor.h"
@@ -51,6 +52,27 @@ std::optional<std::string> ReadOwner(int fd) {
   }
   if (text.back() == '\0') text.pop_back();  // the terminator; a NUL inside stays
   return text;
+}
+
+// The entry number, when the store could have written it.
+std::optional<int64_t> ReadEntryNumber(int fd) {
+  const std::optional<int64_t> number =
+      ReadNumber<int64_t>(fd, ATTR_ENTRY_NUMBER, ATTR_ENTRY_NUMBER_TYPE);
+  if (!number || *number < 0 || *number > LARGEST_ENTRY_NUMBER) return std::nullopt;
+  return number;
+}
+
+// Drops the entry numbers that two tagged networks share (a copy, or a forgery).
+void DropSharedEntryNumbers(std::vector<ScannedFile>& files) {
+  std::map<int64_t, int> carriers;
+  for (const ScannedFile& file : files) {
+    if (file.IsTaggedNetwork() && file.entry_number) ++carriers[*file.entry_number];
+  }
+  for (ScannedFile& file : files) {
+    if (file.IsTaggedNetwork() && file.entry_number && carriers[*file.entry_number] > 1) {
+      file.entry_number.reset();
+    }
+  }
 }
 
 }  // namespace
@@ -98,13 +120,16 @@ platform::Result<std::vector<ScannedFile>> ScanStoreDirectory(const std::string&
     file.owner = ReadOwner(fd.get());
     file.id = ReadNumber<int64_t>(fd.get(), ATTR_ID, ATTR_ID_TYPE);
     platform::attr_info id_info;
-    file.entry_number = ReadNumber<int64_t>(fd.get(), ATTR_ENTRY_NUMBER,
-                                            ATTR_ENTRY_NUMBER_TYPE);
+    file.entry_number = ReadEntryNumber(fd.get());
     file.has_id_attribute =
         platform::fs_stat_attr(fd.get(), ATTR_ID, &id_info) == platform::B_OK;
+    platform::attr_info mark_info;
+    file.marked_unreadable =
+        platform::fs_stat_attr(fd.get(), ATTR_UNREADABLE, &mark_info) == platform::B_OK;
     files.push_back(std::move(file));
   }
   ::closedir(dir);
+  DropSharedEntryNumbers(files);
   return files;
 }
 

@@ -20,7 +20,10 @@ struct ScannedFile {
   std::optional<std::string> owner;   // "CORTEXA:SignApp" without its terminating NUL
   std::optional<int64_t> id;          // "CORTEXA:Id" of its type and size
   bool has_id_attribute = false;      // an identifier of any type or size
-  std::optional<int64_t> entry_number;  // "COGITRON:EntryNumber", the server's own count
+  // "COGITRON:EntryNumber", the server's own count: only a value of its type and size from 0 to
+  // LARGEST_ENTRY_NUMBER that no other tagged network of the directory carries.
+  std::optional<int64_t> entry_number;
+  bool marked_unreadable = false;     // carries "COGITRON:Unreadable"
   int64_t modified_ns = 0;            // modification time (stamped when the network entered)
 
   // Carries all three attributes with identifier 0: one of the owner's networks.
@@ -31,7 +34,8 @@ struct ScannedFile {
 // negative), nothing else.
 bool IsNetworkFileName(std::string_view name);
 
-// The regular files of `directory`, in no order; none when it is missing. A directory that
+// The regular files of `directory`, in no order; none when it is missing. An entry number that
+// two tagged networks share is dropped from both: neither can be told the newer by it. A directory that
 // cannot be read fails with the system's words ("cannot read the store <directory>: ...").
 platform::Result<std::vector<ScannedFile>> ScanStoreDirectory(const std::string& directory);
 

@@ -23,6 +23,7 @@
 #include "server/learn_process.h"
 #include "store/network_store.h"
 #include "store/store_files.h"
+#include "file_flag.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
 constexpr const char* kOther = "application/x-vnd.Be-Scribio";
 
 // Which calls a fault hits.
-enum class Calls { kAny, kWrite, kSync, kAttribute };
+enum class Calls { kAny, kOpen, kWrite, kSync, kAttribute };
 
 // Once armed, passes every call to the real file system until the `failing`-th call of the chosen kind
 // (from 1), which fails. A crash fails every later call of any kind too, as a process that
@@ -52,8 +53,15 @@ class FaultyFiles : public StoreFiles {
   status_t MakeDirectory(const std::string& path, mode_t mode) const override {
     return Pass(Calls::kAny, [&] { return Real().MakeDirectory(path, mode); });
   }
+  status_t MakeSubdirectory(int directory_fd, const std::string& name, mode_t mode) const override {
+    return Pass(Calls::kAny, [&] { return Real().MakeSubdirectory(directory_fd, name, mode); });
+  }
   status_t CreateFile(const std::string& path, mode_t mode, int* fd) const override {
     return Pass(Calls::kAny, [&] { return Real().CreateFile(path, mode, fd); });
+  }
+  status_t OpenToChange(const std::string& path, int* fd) const override {
+    *fd = -1;
+    return Pass(Calls::kOpen, [&] { return Real().OpenToChange(path, fd); });
   }
   status_t Write(int fd, const void* data, size_t size) const override {
     return Pass(Calls::kWrite, [&] { return Real().Write(fd, data, size); });
@@ -71,11 +79,19 @@ class FaultyFiles : public StoreFiles {
                           size_t size) const override {
     return Pass(Calls::kAttribute, [&] { return Real().WriteAttribute(fd, name, type, value, size); });
   }
+  status_t RemoveAttribute(int fd, const char* name) const override {
+    return Pass(Calls::kAttribute, [&] { return Real().RemoveAttribute(fd, name); });
+  }
   status_t Remove(const std::string& path) const override {
     return Pass(Calls::kAny, [&] { return Real().Remove(path); });
   }
-  status_t Rename(const std::string& from, const std::string& to) const override {
-    return Pass(Calls::kAny, [&] { return Real().Rename(from, to); });
+  status_t RemoveIn(int directory_fd, const std::string& name) const override {
+    return Pass(Calls::kAny, [&] { return Real().RemoveIn(directory_fd, name); });
+  }
+  status_t Rename(int from_directory, const std::string& from, int to_directory,
+                  const std::string& to) const override {
+    return Pass(Calls::kAny,
+                [&] { return Real().Rename(from_directory, from, to_directory, to); });
   }
 
  private:
@@ -167,6 +183,8 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
       {"failing fsync", Calls::kSync, false,
        {protocol::ERR_NETWORK_NOT_WRITTEN, protocol::ERR_NETWORK_NOT_STORED}},
       {"failing setxattr", Calls::kAttribute, false, {protocol::ERR_NETWORK_NOT_STORED}},
+      {"failing open (an immutable or read-only file)", Calls::kOpen, false,
+       {protocol::ERR_NETWORK_NOT_STORED}},
       {"any call failing", Calls::kAny, false,
        {protocol::ERR_NETWORK_NOT_WRITTEN, protocol::ERR_NETWORK_NOT_STORED}},
       {"crash after any step", Calls::kAny, true, {}},
@@ -218,16 +236,90 @@ TEST_F(StoreFaultTest, NoStoredNetworkIsLostOrMisTaggedWhateverFails) {
   }
 }
 
-// A store whose directory refuses an attribute is no store: the server will not start on it.
-TEST_F(StoreFaultTest, AStoreThatRefusesAttributesIsNotPrepared) {
-  FaultyFiles files(Calls::kAttribute, 1, false, platform::B_UNSUPPORTED);
-  files.Arm();
-  NetworkStore store(directory_, nullptr, &files);
-  const platform::Status prepared = store.PrepareStore();
-  EXPECT_EQ(prepared.code(), platform::B_NOT_ALLOWED);
-  EXPECT_TRUE(files.Struck());
-  EXPECT_NE(prepared.message().find("cannot carry extended attributes"), std::string::npos)
-      << prepared.message();
+// A store whose directory refuses an attribute is no store: the server will not start on it,
+// and says why: a file system without attributes, or a directory it may not change.
+TEST_F(StoreFaultTest, AStoreThatRefusesAttributesIsNotPreparedAndSaysWhy) {
+  const struct {
+    status_t refusal;
+    std::string said;
+  } kCases[] = {
+      {platform::B_UNSUPPORTED, "cannot carry extended attributes"},
+      {platform::B_NOT_ALLOWED, "permission denied on the store directory " + directory_},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.said);
+    FaultyFiles files(Calls::kAttribute, 1, false, c.refusal);
+    files.Arm();
+    NetworkStore store(directory_, nullptr, &files);
+    const platform::Status prepared = store.PrepareStore();
+    EXPECT_EQ(prepared.code(), platform::B_NOT_ALLOWED);
+    EXPECT_TRUE(files.Struck());
+    EXPECT_NE(prepared.message().find(c.said), std::string::npos) << prepared.message();
+  }
+}
+
+// A store directory made immutable or append-only (chattr +i, +a) keeps attributes but takes
+// none: the reason given is the permission, with the directory's path, not the file system.
+TEST_F(StoreFaultTest, AStoreDirectoryThatMayNotChangeIsBlamedForIt) {
+  const struct {
+    const char* what;
+    int flag;
+  } kCases[] = {{"immutable", FS_IMMUTABLE_FL}, {"append-only", FS_APPEND_FL}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(directory_);
+    ASSERT_TRUE(NetworkStore(directory_).MakeStoreDirectory().ok());
+    const store_test::FileFlag flag(directory_, c.flag);
+    if (!flag.Set()) GTEST_SKIP() << "cannot make a folder " << c.what << " here";
+    NetworkStore store(directory_);
+    // The server probes before it takes its name, and prepares the store after.
+    for (const platform::Status& status : {store.ProbeAttributes(), store.PrepareStore()}) {
+      EXPECT_EQ(status.code(), platform::B_NOT_ALLOWED);
+      EXPECT_NE(status.message().find("permission denied on the store directory " + directory_),
+                std::string::npos)
+          << status.message();
+      EXPECT_EQ(status.message().find("ramfs"), std::string::npos) << status.message();
+    }
+  }
+}
+
+// An older network that cannot be aged (immutable, append-only; the one that would go past
+// -4 as well) used to be skipped: the learn was reported stored with two networks at
+// generation 0. The entry is undone and the owner told "not stored".
+TEST_F(StoreFaultTest, AnOlderNetworkThatCannotBeAgedUndoesTheEntry) {
+  const struct {
+    const char* what;
+    int32_t generation;
+    int flag;
+  } kCases[] = {
+      {"immutable", -2, FS_IMMUTABLE_FL},
+      {"append-only", -2, FS_APPEND_FL},
+      {"immutable, the oldest", -4, FS_IMMUTABLE_FL},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FillStore();
+    NetworkStore store(directory_);
+    ASSERT_TRUE(store.PrepareStore().ok());
+    std::string path;
+    {
+      const platform::Result<store::FoundNetwork> found = store.FindNetworkFile(kOwner, c.generation);
+      ASSERT_TRUE(found.ok());
+      path = found->path;
+    }
+    {
+      const store_test::FileFlag flag(path, c.flag);
+      if (!flag.Set()) GTEST_SKIP() << "cannot make a file " << c.what << " here";
+      EXPECT_EQ(Learn(store, kOwner, "net6"), protocol::ERR_NETWORK_NOT_STORED);
+      EXPECT_EQ(Generations(store, kOwner), kBefore);
+      EXPECT_EQ(FileCount(), 6u);
+    }
+    NetworkStore restarted(directory_);
+    ASSERT_TRUE(restarted.PrepareStore().ok());
+    EXPECT_EQ(Generations(restarted, kOwner), kBefore);
+    EXPECT_EQ(Learn(restarted, kOwner, "net6"), "");
+    EXPECT_EQ(Generations(restarted, kOwner), kAfter);
+  }
 }
 
 // A write to a full disk (/dev/full is always full) fails as B_DEVICE_FULL, and the store's
