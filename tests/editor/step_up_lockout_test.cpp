@@ -74,12 +74,12 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
         TypeWord(word, ImpostorRhythm());
         PressLogin();
         if (typing < 3) {
-          // Unsure: the same login asks for the next word, and nothing is counted yet.
+          // Unsure: the same login asks for the next word, and counts as one refusal already.
           word = typing::NextPracticeWord(word);
           ASSERT_TRUE(Until([&] {
             return view->State() == editor::LoginState::kReady && view->AskedWord() == word;
           }));
-          EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login - 1);
+          EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login);
         }
       }
       ASSERT_TRUE(Until([&] { return alerts_.seen.size() >= size_t(login); }));
