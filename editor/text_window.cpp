@@ -236,7 +236,7 @@ bool TextWindow::MayOverwrite(const std::string& path, const std::string& name) 
   const bool same = path == own || (!resolved.empty() && resolved == ResolveDocumentPath(own));
   if (!same || !ChangedOnDisk(own, *on_disk_)) return true;
   Alert ask(STR_ALERT_TITLE,
-            "\"" + name + "\" was changed by another program since you opened or saved it.\n"
+            "\"" + name + "\" was changed by another program\nsince you opened or saved it.\n"
             "Saving now replaces that change.",
             "Cancel", "Save anyway", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   return ask.Go() == 1;

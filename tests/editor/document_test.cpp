@@ -312,7 +312,7 @@ TEST_P(OutsideChangeTest, AsksBeforeOverwritingIt) {
     ASSERT_EQ(alerts_.seen.size(), change.asks ? 1u : 0u);
     if (change.asks) {
       EXPECT_EQ(alerts_.seen.front().text,
-                "\"notes.txt\" was changed by another program since you opened or saved it.\n"
+                "\"notes.txt\" was changed by another program\nsince you opened or saved it.\n"
                 "Saving now replaces that change.");
       EXPECT_EQ(alerts_.seen.front().buttons, (std::vector<std::string>{"Cancel", "Save anyway"}));
     }
