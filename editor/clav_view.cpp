@@ -68,7 +68,8 @@ void ClavView::AllAttached() {
   field_->MakeFocus(true);
   typing::InstallKeyFilters(*field_, this);
   Window()->PostMessage(typing::MSG_TEST_PHASE);
-  // A lock-out begun by an earlier run goes on: restarting the editor gives no fresh tries.
+  // A lock-out begun by an earlier run goes on: restarting the editor gives no fresh tries
+  // (nor does a tries file that cannot keep the count: each start begins locked out).
   if (const int64_t remaining = attempt_->Throttle().RemainingLockOutMs(); remaining > 0) {
     Message lockOut(MSG_LOCK_OUT);
     lockOut.AddInt64("ms", remaining);
@@ -150,15 +151,15 @@ void ClavView::Show(const LoginShow& show) {
       ShowInstruction();
       SetControls(true);
       Inform(show.alert);
-      return;
+      break;
     case Kind::kGivenUp:
       Reset();
       Inform(show.alert);
-      return;
+      break;
     case Kind::kEnded:
       Inform(show.alert, "OK !");
       Reset();
-      return;
+      break;
     case Kind::kAnotherTyping:  // the instruction names the word asked for
     case Kind::kReady:
       Reset();
@@ -171,6 +172,8 @@ void ClavView::Show(const LoginShow& show) {
       OpenFirstDocument(show.relearn);
       return;
   }
+  // The login that ended had completed the count of refusals.
+  if (show.locks_out) LockOut(kLockOutMs);
 }
 
 void ClavView::OpenFirstDocument(bool relearn) {
@@ -202,7 +205,8 @@ void ClavView::LockOut(int ms) {
   close_button_->SetEnabled(true);
   SetButtonState();
   ShowInstruction();
-  Inform(STR_LOCKED_OUT);
+  const std::string& unkept = attempt_->Throttle().Unkept();
+  Inform(unkept.empty() ? std::string(STR_LOCKED_OUT) : UnkeptTriesText(unkept));
 }
 
 void ClavView::SetInstructionView(TextView* view, std::string usual) {

@@ -28,7 +28,7 @@ std::string UsageText() {
          "to start the trainer and quits.\n"
          "\n"
          "  FILE       documents handed to the editor; like documents the desktop hands it,\n"
-         "             they are opened only after a granted login\n"
+         "             they are kept during the login and opened after it is granted\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n";
 }

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QCryptographicHash>
+
+#include <sys/stat.h>
 
 namespace editor {
 namespace {
@@ -20,7 +23,35 @@ platform::status_t StatusOf(QFileDevice::FileError error) {
   }
 }
 
+std::string Sha256(const char* data, qsizetype size) {
+  return QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha256).toStdString();
+}
+
+// Size and modification time of the file at `path` (links followed, as saves follow them).
+std::optional<DiskVersion> Stat(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return DiskVersion{int64_t(info.st_size),
+                     int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec, {}};
+}
+
 }  // namespace
+
+std::optional<DiskVersion> VersionOnDisk(const std::string& path, const std::string& bytes) {
+  std::optional<DiskVersion> version = Stat(path);
+  if (version) version->sha256 = Sha256(bytes.data(), qsizetype(bytes.size()));
+  return version;
+}
+
+bool ChangedOnDisk(const std::string& path, const DiskVersion& known) {
+  const std::optional<DiskVersion> now = Stat(path);
+  if (!now || now->size != known.size || now->modified_ns != known.modified_ns) return true;
+  // Same size and time: a change within the clock's step, or one that set the time back,
+  // shows only in the bytes.
+  std::string bytes;
+  if (ReadDocument(path, &bytes) != platform::B_OK) return true;
+  return Sha256(bytes.data(), qsizetype(bytes.size())) != known.sha256;
+}
 
 std::string ResolveDocumentPath(const std::string& path) {
   return QFileInfo(Local(path)).canonicalFilePath().toStdString();

@@ -1,7 +1,11 @@
 #pragma once
 // Reading a document whole and writing it back whole, without ever losing the old file: a
 // save writes a temporary file in the document's folder, checks every write, and renames it
-// over the target only when all of it is on disk; the target keeps its permission bits.
+// over the target only when all of it is on disk; the target keeps its permission bits. What
+// was read or written is remembered (DiskVersion), so that a save can tell whether another
+// program changed the file meanwhile.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/core/status.h"
@@ -25,5 +29,21 @@ struct SaveResult {
 
 // Replaces the file at `path` by `bytes`, or leaves it as it was when anything fails.
 SaveResult WriteDocument(const std::string& path, const std::string& bytes);
+
+// What a document on disk was when the editor last read or wrote it: its size, its
+// modification time and the hash of its bytes.
+struct DiskVersion {
+  int64_t size = 0;
+  int64_t modified_ns = 0;
+  std::string sha256;
+};
+
+// The version of the file at `path` whose bytes were `bytes` (just read or written);
+// nothing when the file cannot be looked at.
+std::optional<DiskVersion> VersionOnDisk(const std::string& path, const std::string& bytes);
+
+// Whether the file at `path` is no longer `known`: gone, another size or modification time,
+// or, when those match, other bytes.
+bool ChangedOnDisk(const std::string& path, const DiskVersion& known);
 
 }  // namespace editor

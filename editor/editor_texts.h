@@ -1,6 +1,7 @@
 #pragma once
 // The texts the editor shows, and the message codes that stay inside it.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/type_codes.h"
 
@@ -32,6 +33,11 @@ inline constexpr const char* STR_NO_ANSWER =
     "Cogitron did not answer within 30 seconds.\nPlease try again.";
 inline constexpr const char* STR_LOCKED_OUT =
     "Too many refused logins in a row.\nPlease wait 30 seconds before you try again.";
+// Our own text: the count of refused logins cannot be kept in `path` (each start waits).
+inline std::string UnkeptTriesText(const std::string& path) {
+  return "The count of refused logins cannot be kept in\n" + path +
+         "\nRemove it, then start Scribio again.\nUntil then every start waits 30 seconds.";
+}
 // Our own text: the server did not acknowledge the request in time (it may be stopped).
 inline constexpr const char* STR_NOT_ANSWERING =
     "Cogitron does not answer.\nPlease try again in a moment.";

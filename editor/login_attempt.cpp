@@ -25,6 +25,12 @@ namespace {
 
 LoginShow Show(Kind kind, std::string alert = {}) { return LoginShow{kind, std::move(alert)}; }
 
+LoginShow ShowThenLockOut(Kind kind, std::string alert, bool locks_out) {
+  LoginShow show = Show(kind, std::move(alert));
+  show.locks_out = locks_out;
+  return show;
+}
+
 // Whether the trainer's network stored now is `identity` (a login goes on only with the
 // network it began with: a relearn that finished meanwhile begins a new login).
 bool StillStored(const std::string& identity) {
@@ -55,10 +61,6 @@ LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& c
 platform::Result<Message> LoginAttempt::Prepare(std::span<const int32_t> features) {
   pending_.reset();
   if (features.empty()) return platform::Status(platform::B_BAD_VALUE);
-  if (step_up_ && !StillStored(step_up_->profile().network)) {
-    step_up_.reset();  // the login it began is over: this typing begins a new one
-    asked_word_.clear();
-  }
   if (!step_up_) {
     // The first typing of a login chooses its recogniser, for all its typings.
     typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
@@ -84,6 +86,15 @@ platform::Result<Message> LoginAttempt::Prepare(std::span<const int32_t> feature
 }
 
 LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
+  if (step_up_ && !StillStored(step_up_->profile().network)) {
+    // The login it began is over (counted already when undecided): this typing begins a new
+    // one, unless that login completed the count.
+    asked_word_.clear();
+    if (EndStepUp()) {
+      BeReady();
+      return Show(Kind::kLocksOut, STR_ACCESS_DENIED);
+    }
+  }
   platform::Result<Message> thin = Prepare(features);
   if (!thin.ok() && thin.status().code() == platform::B_BAD_DATA) {
     // No recogniser can judge the typing: nothing is sent, and the user is told how to repair.
@@ -128,16 +139,16 @@ LoginShow LoginAttempt::Acknowledged(const Message& outcome) {
 }
 
 LoginShow LoginAttempt::SendFailed(const Message& outcome) {
-  Forget();
+  const bool locks_out = Forget();
   BeReady();
   switch (typing::ResultOf(outcome)) {
     case typing::SendResult::kLaunchFailed:
-      return Show(Kind::kSendFailed, LaunchKO);
+      return ShowThenLockOut(Kind::kSendFailed, LaunchKO, locks_out);
     case typing::SendResult::kNotAnswering:
       // A stopped server: the request may still be read later, and its answer decides nothing.
-      return Show(Kind::kSendFailed, STR_NOT_ANSWERING);
+      return ShowThenLockOut(Kind::kSendFailed, STR_NOT_ANSWERING, locks_out);
     default:
-      return Show(Kind::kSendFailed, STR_INVALID_REPLY);
+      return ShowThenLockOut(Kind::kSendFailed, STR_INVALID_REPLY, locks_out);
   }
 }
 
@@ -169,9 +180,9 @@ LoginShow LoginAttempt::TimedOut(const Message& timeout) {
 }
 
 LoginShow LoginAttempt::GiveUp(const char* text) {
-  Forget();
+  const bool locks_out = Forget();
   BeReady();
-  return Show(Kind::kGivenUp, text);
+  return ShowThenLockOut(Kind::kGivenUp, text, locks_out);
 }
 
 LoginShow LoginAttempt::Answer(const Message& answer) {
@@ -201,20 +212,22 @@ LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t 
                                      std::optional<double> output) {
   const typing::AdaptiveVerdict verdict =
       typing::DecideAdaptive(step_up_->profile(), row, network_inputs, output);
-  if (!verdict.scored) {  // not an answer of the adaptive network: the login ends refused
-    step_up_.reset();
-    return Refused();
-  }
+  if (!verdict.scored) return Refused();  // not an answer of the adaptive network: refused
   const recognition::LoginStep step = step_up_->Add(row, verdict.score);
   if (step == recognition::LoginStep::kAnotherTyping) {
-    // Unsure: the same login goes on with the next word; nothing is counted yet.
+    // Unsure: the same login goes on with the next word. It counts as a refusal from now on,
+    // written before the window asks for that word, so that leaving the login here is no free
+    // try; it counts once however many typings it takes.
+    if (!undecided_) throttle_.CountUndecided();
+    undecided_ = true;
     BeReady();
     asked_word_ = typing::NextPracticeWord(last_word_);
     return Show(Kind::kAnotherTyping);
   }
+  if (step == recognition::LoginStep::kRefuse) return Refused();
   recognition::StepUpSession decided = std::move(*step_up_);
   step_up_.reset();
-  if (step == recognition::LoginStep::kRefuse) return Refused();
+  undecided_ = false;
   bool relearn = false;
   if (decided.AdmitTypings()) {
     const platform::Status saved = recognition::SaveProfile(profile_path_, decided.profile());
@@ -228,7 +241,10 @@ LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t 
 }
 
 LoginShow LoginAttempt::Refused() {
-  if (throttle_.Refused()) {
+  // An undecided login was counted already: its end only begins the lock-out it completed.
+  const bool locks_out = undecided_ ? EndStepUp() : throttle_.Refused();
+  step_up_.reset();
+  if (locks_out) {
     // The view shows the refusal, then locks out (LockOut).
     return Show(Kind::kLocksOut, STR_ACCESS_DENIED);
   }
@@ -249,9 +265,9 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   // so it ends the waiting login, whose own answer (should one still come) decides nothing;
   // with no login waiting it is a late error of one given up.
   if (!pending_) return {};
-  Forget();
+  const bool locks_out = Forget();
   BeReady();
-  return Show(Kind::kEnded, protocol::ErrorText(error));
+  return ShowThenLockOut(Kind::kEnded, protocol::ErrorText(error), locks_out);
 }
 
 void LoginAttempt::LockOut(int ms) {
@@ -272,9 +288,16 @@ LoginShow LoginAttempt::LockOver(const Message& over) {
   return Show(Kind::kReady);
 }
 
-void LoginAttempt::Forget() {
+bool LoginAttempt::Forget() {
   pending_.reset();
+  return EndStepUp();
+}
+
+bool LoginAttempt::EndStepUp() {
   step_up_.reset();
+  if (!undecided_) return false;
+  undecided_ = false;
+  return throttle_.EndUndecided();
 }
 
 void LoginAttempt::BeReady() {

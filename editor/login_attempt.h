@@ -14,6 +14,9 @@
 // unsure it asks for the next practice word, and each further typing joins the same login as
 // long as the stored network is still the one it began with. A login is granted or refused
 // once however many typings it took, and counts once toward the lock-out (LoginThrottle).
+// A login that was unsure once is undecided: it counts as a refusal from then on, written
+// before the window asks for the next word, unless it ends granted; a login left there (the
+// window closed, the program killed, the server gone between two typings) has been counted.
 // After a granted adaptive login its typings may join the user's rows; the profile is then
 // saved and the network should be learned again.
 //
@@ -70,6 +73,9 @@ struct LoginShow {
   Kind kind = Kind::kNothing;
   std::string alert;
   bool relearn = false;  // kGranted: the user's rows changed and were saved
+  // kSendFailed, kGivenUp, kEnded: the login that ended had completed the count of refusals;
+  // after `alert` the view locks out (LockOut).
+  bool locks_out = false;
 };
 
 class LoginAttempt {
@@ -135,7 +141,11 @@ class LoginAttempt {
   LoginShow Refused();
   LoginShow Granted(bool relearn);
   // The login is forgotten: no answer decides it, and the next typing begins a new one.
-  void Forget();
+  // True when it was undecided and its refusal completed the count: a lock-out begins.
+  bool Forget();
+  // The step-up login ends without a grant. True when it was undecided and its refusal
+  // completed the count: a lock-out begins.
+  bool EndStepUp();
   // Ready for a new typing: nothing is sent or awaited any more.
   void BeReady();
 
@@ -147,6 +157,7 @@ class LoginAttempt {
   LoginState state_ = LoginState::kReady;
   std::optional<PendingRequest> pending_;  // the request whose answer may decide
   std::optional<recognition::StepUpSession> step_up_;  // the adaptive login under way
+  bool undecided_ = false;  // step_up_ was unsure once: it has been counted as a refusal
   std::string last_word_;   // the practice word of the latest typing sent
   std::string asked_word_;  // the word a step-up login asks for
   int32_t wait_ = 0;  // names the current wait; a timeout of an older one is ignored

@@ -16,14 +16,15 @@ std::string TriesText(int32_t refusals, int64_t locked_until_ms) {
          std::to_string(locked_until_ms) + "\n";
 }
 
-// Exactly the text Save writes: "refusals <0..4>\nlocked_until_ms <ms since 1970, >= 0>\n".
+// Exactly the text Save writes: "refusals <0..5>\nlocked_until_ms <ms since 1970, >= 0>\n"
+// (5: an undecided login completed the count and the program ended before the login did).
 bool ParseTries(const std::string& text, int32_t* refusals, int64_t* locked_until_ms) {
   std::istringstream in(text);
   std::string refusals_key, until_key;
   int32_t count = -1;
   int64_t until = -1;
   if (!(in >> refusals_key >> count >> until_key >> until)) return false;
-  if (count < 0 || count >= kMaxRefusalsInARow || until < 0) return false;
+  if (count < 0 || count > kMaxRefusalsInARow || until < 0) return false;
   // Nothing before, between or after the two items: the text is the one Save writes.
   if (text != TriesText(count, until)) return false;
   *refusals = count;
@@ -51,16 +52,35 @@ std::string LoginThrottle::DefaultPath() {
 bool LoginThrottle::Refused() {
   const bool locks = ++refusals_ >= kMaxRefusalsInARow;
   if (locks) {
-    refusals_ = 0;
-    locked_until_ms_ = now_() + kLockOutMs;
+    BeginLockOut();
+    return true;
   }
   Save();
-  return locks;
+  return false;
+}
+
+void LoginThrottle::CountUndecided() {
+  // Written before the user learns that the login goes on. A count completed here stays at
+  // kMaxRefusalsInARow until the login ends; a start that reads it begins the lock-out.
+  refusals_ = std::min(refusals_ + 1, kMaxRefusalsInARow);
+  Save();
+}
+
+bool LoginThrottle::EndUndecided() {
+  if (refusals_ < kMaxRefusalsInARow) return false;
+  BeginLockOut();
+  return true;
 }
 
 void LoginThrottle::Granted() {
   refusals_ = 0;
   locked_until_ms_ = 0;
+  Save();
+}
+
+void LoginThrottle::BeginLockOut() {
+  refusals_ = 0;
+  locked_until_ms_ = now_() + kLockOutMs;
   Save();
 }
 
@@ -76,7 +96,13 @@ void LoginThrottle::Load() {
   if (read.status().code() == platform::B_ENTRY_NOT_FOUND) return;  // no earlier tries
   std::string error = read.status().message();
   if (read.ok()) {
-    if (ParseTries(*read, &refusals_, &locked_until_ms_)) return;
+    if (ParseTries(*read, &refusals_, &locked_until_ms_)) {
+      // An undecided login completed the count and the program ended before the login did:
+      // the lock-out begins now. Otherwise the count is written back, to learn that it can be.
+      if (refusals_ >= kMaxRefusalsInARow) BeginLockOut();
+      if (!Save()) CannotKeep();
+      return;
+    }
     error = path_ + " is not a count of refused logins";
   }
   // A damaged file (unreadable, not a regular file, too large, or not a count) must not hand
@@ -87,13 +113,25 @@ void LoginThrottle::Load() {
                error.c_str());
   refusals_ = kMaxRefusalsInARow - 1;
   locked_until_ms_ = 0;
-  Save();
+  if (!Save()) CannotKeep();
 }
 
-void LoginThrottle::Save() const {
-  if (path_.empty()) return;
-  if (const platform::Status saved = recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_)); !saved.ok())
-    std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n", saved.message().c_str());
+void LoginThrottle::CannotKeep() {
+  // Each start would give fresh tries: each start begins with a lock-out instead, and one
+  // try is left after it.
+  unkept_ = path_;
+  refusals_ = kMaxRefusalsInARow - 1;
+  locked_until_ms_ = now_() + kLockOutMs;
+}
+
+bool LoginThrottle::Save() const {
+  if (path_.empty()) return true;
+  const platform::Status saved =
+      recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_));
+  if (!saved.ok())
+    std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n",
+                 saved.message().c_str());
+  return saved.ok();
 }
 
 }  // namespace editor

@@ -28,13 +28,14 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   platform::roster::RegisterPrograms(protocol::kPrograms);
   editor::TextApp app;
-  // Files named on the command line arrive as documents handed to the program do.
+  // Files named on the command line arrive as documents handed to the program do (or go to
+  // the instance that runs already).
   if (!line.files.empty()) {
     platform::Message refs(platform::B_REFS_RECEIVED);
     for (const std::string& file : line.files)
       refs.AddRef("refs", platform::EntryRef::FromPath(
                               QFileInfo(QString::fromStdString(file)).absoluteFilePath().toStdString()));
-    app.PostMessage(std::move(refs));
+    app.HandOverAtStart(std::move(refs));
   }
   return app.Run();
 }

@@ -30,10 +30,17 @@ TextApp::~TextApp() = default;
 void TextApp::ReadyToRun() {
   if (AnotherInstanceRuns()) {
     // The server answers the editor by its signature, which the first instance owns: this
-    // one could never hear the answer to its login.
-    Alert(STR_ALERT_TITLE, STR_ALREADY_RUNNING, "OK").Go();
+    // one could never hear the answer to its login. Its documents go to that instance, which
+    // opens them (after its login, when that is still open).
+    if (!start_refs_ ||
+        platform::Messenger(protocol::SCRIBIO_SIG).SendMessage(*start_refs_) != platform::B_OK)
+      Alert(STR_ALERT_TITLE, STR_ALREADY_RUNNING, "OK").Go();
     Quit();
     return;
+  }
+  if (start_refs_) {
+    PostMessage(std::move(*start_refs_));
+    start_refs_.reset();
   }
   open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
   login_window_ = new ClavWindow(STR_LOGIN_TITLE, &attempt_);
@@ -90,11 +97,14 @@ void TextApp::Unregister() {
 }
 
 void TextApp::RefsReceived(Message& message) {
-  // No document opens before a granted login.
-  if (!access_granted_) return;
+  // No document opens before a granted login: those handed over before it are kept for then.
   platform::EntryRef ref;
-  for (int32_t index = 0; message.FindRef("refs", index, &ref) == platform::B_OK; ++index)
-    new TextWindow(registry_.windowRect(), ref);
+  for (int32_t index = 0; message.FindRef("refs", index, &ref) == platform::B_OK; ++index) {
+    if (access_granted_)
+      new TextWindow(registry_.windowRect(), ref);
+    else
+      kept_refs_.push_back(ref);
+  }
 }
 
 bool TextApp::FromRunningServer(const Message& message) {
@@ -117,7 +127,10 @@ void TextApp::OpenFirstDocument(const Message& granted) {
   login_window_ = nullptr;
   access_granted_ = true;
   new TextWindow(registry_.windowRect());
-  // The document window is open already; the relearn runs on its own.
+  // The documents handed over during the login, each as File > Open opens it.
+  for (const platform::EntryRef& ref : kept_refs_) new TextWindow(registry_.windowRect(), ref);
+  kept_refs_.clear();
+  // The document windows are open already; the relearn runs on its own.
   bool relearn = false;
   if (granted.FindBool("relearn", &relearn) == platform::B_OK && relearn &&
       RequestRelearn(trainer_program_) != platform::B_OK)

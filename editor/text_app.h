@@ -3,9 +3,12 @@
 // the server runs, forwards the server's answers to the login window's attempt (LoginAttempt,
 // which decides the login), holds the open panel, opens the first document window once the
 // login is granted and the others after it, and keeps the registry of open document windows,
-// quitting when the last one closes. After a granted login that changed the user's rows it
+// quitting when the last one closes. Documents handed over while the login window is open
+// (the command line, the desktop, a second `scribio FILE`) are kept and opened after the
+// grant. A second instance hands its documents to the running one and quits. After a granted login that changed the user's rows it
 // asks for the network to be learned again without waiting for it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +34,13 @@ class TextApp : public platform::gui::WindowApplication {
   void SetTrainerProgram(std::string path) { trainer_program_ = std::move(path); }
   const LoginAttempt& Login() const { return attempt_; }
 
+  // The documents of the command line (B_REFS_RECEIVED with "refs"), handed over at the start:
+  // to this instance, or, when another instance runs, to that one.
+  void HandOverAtStart(platform::Message refs) { start_refs_ = std::move(refs); }
+
   void ReadyToRun() override;
   void MessageReceived(platform::Message& message) override;
-  // Opens a window per "refs" entry, only after a granted login.
+  // Opens a window per "refs" entry after a granted login; before it, keeps them for then.
   void RefsReceived(platform::Message& message) override;
 
   bool AccessGranted() const { return access_granted_; }
@@ -57,6 +64,8 @@ class TextApp : public platform::gui::WindowApplication {
   ClavWindow* login_window_ = nullptr;  // owned by the window layer; see LoginWindow()
   std::unique_ptr<platform::gui::FilePanel> open_panel_;
   bool access_granted_ = false;
+  std::vector<platform::EntryRef> kept_refs_;  // handed over before the grant
+  std::optional<platform::Message> start_refs_;
 };
 
 }  // namespace editor

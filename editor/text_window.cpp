@@ -101,6 +101,7 @@ void TextWindow::LoadDocument(const platform::EntryRef& ref) {
   place.AddRef("directory", platform::EntryRef::FromPath(target.directory));
   place.AddString("name", target.name);
   save_message_ = std::move(place);
+  on_disk_ = VersionOnDisk(path, bytes);
   text_view_->SetText(bytes);
   SetTitle(target.name);
 }
@@ -200,8 +201,10 @@ platform::status_t TextWindow::Save(const Message* where) {
   if (platform::status_t status = place->FindString("name", &name); status != platform::B_OK)
     return status;
 
+  const std::string path = directory.Path() + "/" + name;
+  if (!MayOverwrite(path, name)) return platform::B_NOT_ALLOWED;
   const std::string text = text_view_->Text();
-  const SaveResult saved = WriteDocument(directory.Path() + "/" + name, text);
+  const SaveResult saved = WriteDocument(path, text);
   if (!saved.ok()) {
     Alert(STR_ALERT_TITLE,
           "Could not save \"" + name + "\":\n" + saved.reason + "\nThe file on disk is unchanged.",
@@ -212,8 +215,31 @@ platform::status_t TextWindow::Save(const Message* where) {
   SetTitle(name);
   save_item_->SetEnabled(true);
   if (!save_message_ || place != &*save_message_) save_message_ = *place;
+  on_disk_ = VersionOnDisk(path, text);
   text_view_->MarkSaved();
   return platform::status_t(text.size());
+}
+
+std::string TextWindow::OwnPath() const {
+  platform::EntryRef directory;
+  std::string name;
+  if (!save_message_ || save_message_->FindRef("directory", &directory) != platform::B_OK ||
+      save_message_->FindString("name", &name) != platform::B_OK)
+    return {};
+  return directory.Path() + "/" + name;
+}
+
+bool TextWindow::MayOverwrite(const std::string& path, const std::string& name) {
+  const std::string own = OwnPath();
+  if (own.empty() || !on_disk_) return true;
+  const std::string resolved = ResolveDocumentPath(path);
+  const bool same = path == own || (!resolved.empty() && resolved == ResolveDocumentPath(own));
+  if (!same || !ChangedOnDisk(own, *on_disk_)) return true;
+  Alert ask(STR_ALERT_TITLE,
+            "\"" + name + "\" was changed by another program\nsince you opened or saved it.\n"
+            "Saving now replaces that change.",
+            "Cancel", "Save anyway", nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+  return ask.Go() == 1;
 }
 
 }  // namespace editor

@@ -3,10 +3,12 @@
 // scroll bar under a menu bar with a File and an Edit menu. It reads its document whole,
 // writes it back whole (never losing the old file), numbers itself through the
 // application's window registry and takes the frame the registry gives it. A window with
-// unsaved changes asks before it closes.
+// unsaved changes asks before it closes. Saving over its own file when another program changed
+// that file since it was read or last saved asks first.
 #include <memory>
 #include <optional>
 
+#include "editor/document_file.h"
 #include "platform/core/entry_ref.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/menu.h"
@@ -36,7 +38,8 @@ class TextWindow : public platform::gui::Window {
   // Writes the text to the place `where` names ("directory", "name"), or to the window's own
   // place when nullptr. The byte count on success; a negative status otherwise, and then
   // the old file, the title, the Save item and the saved state are as they were, and the
-  // user was told why (unless there was no place at all).
+  // user was told why (unless there was no place at all). Over the window's own file changed
+  // by another program meanwhile, the user is asked first: B_NOT_ALLOWED when they cancel.
   platform::status_t Save(const platform::Message* where);
 
   int32_t WindowNumber() const { return window_number_; }
@@ -54,12 +57,17 @@ class TextWindow : public platform::gui::Window {
   void Unregister();
   void Placed(const platform::Message& answer);
   void LoadDocument(const platform::EntryRef& ref);
+  // Whether the user lets a save over `path` go on: always, unless `path` is the window's own
+  // file and another program changed it since it was read or saved; then the user is asked.
+  bool MayOverwrite(const std::string& path, const std::string& name);
+  std::string OwnPath() const;
 
   platform::gui::MenuBar* menu_bar_ = nullptr;
   platform::gui::PlainTextView* text_view_ = nullptr;
   platform::gui::ScrollView* scroll_view_ = nullptr;
   platform::gui::MenuItem* save_item_ = nullptr;
   std::optional<platform::Message> save_message_;  // where the document lives; none: untitled
+  std::optional<DiskVersion> on_disk_;  // the own file as last read or written
   int32_t window_number_ = 0;
   std::unique_ptr<platform::gui::FilePanel> save_panel_;
   bool placed_ = false;

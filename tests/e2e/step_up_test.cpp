@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <signal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -484,6 +486,25 @@ class StepUpLogin : public Scenario {
     ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
   }
 
+  // The first `count` typings of the plan in the editor's login window, each unsure: after
+  // each, the window takes the next word, and no alert came.
+  void TypeUnsureTypings(const LoginPlan& plan, size_t count) {
+    ASSERT_LT(count, plan.typings.size());
+    WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kWordField); });
+    ASSERT_NE(FocusWindow(kLoginTitle), 0u);
+    std::vector<double> margins;
+    std::string word = typing::word1;
+    for (size_t k = 0; k < count; ++k) {
+      ASSERT_NO_FATAL_FAILURE(TypeAsPlanned(word, plan, k, &margins));
+      const size_t alertsBefore = session_->Alerts().All().size();
+      const size_t mark = session_->Controls().Count();
+      ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+      ASSERT_NO_FATAL_FAILURE(WaitUntilReadyAgain(mark));
+      EXPECT_EQ(session_->Alerts().All().size(), alertsBefore) << "typing " << k + 1 << " was decided";
+      word = typing::NextPracticeWord(word);
+    }
+  }
+
   std::string LoginTries() const {
     QFile file(session_->Environment().value("XDG_DATA_HOME") + "/clavito/login-tries");
     if (!file.open(QIODevice::ReadOnly)) return "(no tries file)";
@@ -523,6 +544,54 @@ TEST_F(StepUpLogin, AnUnsureTypingAsksForTheNextWordAndALoginOfSeveralTypingsCou
   EXPECT_EQ(LoginTries(), kTriesAfterAGrant);
   ASSERT_EQ(session_->Keys().PressWith("Control_L", "q"), platform::B_OK);
   EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+}
+
+// A login left at "Not sure yet" counts one refusal, written before the window asks for the
+// next word: closing the login window there, or killing the editor (SIGKILL) and starting it
+// again, gives no free try; with three typings planned, also at the second "Not sure yet".
+TEST_F(StepUpLogin, ALoginLeftAtNotSureYetCountsOneRefusal) {
+  ASSERT_NO_FATAL_FAILURE(SwitchAdaptiveRecognitionOn());
+  ASSERT_NO_FATAL_FAILURE(Enrol());
+  ASSERT_NO_FATAL_FAILURE(PlanLogins());
+  ASSERT_NO_FATAL_FAILURE(UseThresholdOf(refused_));
+  const auto tries = [](int refusals) {
+    return "refusals " + std::to_string(refusals) + "\nlocked_until_ms 0\n";
+  };
+  struct Leaving {
+    const char* how;
+    size_t unsure_typings;
+  };
+  std::vector<Leaving> leavings{{"close", 1}, {"kill", 1}};
+  if (refused_.typings.size() == 3) leavings.push_back({"kill", 2});
+  int refusals = 0;
+  for (const Leaving& leaving : leavings) {
+    SCOPED_TRACE(std::string(leaving.how) + " at \"Not sure yet\" number " + std::to_string(leaving.unsure_typings));
+    Program* editor = session_->Launch(SCRIBIO_EXE);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(TypeUnsureTypings(refused_, leaving.unsure_typings));
+    EXPECT_EQ(LoginTries(), tries(++refusals));
+    if (std::string(leaving.how) == "close") {
+      Shot("left-at-not-sure-yet", FocusWindow(kLoginTitle));
+      const WindowControls login = WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
+      ASSERT_NO_FATAL_FAILURE(Click(login, kLaunchButton));  // "Close"
+      EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+    } else {
+      ASSERT_EQ(::kill(pid_t(editor->Pid()), SIGKILL), 0);
+      EXPECT_EQ(editor->WaitForExit(), std::nullopt);  // killed: no exit code
+      EXPECT_FALSE(editor->Running());
+    }
+    EXPECT_EQ(LoginTries(), tries(refusals));
+  }
+  // The next start goes on from the count: the first typing of a new login is unsure again
+  // and counts one more.
+  Program* editor = session_->Launch(SCRIBIO_EXE);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(TypeUnsureTypings(refused_, 1));
+  EXPECT_EQ(LoginTries(), tries(++refusals));
+  const WindowControls login = WaitForControls(kLoginTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
+  ASSERT_NO_FATAL_FAILURE(Click(login, kLaunchButton));
+  EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
+  EXPECT_EQ(LoginTries(), tries(refusals));
 }
 
 }  // namespace

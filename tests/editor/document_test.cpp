@@ -2,6 +2,7 @@
 // for byte whatever their line ends and characters, links, unreadable files,
 // the question before unsaved changes are lost, and the text rectangle on resize.
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 #include <sstream>
 
 #include "editor/editor_texts.h"
@@ -256,6 +259,98 @@ TEST_F(DocumentTest, AResizeToWidth500GivesATextRectangle483Wide) {
     EXPECT_EQ(window->TextView()->TextRect().left, 0);
   });
 }
+
+// Saving over the document's own file that another program changed since it was read or last
+// saved: the editor asks ("Cancel" / "Save anyway"); Cancel leaves the other program's change
+// and the unsaved text as they are, "Save anyway" writes. A file left as it was is saved
+// without a question. Both Save and Save as… over the own path ask.
+struct OutsideChange {
+  const char* name;
+  std::function<void(const fs::path& file)> change;
+  bool asks;
+  std::string on_disk;  // the file after the change
+};
+
+void PrintTo(const OutsideChange& c, std::ostream* out) { *out << c.name; }
+
+enum class SaveWay { kSave, kSaveAsOwnPath };
+
+class OutsideChangeTest
+    : public DocumentTest,
+      public ::testing::WithParamInterface<std::tuple<OutsideChange, SaveWay, bool>> {};
+
+// Sets the file's modification time back to `when`.
+void SetModified(const fs::path& file, const struct timespec& when) {
+  const struct timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+struct timespec Modified(const fs::path& file) {
+  struct stat info {};
+  ::stat(file.c_str(), &info);
+  return info.st_mtim;
+}
+
+TEST_P(OutsideChangeTest, AsksBeforeOverwritingIt) {
+  const auto& [change, way, save_anyway] = GetParam();
+  const fs::path doc = MakeFile("notes.txt", "original\n");
+  alerts_.answer = [save_anyway](const platform::gui::AlertContent&) { return save_anyway ? 1 : 0; };
+  RunApp([&] {
+    editor::TextWindow* window = Open(doc);
+    ASSERT_NE(window, nullptr);
+    TypeInto(window, 'x');
+    const std::string mine = window->TextView()->Text();
+    change.change(doc);
+    if (way == SaveWay::kSave) {
+      const platform::status_t saved = window->Save(nullptr);
+      EXPECT_EQ(saved, change.asks && !save_anyway ? platform::B_NOT_ALLOWED : platform::status_t(mine.size()));
+    } else {
+      panel_choices_ = {doc.string()};
+      window->PostMessage(editor::MENU_SAVE_AS);
+      ASSERT_TRUE(Until([&] { return !alerts_.seen.empty() || !window->TextView()->IsModified(); }));
+      Drain();
+    }
+    ASSERT_EQ(alerts_.seen.size(), change.asks ? 1u : 0u);
+    if (change.asks) {
+      EXPECT_EQ(alerts_.seen.front().text,
+                "\"notes.txt\" was changed by another program\nsince you opened or saved it.\n"
+                "Saving now replaces that change.");
+      EXPECT_EQ(alerts_.seen.front().buttons, (std::vector<std::string>{"Cancel", "Save anyway"}));
+    }
+    const bool written = !change.asks || save_anyway;
+    EXPECT_EQ(Read(doc), written ? mine : change.on_disk);
+    EXPECT_EQ(window->TextView()->IsModified(), !written);
+    if (!written) return;
+    // What was saved is what the next save compares with: no question now.
+    TypeInto(window, 'y');
+    EXPECT_GT(window->Save(nullptr), 0);
+    EXPECT_EQ(alerts_.seen.size(), change.asks ? 1u : 0u);
+    EXPECT_EQ(Read(doc), window->TextView()->Text());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OutsideChangeTest,
+    ::testing::Combine(
+        ::testing::Values(
+            OutsideChange{"Untouched", [](const fs::path&) {}, false, "original\n"},
+            OutsideChange{"Appended",
+                          [](const fs::path& file) { std::ofstream(file, std::ios::app) << "theirs\n"; },
+                          true, "original\ntheirs\n"},
+            // Same size and, set back, the same time: only the bytes show the change.
+            OutsideChange{"SameSizeAndTime",
+                          [](const fs::path& file) {
+                            const struct timespec before = Modified(file);
+                            std::ofstream(file, std::ios::binary | std::ios::trunc) << "ORIGINAL\n";
+                            SetModified(file, before);
+                          },
+                          true, "ORIGINAL\n"},
+            OutsideChange{"Removed", [](const fs::path& file) { fs::remove(file); }, true, ""}),
+        ::testing::Values(SaveWay::kSave, SaveWay::kSaveAsOwnPath), ::testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == SaveWay::kSave ? "Save" : "SaveAsOwnPath") +
+             (std::get<2>(info.param) ? "SaveAnyway" : "Cancel");
+    });
 
 }  // namespace
 }  // namespace editor_test

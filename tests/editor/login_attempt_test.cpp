@@ -326,3 +326,162 @@ TEST_F(LoginAttemptTest, AStepUpLoginKeepsItsRecogniserForAllItsTypings) {
 
 }  // namespace
 }  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+// A step-up login left while undecided, after its first or its second unsure typing: it was
+// counted as one refusal before the window could ask for the next word, whatever ends it
+// then (the program ended, the server stopped before the next typing's acknowledgement, the
+// server's error); after four earlier refusals that one completes the count, and the lock-out
+// begins when the login ends (at the next start when the program ended).
+struct LeftLogin {
+  const char* name;
+  // Ends the login after the next typing went out; nullptr: the program ends (closed, killed).
+  std::function<editor::LoginShow(editor::LoginAttempt&)> end;
+  Kind kind;
+};
+
+void PrintTo(const LeftLogin& c, std::ostream* out) { *out << c.name; }
+
+class LeftLoginTest : public LoginAttemptTest,
+                      public ::testing::WithParamInterface<std::tuple<LeftLogin, int>> {};
+
+// A lock-out that began just now (the wall clock moves on while the test runs), or none.
+bool LockedOutJustNow(const editor::LoginThrottle& throttle, bool locked) {
+  const int64_t remaining = throttle.RemainingLockOutMs();
+  return locked ? remaining > editor::kLockOutMs - 5000 : remaining == 0;
+}
+
+std::string TriesText(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "(no file)";
+}
+
+TEST_P(LeftLoginTest, CountsOneRefusal) {
+  const LeftLogin& left = std::get<0>(GetParam());
+  const int unsure_typings = std::get<1>(GetParam());
+  QTemporaryDir home;
+  const std::string path = home.filePath("clavito/user.profile").toStdString();
+  recognition::RecognitionProfile profile;
+  ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
+  const double similarity = recognition::Similarity(RowOf(UserRhythm()), profile.figures);
+  auto scored = [&](double margin) {
+    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
+      const double score = profile.threshold + margin;
+      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
+    });
+  };
+  // Two margins that leave the login unsure after one typing and after two.
+  const double margins[] = {-0.20, -0.02};
+
+  for (const int earlier : {0, editor::kMaxRefusalsInARow - 1}) {
+    SCOPED_TRACE(std::to_string(earlier) + " earlier refusals");
+    const std::string tries = tries_.filePath("login-tries-" + QString::number(earlier)).toStdString();
+    {
+      editor::LoginThrottle earlierRun(tries);
+      for (int i = 0; i < earlier; ++i) earlierRun.Refused();
+    }
+    const std::string counted = "refusals " + std::to_string(earlier + 1) + "\nlocked_until_ms 0\n";
+    auto attempt = std::make_unique<editor::LoginAttempt>(path, tries, [this](const Message& thin) {
+      sent_.push_back(thin);
+      return platform::B_OK;
+    });
+    std::string word = "riverbend";
+    for (int k = 0; k < unsure_typings; ++k) {
+      Type(*attempt, word, UserRhythm());
+      ASSERT_EQ(attempt->Answer(scored(margins[k])).kind, Kind::kAnotherTyping);
+      // Written before the window asks for the next word.
+      EXPECT_EQ(TriesText(tries), counted) << "unsure typing " << k + 1;
+      word = attempt->AskedWord();
+    }
+    const bool completes = earlier + 1 == editor::kMaxRefusalsInARow;
+    if (left.end) {
+      Type(*attempt, word, UserRhythm());
+      const editor::LoginShow show = left.end(*attempt);
+      EXPECT_EQ(show.kind, left.kind);
+      EXPECT_EQ(show.locks_out, completes);
+      EXPECT_FALSE(attempt->SteppingUp());
+      EXPECT_EQ(attempt->Throttle().RefusalsInARow(), completes ? 0 : earlier + 1);
+      EXPECT_TRUE(LockedOutJustNow(attempt->Throttle(), completes));
+      // Its late answer decides nothing and counts nothing.
+      EXPECT_EQ(attempt->Answer(scored(0.3)).kind, Kind::kNothing);
+    }
+    attempt.reset();
+    const editor::LoginThrottle next(tries);
+    EXPECT_EQ(next.RefusalsInARow(), completes ? 0 : earlier + 1);
+    EXPECT_TRUE(LockedOutJustNow(next, completes));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LeftLoginTest,
+    ::testing::Combine(
+        ::testing::Values(
+            LeftLogin{"TheProgramEnds", nullptr, Kind::kNothing},
+            LeftLogin{"TheServerStopped",
+                      [](auto& a) { return a.HandBack(Outcome(platform::B_TIMED_OUT)); },
+                      Kind::kSendFailed},
+            LeftLogin{"TheServersError",
+                      [](auto& a) { return a.Answer(protocol::EncodeError("no network")); },
+                      Kind::kEnded}),
+        ::testing::Values(1, 2)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "AtUnsureTyping" +
+             std::to_string(std::get<1>(info.param));
+    });
+
+// After an undecided login, a grant at a later typing clears the count; a refusal at the last
+// typing counts nothing more, and locks out only when the login completed the count.
+struct DecidedLater {
+  const char* name;
+  double last_margin;
+  Kind kind;
+};
+
+class DecidedLaterTest : public LoginAttemptTest, public ::testing::WithParamInterface<DecidedLater> {};
+
+TEST_P(DecidedLaterTest, TheLoginCountsOnce) {
+  QTemporaryDir home;
+  const std::string path = home.filePath("clavito/user.profile").toStdString();
+  recognition::RecognitionProfile profile;
+  ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
+  const double similarity = recognition::Similarity(RowOf(UserRhythm()), profile.figures);
+  auto scored = [&](double margin) {
+    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
+      const double score = profile.threshold + margin;
+      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
+    });
+  };
+  for (const int earlier : {0, editor::kMaxRefusalsInARow - 1}) {
+    SCOPED_TRACE(std::to_string(earlier) + " earlier refusals");
+    const std::string tries = tries_.filePath("tries-" + QString::number(earlier)).toStdString();
+    {
+      editor::LoginThrottle earlierRun(tries);
+      for (int i = 0; i < earlier; ++i) earlierRun.Refused();
+    }
+    auto attempt = std::make_unique<editor::LoginAttempt>(path, tries, [this](const Message& thin) {
+      sent_.push_back(thin);
+      return platform::B_OK;
+    });
+    Type(*attempt, "riverbend", UserRhythm());
+    ASSERT_EQ(attempt->Answer(scored(-0.20)).kind, Kind::kAnotherTyping);
+    Type(*attempt, attempt->AskedWord(), UserRhythm());
+    const Kind kind = GetParam().kind == Kind::kEnded && earlier + 1 == editor::kMaxRefusalsInARow
+                          ? Kind::kLocksOut
+                          : GetParam().kind;
+    EXPECT_EQ(attempt->Answer(scored(GetParam().last_margin)).kind, kind);
+    const bool granted = GetParam().kind == Kind::kGranted;
+    const bool locked = kind == Kind::kLocksOut;
+    EXPECT_EQ(attempt->Throttle().RefusalsInARow(), granted || locked ? 0 : earlier + 1);
+    EXPECT_TRUE(LockedOutJustNow(attempt->Throttle(), locked));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Verdicts, DecidedLaterTest,
+                         ::testing::Values(DecidedLater{"Granted", 0.30, Kind::kGranted},
+                                           DecidedLater{"Refused", -0.40, Kind::kEnded}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace editor_test

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +16,8 @@
 
 namespace {
 
-// 'r' a refused login, 'g' a granted one; `locks` marks the refusals that lock out.
+// 'r' a refused login, 'g' a granted one, 'u' a login that turns undecided (counted at once),
+// 'e' the end of that login without a grant; `locks` marks the events that lock out.
 struct Road {
   const char* name;
   std::string events;
@@ -31,6 +33,11 @@ TEST_P(LoginThrottleRoads, TheFifthRefusalInARowLocksOut) {
     if (event == 'g') {
       throttle.Granted();
       locks += '.';
+    } else if (event == 'u') {
+      throttle.CountUndecided();
+      locks += '.';
+    } else if (event == 'e') {
+      locks += throttle.EndUndecided() ? 'L' : '.';
     } else {
       locks += throttle.Refused() ? 'L' : '.';
     }
@@ -44,7 +51,13 @@ INSTANTIATE_TEST_SUITE_P(
                       Road{"FiveRefusals", "rrrrr", "....L"},
                       Road{"AGrantStartsAgain", "rrrrgrrrr", "........."},
                       Road{"TheLockOutStartsAgain", "rrrrrrrrrr", "....L....L"},
-                      Road{"AGrantAfterALockOut", "rrrrrgrrrrr", "....L.....L"}),
+                      Road{"AGrantAfterALockOut", "rrrrrgrrrrr", "....L.....L"},
+                      // An undecided login counts once, at once; the lock-out it completes
+                      // begins when it ends.
+                      Road{"FiveUndecidedLoginsRefused", "ueueueueue", ".........L"},
+                      Road{"AnUndecidedFifthRefusal", "rrrrue", ".....L"},
+                      Road{"AnUndecidedLoginGranted", "rrrrugrrrr", ".........."},
+                      Road{"RefusedAfterAnUndecidedOne", "ruerrrr", ".....L."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
@@ -76,6 +89,42 @@ TEST_F(KeptThrottleTest, RestartingTheEditorGivesNoFreshTries) {
   EXPECT_EQ(Throttle().RemainingLockOutMs(), 0);
   EXPECT_EQ(Throttle().RefusalsInARow(), 0);
 }
+
+// The program ends (closed, killed) while a login is undecided: that login was counted, and a
+// lock-out it completed begins at the next start.
+struct LeftUndecided {
+  const char* name;
+  int earlier_refusals;
+  int32_t refusals_at_start;
+  int64_t lock_out_at_start;
+};
+
+void PrintTo(const LeftUndecided& c, std::ostream* out) { *out << c.name; }
+
+class LeftUndecidedTest : public KeptThrottleTest, public ::testing::WithParamInterface<LeftUndecided> {};
+
+TEST_P(LeftUndecidedTest, TheNextStartCountsIt) {
+  {
+    editor::LoginThrottle ended = Throttle();
+    for (int i = 0; i < GetParam().earlier_refusals; ++i) ended.Refused();
+    ended.CountUndecided();
+  }
+  now_ += 5'000;
+  editor::LoginThrottle next = Throttle();
+  EXPECT_EQ(next.RefusalsInARow(), GetParam().refusals_at_start);
+  EXPECT_EQ(next.RemainingLockOutMs(), GetParam().lock_out_at_start);
+  EXPECT_TRUE(next.Unkept().empty());
+  // A start within the lock-out goes on with it; it does not begin again.
+  now_ += 10'000;
+  EXPECT_EQ(Throttle().RemainingLockOutMs(), std::max<int64_t>(GetParam().lock_out_at_start - 10'000, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, LeftUndecidedTest,
+    ::testing::Values(LeftUndecided{"TheFirstRefusal", 0, 1, 0},
+                      LeftUndecided{"TheFourthRefusal", 3, 4, 0},
+                      LeftUndecided{"TheFifthRefusal", 4, 0, editor::kLockOutMs}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KeptThrottleTest, AGrantEndsTheCountAndAClockSetBackNeverLengthensALockOut) {
   {
@@ -156,9 +205,25 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedTries{"AFifo", Made(Kind::kFifo), true},
                       DamagedTries{"ALinkToDevZero", Made(Kind::kLinkToDevZero), true},
                       DamagedTries{"ALinkToAFile", Made(Kind::kLinkToAFile), true},
-                      DamagedTries{"AFileOverTheBound", Made(Kind::kLargerThan), true},
-                      // A folder cannot be replaced by a file: every start finds it damaged.
-                      DamagedTries{"ADirectory", Made(Kind::kDirectory), false}),
+                      DamagedTries{"AFileOverTheBound", Made(Kind::kLargerThan), true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A folder in the tries file's place cannot be replaced by the count, which would give fresh
+// tries at every start: every start begins with a lock-out instead, and names the file to
+// remove.
+TEST_F(KeptThrottleTest, AFolderInTheTriesFilesPlaceLocksOutEveryStart) {
+  const std::string path = dir_.filePath("tries").toStdString();
+  ASSERT_TRUE(Made(Kind::kDirectory)(path));
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    editor::LoginThrottle throttle = Throttle();
+    EXPECT_EQ(throttle.RemainingLockOutMs(), editor::kLockOutMs);
+    EXPECT_EQ(throttle.Unkept(), path);
+    // After the lock-out one try is left, as with a damaged file.
+    EXPECT_EQ(throttle.RefusalsInARow(), editor::kMaxRefusalsInARow - 1);
+    throttle.Granted();
+    now_ += 1'000;
+  }
+}
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The window registry as the running editor uses it: cascading documents, quitting after
 // the last window, and no document before the login.
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 
 #include "editor/clav_window.h"
 #include "editor_fixture.h"
@@ -75,18 +78,72 @@ TEST_F(RegistryTest, ClosingOneOfTwoWindowsKeepsTheProgramClosingTheLastQuitsIt)
   EXPECT_TRUE(DocumentWindows().empty());
 }
 
-TEST_F(RegistryTest, DocumentsHandedOverBeforeTheLoginOpenNothing) {
+// Documents handed over while the login window is open are kept: nothing opens before the
+// grant, and after it each opens in its window as File > Open opens it (one that cannot be
+// read gives an empty untitled window), after the first document.
+struct HandedOver {
+  const char* name;
+  // Hands the documents to the running editor (`until` runs its events until a condition
+  // holds); false when that failed.
+  using Until = std::function<bool(const std::function<bool()>&)>;
+  std::function<bool(editor::TextApp& app, const std::vector<std::string>& paths, const Until& until)> hand;
+};
+
+void PrintTo(const HandedOver& c, std::ostream* out) { *out << c.name; }
+
+class HandedOverTest : public EditorOnBus, public ::testing::WithParamInterface<HandedOver> {};
+
+TEST_P(HandedOverTest, DocumentsHandedOverDuringTheLoginOpenAfterTheGrant) {
   QTemporaryDir dir;
   const std::string a = MakeFile(dir, "a.txt", "A");
+  const std::string missing = dir.filePath("missing.txt").toStdString();
   RunApp([&] {
     ASSERT_TRUE(LoginReady());
-    app_->PostMessage(Refs({a}));
+    ASSERT_TRUE(GetParam().hand(*app_, {a, missing}, &EditorOnBus::Until));
     Drain();
     EXPECT_TRUE(DocumentWindows().empty());
     EXPECT_EQ(app_->Registry().OpenWindows(), 0);
-    EXPECT_NE(app_->LoginWindow(), nullptr);
+    ASSERT_TRUE(LogIn());
+    ASSERT_TRUE(Until([] {
+      const auto windows = DocumentWindows();
+      return windows.size() == 3 && windows[1]->IsPlaced() && windows[2]->IsPlaced();
+    }));
+    const auto windows = DocumentWindows();
+    EXPECT_EQ(windows[0]->Title(), "Untitled 1");
+    EXPECT_EQ(windows[1]->Title(), "a.txt");
+    EXPECT_EQ(windows[1]->TextView()->Text(), "A");
+    EXPECT_TRUE(windows[1]->HasPlace());
+    EXPECT_EQ(windows[2]->Title(), "Untitled 3");
+    EXPECT_EQ(windows[2]->TextView()->Text(), "");
+    EXPECT_FALSE(windows[2]->HasPlace());
+    EXPECT_TRUE(alerts_.seen.empty());
   });
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HandedOverTest,
+    ::testing::Values(
+        HandedOver{"ToThisInstance",
+                   [](editor::TextApp& app, const std::vector<std::string>& paths, const auto&) {
+                     app.PostMessage(Refs(paths));
+                     return true;
+                   }},
+        // `scribio FILE...` while this editor runs: the second instance hands the documents
+        // over and quits, without an alert.
+        HandedOver{"ByASecondScribio",
+                   [](editor::TextApp&, const std::vector<std::string>& paths, const auto& until) {
+                     QProcess second;
+                     QStringList arguments;
+                     for (const std::string& path : paths) arguments << QString::fromStdString(path);
+                     second.start(SCRIBIO_EXE, arguments);
+                     if (!second.waitForStarted(20000)) return false;
+                     const bool ended = until([&] { return second.state() == QProcess::NotRunning; });
+                     if (!ended) second.kill();
+                     second.waitForFinished(5000);
+                     std::fprintf(stderr, "%s", second.readAllStandardError().constData());
+                     return ended && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 0;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace editor_test

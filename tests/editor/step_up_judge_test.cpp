@@ -1,7 +1,8 @@
 // An adaptive login is a step-up login: a typing that leaves the attempt unsure asks for the
 // next practice word, the same login goes on with it, and it is granted or refused once, after
 // two or three typings, by the running mean of the typings' margins above the threshold; it
-// counts once toward the lock-out, after its last typing.
+// counts once toward the lock-out, as a refusal from its first unsure typing on unless it ends
+// granted.
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -74,8 +75,8 @@ TEST_P(StepUpJudgeTest, UnsureTypingsAskForMoreAndTheLoginIsDecidedOnce) {
     EXPECT_EQ(attempt.SteppingUp(), !last);
     word = typing::NextPracticeWord(word);
     EXPECT_EQ(attempt.AskedWord(), last ? "" : word);
-    // One login, one count: nothing before its last typing, one refusal at most.
-    EXPECT_EQ(attempt.Throttle().RefusalsInARow(), last && !GetParam().granted ? 1 : 0);
+    // One login, one count: one refusal from its first unsure typing on, which a grant clears.
+    EXPECT_EQ(attempt.Throttle().RefusalsInARow(), last && GetParam().granted ? 0 : 1);
   }
 }
 

@@ -1,6 +1,8 @@
 // The lock-out counts logins, not typings: an adaptive login that stays unsure over three
 // typings and ends refused is one refusal, so four such logins (twelve typings) leave the
 // login window open and the fifth locks it out.
+#include <signal.h>
+
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor/login_attempt.h"
@@ -44,24 +46,29 @@ class StepUpLockOutTest : public EditorOnBus {
     return recognition::ScoreTyping(profile, row, output);
   }
 
+  // Enrols, then sets a threshold that puts every typing of the impostor's rhythm 0.15 below
+  // it: inside the uncertain band after one and two typings, below the final cut after three.
+  void UnsureProfile() {
+    ASSERT_NO_FATAL_FAILURE(EnrolAdaptive(profile_path_));
+    constexpr double kMargin = -0.15;
+    static_assert(kMargin >= recognition::kUncertainBandLow && kMargin < recognition::kUncertainBandHigh);
+    static_assert(kMargin < recognition::kFinalCut && recognition::kMaxLoginTypings == 3);
+    const recognition::TypingRow row = RowOf(ImpostorRhythm());
+    const double score = ScoreOf(profile_path_, row);
+    ASSERT_LE(score - kMargin, 1.0) << "the impostor's score leaves no room for the margin";
+    recognition::RecognitionProfile profile;
+    ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(profile_path_)));
+    profile.threshold = score - kMargin;
+    ASSERT_OK(recognition::SaveProfile(profile_path_, profile));
+  }
+
   std::string profile_path_;
 };
 
 TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
-  ASSERT_NO_FATAL_FAILURE(EnrolAdaptive(profile_path_));
-  // A threshold that puts every typing of the impostor's rhythm 0.15 below it: inside the
-  // uncertain band after one and two typings, below the final cut after three.
-  constexpr double kMargin = -0.15;
-  static_assert(kMargin >= recognition::kUncertainBandLow && kMargin < recognition::kUncertainBandHigh);
-  static_assert(kMargin < recognition::kFinalCut && recognition::kMaxLoginTypings == 3);
-  const recognition::TypingRow row = RowOf(ImpostorRhythm());
-  const double score = ScoreOf(profile_path_, row);
-  ASSERT_LE(score - kMargin, 1.0) << "the impostor's score leaves no room for the margin";
+  ASSERT_NO_FATAL_FAILURE(UnsureProfile());
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(profile_path_)));
-  profile.threshold = score - kMargin;
-  ASSERT_OK(recognition::SaveProfile(profile_path_, profile));
-
   UseApp(std::make_unique<editor::TextApp>(profile_path_, tries_.filePath("login-tries").toStdString()));
   RunApp([&] {
     ASSERT_TRUE(LoginReady());
@@ -74,12 +81,12 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
         TypeWord(word, ImpostorRhythm());
         PressLogin();
         if (typing < 3) {
-          // Unsure: the same login asks for the next word, and nothing is counted yet.
+          // Unsure: the same login asks for the next word, and counts as one refusal already.
           word = typing::NextPracticeWord(word);
           ASSERT_TRUE(Until([&] {
             return view->State() == editor::LoginState::kReady && view->AskedWord() == word;
           }));
-          EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login - 1);
+          EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), login);
         }
       }
       ASSERT_TRUE(Until([&] { return alerts_.seen.size() >= size_t(login); }));
@@ -100,6 +107,66 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
   ASSERT_OK_AND_ASSIGN(after, result_testing::Present(recognition::LoadProfile(profile_path_)));
   EXPECT_EQ(after.book.user_rows, profile.book.user_rows);
 }
+
+// The server stopped (SIGSTOP) after the first or the second unsure typing: the next typing
+// gets no acknowledgement, and the login it would have joined ends. It was counted as one
+// refusal at its first unsure typing; after four earlier refusals it completed the count, and
+// the lock-out begins as the login ends.
+struct StoppedServer {
+  int unsure_typings;
+  int earlier_refusals;
+};
+
+class StoppedServerTest : public StepUpLockOutTest, public ::testing::WithParamInterface<StoppedServer> {};
+
+TEST_P(StoppedServerTest, TheLoginLeftCountsOneRefusal) {
+  ASSERT_NO_FATAL_FAILURE(UnsureProfile());
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  {
+    editor::LoginThrottle earlierRun(tries);
+    for (int i = 0; i < GetParam().earlier_refusals; ++i) earlierRun.Refused();
+  }
+  const bool completes = GetParam().earlier_refusals + 1 == editor::kMaxRefusalsInARow;
+  const pid_t server = pid_t(Server()->Process().processId());
+  UseApp(std::make_unique<editor::TextApp>(profile_path_, tries));
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    editor::ClavView* view = app_->LoginWindow()->View();
+    std::string word = typing::word1;
+    for (int typing = 1; typing <= GetParam().unsure_typings; ++typing) {
+      TypeWord(word, ImpostorRhythm());
+      PressLogin();
+      word = typing::NextPracticeWord(word);
+      ASSERT_TRUE(Until([&] {
+        return view->State() == editor::LoginState::kReady && view->AskedWord() == word;
+      }));
+    }
+    ASSERT_EQ(::kill(server, SIGSTOP), 0);
+    TypeWord(word, ImpostorRhythm());
+    PressLogin();
+    std::vector<std::string> expected{editor::STR_NOT_ANSWERING};
+    if (completes) expected.push_back(editor::STR_LOCKED_OUT);
+    const bool shown = Until([&] { return alerts_.seen.size() >= expected.size(); });
+    ::kill(server, SIGCONT);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(alerts_.Texts(), expected);
+    EXPECT_FALSE(app_->Login().SteppingUp());
+    EXPECT_TRUE(view->AskedWord().empty());
+    EXPECT_EQ(view->State(), completes ? editor::LoginState::kLockedOut : editor::LoginState::kReady);
+    EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), completes ? 0 : GetParam().earlier_refusals + 1);
+    // The stopped server's late answer decides nothing.
+    Drain();
+    EXPECT_EQ(alerts_.Texts(), expected);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedServerTest,
+                         ::testing::Values(StoppedServer{1, 0}, StoppedServer{2, 0}, StoppedServer{1, 4},
+                                           StoppedServer{2, 4}),
+                         [](const auto& info) {
+                           return "AfterUnsureTyping" + std::to_string(info.param.unsure_typings) + "With" +
+                                  std::to_string(info.param.earlier_refusals) + "EarlierRefusals";
+                         });
 
 }  // namespace
 }  // namespace editor_test
