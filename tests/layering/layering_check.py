@@ -187,13 +187,12 @@ class Checker:
         for cmake, target, dependencies in links:
             layer = BY_TARGET.get(target)
             for dependency in dependencies:
-                other = BY_TARGET.get(dependency)
                 if layer is None or dependency.startswith("Qt6::"):
-                    continue
-                if other is None:
-                    self.fail(cmake, f"{target} links {dependency}", "in no row of the layering table")
-                elif layer.may_use(other):
-                    self.fail(cmake, f"{target} links {dependency}", layer.may_use(other))
+                    continue  # an unranked target is reported above, Qt below
+                other = BY_TARGET.get(dependency)
+                rule = "in no row of the layering table" if other is None else layer.may_use(other)
+                if rule:
+                    self.fail(cmake, f"{target} links {dependency}", rule)
         for target in sorted(graph):
             if target in BY_TARGET:
                 self.check_qt_links(target, graph)
