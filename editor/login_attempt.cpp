@@ -48,6 +48,7 @@ LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& c
     return Show(Kind::kRefuseTyping, typing::AnotherTypingText(asked_word_));
   if (!typing::IsPracticeWord(word)) return Show(Kind::kRefuseTyping, STR_WRONG_WORD);
   if (capture.a != typing::kWordPresses) return Show(Kind::kRefuseTyping, STR_FORBIDDEN);
+  if (!typing::HasKeyTimes(capture)) return Show(Kind::kRefuseTyping, typing::kNoKeyTimesText);
   last_word_ = std::string(word);
   return Send(typing::ComputeFeatures(capture));
 }
