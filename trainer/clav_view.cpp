@@ -200,6 +200,11 @@ void ClavView::AddPattern(const Message* /*message*/) {
     Refuse(kForbidden);
     return;
   }
+  if (!typing::HasKeyTimes(state_.capture)) {
+    state_.word_number = expected;
+    Refuse(typing::kNoKeyTimesText);
+    return;
+  }
 
   state_.nombre_neurones_entree = 2 * state_.capture.a - 1;
   const std::vector<int32_t> features = typing::ComputeFeatures(state_.capture);
