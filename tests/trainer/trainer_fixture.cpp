@@ -35,12 +35,18 @@ void TrainerTest::TearDown() {
   server_.Stop();
 }
 
+bool TrainerTest::Started(const trainer::ClavApp& app) {
+  if (!app.LaunchDone() || !SawAlert(trainer::kStartQuestion)) return false;
+  Settle();  // what the answer posted
+  return true;
+}
+
 void TrainerTest::RunTrainer(const std::function<void()>& body) {
   trainer::ClavApp app(SettingsPath(), ProfilePath());
   app_ = &app;
   QTimer::singleShot(0, [&] {
-    if (WaitFor([&] { return app.LaunchDone(); })) body();
-    else ADD_FAILURE() << "the server's launch gave no result";
+    if (WaitFor([&] { return Started(app); })) body();
+    else ADD_FAILURE() << "the server's launch gave no result, or the start-up question was not asked";
     app.Quit();
   });
   EXPECT_EQ(app.Run(), 0);
@@ -58,8 +64,8 @@ bool TrainerTest::RunTrainerUntilItEnds(const std::function<void()>& body) {
     app.Quit();
   });
   QTimer::singleShot(0, [&] {
-    if (WaitFor([&] { return app.LaunchDone(); })) body();
-    else ADD_FAILURE() << "the server's launch gave no result";
+    if (WaitFor([&] { return Started(app); })) body();
+    else ADD_FAILURE() << "the server's launch gave no result, or the start-up question was not asked";
     guard.start(60000);
   });
   EXPECT_EQ(app.Run(), 0);

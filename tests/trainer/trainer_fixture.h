@@ -47,7 +47,7 @@ class TrainerTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs the trainer; `body` runs inside its event loop once the server's launch has given
-  // its result, and the trainer quits after it.
+  // its result and the start-up question was answered, and the trainer quits after it.
   void RunTrainer(const std::function<void()>& body);
   // Runs the trainer as RunTrainer does, but after `body` (which closes it) lets it end by
   // itself. False when it had not ended 60 s after `body`: it is then made to quit.
@@ -97,6 +97,9 @@ class TrainerTest : public ::testing::Test {
   // The trainer's settings and profile, in a folder of the test's own.
   std::string SettingsPath() const;
   std::string ProfilePath() const;
+
+  // The server's launch gave its result and the start-up question was answered.
+  bool Started(const trainer::ClavApp& app);
 
   server_test::ServerProcess server_;
   // Button index the start-up question and the clear question are answered with.
