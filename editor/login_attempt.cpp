@@ -13,6 +13,7 @@
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
+#include "typing/server_error_text.h"
 #include "typing/step_up_text.h"
 #include "typing/stored_network.h"
 
@@ -252,7 +253,7 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   if (!pending_) return {};
   Forget();
   BeReady();
-  return Show(Kind::kEnded, protocol::ErrorText(error));
+  return Show(Kind::kEnded, typing::ServerErrorText(error));
 }
 
 void LoginAttempt::LockOut(int ms) {

@@ -19,6 +19,7 @@
 #include "typed_word.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
+#include "typing/server_error_text.h"
 #include "typing/stored_network.h"
 
 namespace editor_test {
@@ -283,6 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         GivenUp{"TheServersError",
                 [](auto& a) { return a.Answer(protocol::EncodeError("no network")); },
                 Kind::kEnded, "no network", editor::LoginState::kReady},
+        GivenUp{"ADamagedNetwork",
+                [](auto& a) { return a.Answer(protocol::EncodeError(protocol::ERR_NETWORK_FILE_UNREADABLE)); },
+                Kind::kEnded, typing::kDamagedNetworkText, editor::LoginState::kReady},
         GivenUp{"ALockOut",
                 [](auto& a) {
                   a.LockOut(editor::kLockOutMs);
