@@ -13,6 +13,7 @@
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
+#include "typing/server_error_text.h"
 #include "typing/step_up_text.h"
 #include "typing/stored_network.h"
 
@@ -54,6 +55,7 @@ LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& c
     return Show(Kind::kRefuseTyping, typing::AnotherTypingText(asked_word_));
   if (!typing::IsPracticeWord(word)) return Show(Kind::kRefuseTyping, STR_WRONG_WORD);
   if (capture.a != typing::kWordPresses) return Show(Kind::kRefuseTyping, STR_FORBIDDEN);
+  if (!typing::HasKeyTimes(capture)) return Show(Kind::kRefuseTyping, typing::kNoKeyTimesText);
   last_word_ = std::string(word);
   return Send(typing::ComputeFeatures(capture));
 }
@@ -267,7 +269,7 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   if (!pending_) return {};
   const bool locks_out = Forget();
   BeReady();
-  return ShowThenLockOut(Kind::kEnded, protocol::ErrorText(error), locks_out);
+  return ShowThenLockOut(Kind::kEnded, typing::ServerErrorText(error), locks_out);
 }
 
 void LoginAttempt::LockOut(int ms) {

@@ -4,6 +4,7 @@
 
 #include "platform/bus/roster.h"
 #include "platform/gui/alert.h"
+#include "platform/gui/window.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/trainer_settings.h"
@@ -50,6 +51,12 @@ void ClavApp::ReadyToRun() {
   main_ = new ClavWindow(&adaptive_, session_.get());
   session_->SetMainWindow(main_);
   main_->Show();
+  // The server is launched once the start-up question is answered (kStartAnswered).
+}
+
+void ClavApp::LaunchServer() {
+  if (launch_asked_) return;
+  launch_asked_ = true;
   if (typing::LancementApp(platform::Messenger(this), kServerLaunched) != platform::B_OK) {
     Tell(kAlertTitle, CantLaunch, "Ok");
     launch_done_ = true;
@@ -58,6 +65,9 @@ void ClavApp::ReadyToRun() {
 
 void ClavApp::MessageReceived(Message& message) {
   switch (message.what) {
+    case kStartAnswered:
+      LaunchServer();
+      break;
     case kServerLaunched:
       launch_done_ = true;
       if (!typing::LaunchSucceeded(message)) Tell(kAlertTitle, CantLaunch, "Ok");
@@ -78,6 +88,14 @@ void ClavApp::MessageReceived(Message& message) {
 bool ClavApp::FromServer(const Message& message) const {
   return !message.ReturnAddress().empty() &&
          platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
+}
+
+bool ClavApp::QuitRequested() {
+  // The main window asks for the quit when it closes, and is then no longer open. Any other
+  // window still open is destroyed with the program's windows.
+  for (platform::gui::Window* window : platform::gui::Window::OpenWindows())
+    if (window == main_ && !window->AskToQuit()) return false;
+  return true;
 }
 
 void ClavApp::AboutRequested() {

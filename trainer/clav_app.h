@@ -1,10 +1,12 @@
 #pragma once
 // ClavApp: the trainer's application. Opens the main window and the learning session (which
 // owns the progress window and every request to the server), starts the server without
-// waiting for it, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
+// waiting for it once the start-up question is answered, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
 // only answers sent by the server's current bus owner count. The editor's 'rlrn' asks the
 // session for a background relearn of the adaptive network, without any window changing
-// phase. It holds the trainer's adaptive recognition (the setting and the profile).
+// phase. It holds the trainer's adaptive recognition (the setting and the profile). The
+// main window alone decides whether the program may end: the auxiliary windows (Rhythm,
+// progress) close with it and are never asked.
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@ class ClavApp : public platform::gui::WindowApplication {
   void MessageReceived(platform::Message& message) override;
   void ReadyToRun() override;
   void AboutRequested() override;
+  bool QuitRequested() override;
 
   ClavWindow* MainWindow() const { return main_; }
   // The server's launch at start-up has given its result.
@@ -34,10 +37,13 @@ class ClavApp : public platform::gui::WindowApplication {
 
  private:
   bool FromServer(const platform::Message& message) const;
+  // Starts the server without waiting for it, once.
+  void LaunchServer();
 
   AdaptiveRecognition adaptive_;
   std::unique_ptr<LearningSession> session_;
   ClavWindow* main_ = nullptr;
+  bool launch_asked_ = false;
   bool launch_done_ = false;
 };
 
