@@ -173,6 +173,43 @@ TEST_F(GivenUpLearningTest, TheProfileFollowsTheNetworkOfARelearnThatGotNoAcknow
   });
 }
 
+// A relearn given up owes the server's answer: when it comes while a learning of the windows
+// waits for its own, it is not taken for that one.
+TEST_F(GivenUpLearningTest, TheLateAnswerOfARelearnGivenUpIsNotTakenForTheWindowsLearning) {
+  RunTrainer([&] {
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    const std::string before = Stored();
+    std::vector<platform::Message> refusals;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_ERROR, &refusals));
+    for (int learning = 0; learning < kMostLearnings; ++learning) {
+      refusals.clear();
+      // A relearn waits while the windows' request is with the server.
+      if (Session().WaitingForAnswer()) Session().ProgressWindow()->CancelButton()->Click();
+      Settle();
+      {
+        StalledServer stalled(server_);
+        App().PostMessage(typing::MSG_RELEARN);
+        Settle();
+        ASSERT_TRUE(Session().Relearning());
+        ASSERT_TRUE(WaitFor([&] { return !Session().Relearning(); }));  // given up
+        // A learning of the windows, acknowledged by the stalled server, waits for its answer.
+        AcknowledgeRequest(trainer::RequestKind::kLearn);
+        ASSERT_TRUE(Session().WaitingForAnswer());
+        alerts_.clear();
+      }
+      ASSERT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before) || !refusals.empty(); }))
+          << "stored " << Stored() << ", the profile names " << ProfileNetwork();
+      Settle();
+      EXPECT_TRUE(alerts_.empty()) << ::testing::PrintToString(AlertTexts());
+      EXPECT_TRUE(Session().WaitingForAnswer()) << "the relearn's answer ended the learning";
+      if (LateLearningDidNotConverge(refusals)) continue;
+      EXPECT_TRUE(refusals.empty()) << protocol::ErrorText(refusals.front());
+      return;
+    }
+    ADD_FAILURE() << "the late relearn did not converge in " << kMostLearnings << " launches";
+  });
+}
+
 // The trainer gave up a learning and was closed while the server still learned it: the server
 // stored its network, and the profile names the network before it. Made here from two
 // learnings answered in full, the files put back as the give-up left them: the profile of the
