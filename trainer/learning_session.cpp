@@ -42,10 +42,13 @@ const char* SendFailureText(const Message& outcome, const char* otherwise) {
 LearningSession::LearningSession(AdaptiveRecognition* adaptive, std::string profile_path)
     : adaptive_(adaptive), send_(kServerRelaunched) {
   relearner_ = std::make_unique<Relearner>(
-      std::move(profile_path), [](RelearnOutcome outcome, const std::string& detail) {
+      std::move(profile_path),
+      [this](RelearnOutcome outcome, const std::string& detail, const std::string& server) {
         if (outcome != RelearnOutcome::kRelearned)
           std::fprintf(stderr, "clavito: the background relearn failed (%s%s%s)\n",
                        RelearnOutcomeText(outcome), detail.empty() ? "" : ": ", detail.c_str());
+        // Its late answer must not be taken for the answer of a learning of the windows.
+        request_.OweLearningAnswer(server);
       });
 }
 
@@ -204,6 +207,7 @@ void LearningSession::Answered(const Message& answer) {
   if (answer.what == protocol::MSG_LEARN_OK || answer.what == protocol::MSG_ERROR) {
     if (request_.TakeOwedAnswer(sender)) {
       std::fprintf(stderr, "clavito: ignored the late answer of a learning given up\n");
+      if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
       return;
     }
     // A relearn never runs beside a request of the windows (see RelearnRequested).
@@ -214,8 +218,10 @@ void LearningSession::Answered(const Message& answer) {
   }
   const RequestKind kind = request_.Kind();
   if (!request_.TakeAnswer(answer, sender)) {
-    // A late answer to a request given up, or a second answer: it decides nothing.
+    // A late answer to a request given up, or a second answer: it decides nothing, but the
+    // network it announces may be the one of a learning or relearn given up.
     std::fprintf(stderr, "clavito: ignored an answer that belongs to no request in flight\n");
+    if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
     return;
   }
   HideProgress();

@@ -1,11 +1,14 @@
 #include "trainer/relearner.h"
 
+#include <cstdio>
+
 #include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
 #include "typing/gui/server_send.h"
+#include "typing/pending_learning.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
@@ -25,6 +28,8 @@ const char* RelearnOutcomeText(RelearnOutcome outcome) {
       return "relearned";
     case RelearnOutcome::kRefused:
       return "the server refused the learning request";
+    case RelearnOutcome::kNotAnswering:
+      return "the server did not acknowledge the learning request in time";
     case RelearnOutcome::kTimedOut:
       return "the server did not answer in time";
     case RelearnOutcome::kServerLeft:
@@ -52,6 +57,16 @@ platform::Status Relearner::Start() {
   if (!learning.ok()) return learning.status();
   platform::Message less;
   const platform::Status built = BuildAdaptiveLearnRequest(*learning, &less);
+  if (built.ok()) {
+    // Should the relearn be given up and its network stored all the same, the profile follows
+    // that network by this mark.
+    recognition::RecognitionProfile planned = choice.profile;
+    recognition::AdoptRelearnedNetwork(planned, learning->figures, {});
+    if (const platform::Status marked = typing::SavePendingLearning(profile_path_, planned);
+        !marked.ok())
+      std::fprintf(stderr, "clavito: the pending relearn was not marked: %s\n",
+                   marked.message().c_str());
+  }
   const platform::status_t status =
       built.ok() ? platform::Messenger(protocol::COGITRON_SIG)
                        .SendMessageAsync(less, platform::Messenger(this), kRelearnSent)
@@ -72,7 +87,8 @@ void Relearner::MessageReceived(platform::Message& message) {
     case kRelearnTimedOut: {
       int32_t attempt = 0;
       message.FindInt32("attempt", &attempt);
-      if (pending_ && attempt == attempt_) Finish(RelearnOutcome::kTimedOut);
+      if (pending_ && attempt == attempt_)
+        Finish(RelearnOutcome::kTimedOut, {}, pending_->server);
       break;
     }
     case kRelearnServerOwner: {
@@ -89,9 +105,17 @@ void Relearner::MessageReceived(platform::Message& message) {
 
 void Relearner::Acknowledged(const platform::Message& outcome) {
   if (!pending_ || pending_->acknowledged) return;
-  if (typing::ResultOf(outcome) != typing::SendResult::kAcknowledged) {
-    Finish(RelearnOutcome::kRefused, "no acknowledgement");
-    return;
+  switch (typing::ResultOf(outcome)) {
+    case typing::SendResult::kAcknowledged:
+      break;
+    case typing::SendResult::kNotAnswering:
+      // A stopped server may read the request later, and run it.
+      Finish(RelearnOutcome::kNotAnswering, {},
+             platform::roster::OwnerOf(protocol::COGITRON_SIG));
+      return;
+    default:
+      Finish(RelearnOutcome::kRefused, "no acknowledgement");
+      return;
   }
   pending_->acknowledged = true;
   // Watch first, then read the owner: every later change is seen.
@@ -133,14 +157,16 @@ RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
     if (detail) *detail = saved.message();
     return RelearnOutcome::kNotSaved;
   }
+  (void)typing::SettlePendingLearning(profile_path_, profile);
   return RelearnOutcome::kRelearned;
 }
 
-void Relearner::Finish(RelearnOutcome outcome, const std::string& detail) {
+void Relearner::Finish(RelearnOutcome outcome, const std::string& detail,
+                       const std::string& server) {
   pending_.reset();
   watch_.reset();
   ++attempt_;
-  if (done_) done_(outcome, detail);
+  if (done_) done_(outcome, detail, server);
 }
 
 }  // namespace trainer

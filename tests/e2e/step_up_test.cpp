@@ -311,8 +311,9 @@ class StepUpLogin : public Scenario {
     }
     const WindowControls full =
         WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
-    ASSERT_NO_FATAL_FAILURE(Click(full, kLaunchButton));
-    ASSERT_NO_FATAL_FAILURE(AnswerAlert(ExpectAlert(kLearned, kLearningWait), "Good !"));
+    const Alert learned = LaunchLearningUntilLearned(full);
+    ASSERT_EQ(learned.text, kLearned);
+    ASSERT_NO_FATAL_FAILURE(AnswerAlert(learned, "Good !"));
     const Alert sittings = ExpectAlert(
         "Your typing changes from day to day.\nStart Clavito again on another day, and again on a third one,\n"
         "to add your words: the login will know you more reliably.");
