@@ -67,19 +67,27 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
   return true;
 }
 
-double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures) {
+double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures,
+                          Strictness strictness) {
+  if (strictness == Strictness::kStrict) return ImpostorRateThreshold(book, figures, kStrictRateRule);
   if (book.user_rows.size() <= kKeptUserRows) return AcceptanceThreshold(figures);
   return ImpostorRateThreshold(book, figures);
 }
 
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
-                                std::string network) {
+                                std::string network, Strictness strictness) {
   RecognitionProfile profile;
   profile.book = book;
   profile.figures = figures;
-  profile.threshold = EnrolmentThreshold(book, figures);
+  profile.threshold = EnrolmentThreshold(book, figures, strictness);
   profile.network = std::move(network);
+  profile.strictness = strictness;
   return profile;
+}
+
+void SetStrictness(RecognitionProfile& profile, Strictness strictness) {
+  profile.strictness = strictness;
+  profile.threshold = EnrolmentThreshold(profile.book, profile.figures, strictness);
 }
 
 void AdoptRelearnedNetwork(RecognitionProfile& profile, const TypingFigures& figures,
