@@ -89,7 +89,7 @@ class LoginDesk {
 RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options) {
   RunResult result;
   std::unique_ptr<Recognition> recognition =
-      Enrol(eval_case, recogniser, options.admission_distance, result);
+      Enrol(eval_case, recogniser, options.admission_distance, result, options.strictness);
   if (!recognition) return result;
   result.threshold = recognition->Threshold();
   result.logins.counted = true;

@@ -19,6 +19,7 @@ namespace recognition_eval {
 struct LoginOptions {
   recognition::StepUpRule rule = recognition::kSingleTypingRule;  // the adaptive recogniser's
   double admission_distance = recognition::kAdmissionDistance;
+  recognition::Strictness strictness = recognition::Strictness::kNormal;
 };
 
 // With the single-typing rule and one enrolment sitting, the same figures as Run.

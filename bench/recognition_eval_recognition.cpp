@@ -78,7 +78,8 @@ class AdaptiveRecognition final : public Recognition {
 }  // namespace
 
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
-                                   double admission_distance, RunResult& result) {
+                                   double admission_distance, RunResult& result,
+                                   recognition::Strictness strictness) {
   const unsigned seed = TrainingSeed(eval_case, 1);
   if (recogniser == Recogniser::kPlain) {
     TrainedNetwork trained = TrainAsServer(recognition::PlainLearningInputs(eval_case.enrolment),
@@ -100,7 +101,7 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
   result.error = trained.error;
   if (!trained.error.empty()) return nullptr;
   return std::make_unique<AdaptiveRecognition>(
-      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment"),
+      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment", strictness),
       std::move(trained.network), admission_distance);
 }
 
