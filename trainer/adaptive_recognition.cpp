@@ -25,9 +25,10 @@ AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string 
   // A missing or damaged file leaves the default: the plain recogniser.
   enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
+  if (loaded.ok() && *loaded) strictness_ = (*loaded)->strictness;
   // Without a readable profile this start is a first sitting.
   if (!enabled_) return;
-  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
   if (!loaded.ok() || !*loaded) return;
   recognition::RecognitionProfile profile = std::move(**loaded);
   std::vector<recognition::Sitting> recorded = profile.sittings;
@@ -71,6 +72,27 @@ platform::Status AdaptiveRecognition::SetEnabled(bool enabled) {
   return saved;
 }
 
+platform::Status AdaptiveRecognition::SetStrictness(recognition::Strictness strictness) {
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+      recognition::LoadProfile(profile_path_);
+  if (!loaded.ok()) return loaded.status();
+  if (*loaded) {
+    recognition::RecognitionProfile profile = std::move(**loaded);
+    recognition::SetStrictness(profile, strictness);
+    platform::Status saved = recognition::SaveProfile(profile_path_, profile);
+    if (!saved.ok()) return saved;
+  }
+  strictness_ = strictness;
+  return platform::Status();
+}
+
+std::optional<recognition::Strictness> AdaptiveRecognition::ProfileStrictness() const {
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+      recognition::LoadProfile(profile_path_);
+  if (!loaded.ok() || !*loaded) return std::nullopt;
+  return (*loaded)->strictness;
+}
+
 platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
                                                           int32_t inputs,
                                                           platform::Message* less) {
@@ -96,7 +118,7 @@ platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
   const platform::Result<std::string> network = typing::StoredNetworkIdentity();
   if (!network.ok()) return network.status();
   recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(enrolment.book, enrolment.figures, *network);
+      recognition::EnrolProfile(enrolment.book, enrolment.figures, *network, strictness_);
   profile.sittings = std::move(enrolment.sittings);
   platform::Status saved = recognition::SaveProfile(profile_path_, profile);
   first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
