@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/recognition_eval_login.h"
 #include "bench/recognition_eval_training.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/plain_recogniser.h"
@@ -38,7 +39,7 @@ class AdaptiveRecognition final : public Recognition {
         admission_distance_(admission_distance) {}
   double Score(const recognition::TypingRow& row) override {
     const double output = Think(*network_, recognition::AdaptiveInputs(row, profile_.figures));
-    return recognition::ScoreTyping(profile_, row, output);
+    return AdaptiveRunScore(profile_, row, output);
   }
   bool Accepts(double score) const override {
     return recognition::Accepts(score, profile_.threshold);
