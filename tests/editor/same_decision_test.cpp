@@ -33,7 +33,7 @@ TEST_P(SameDecisionTest, TheEditorsLoginDecidesAsTheMeasurement) {
   ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path));
   const double normal = profile.threshold;
   recognition::SetStrictness(profile, GetParam().strictness);
-  if (GetParam().strictness == recognition::Strictness::kStrict) EXPECT_GT(profile.threshold, normal);
+  EXPECT_GE(profile.threshold, normal);
   ASSERT_OK(recognition::SaveProfile(path, profile));
 
   // The network output that gives the typing each wanted score, and the measurement's

@@ -196,6 +196,15 @@ TEST(Strictness, TheStrictThresholdIsTheStrictRulesAndChangingItRederivesFromThe
     const double strict = recognition::EnrolmentThreshold(book, figures, recognition::Strictness::kStrict);
     EXPECT_DOUBLE_EQ(strict, recognition::ImpostorRateThreshold(book, figures, recognition::kStrictRateRule));
     EXPECT_GT(strict, normal);
+    // Impostors far away: the strict rule's own threshold sinks, the normal one bounds it.
+    recognition::EnrolmentBook far = book;
+    far.impostor_rows = RowsAround(1000000, 0.15, 50, 9);
+    const double far_normal = recognition::EnrolmentThreshold(far, figures);
+    const double strict_rule = recognition::ImpostorRateThreshold(far, figures, recognition::kStrictRateRule);
+    EXPECT_DOUBLE_EQ(recognition::EnrolmentThreshold(far, figures, recognition::Strictness::kStrict),
+                     std::max(far_normal, strict_rule));
+    // One sitting's spread threshold is the one that bounds it there.
+    if (user_rows == int(recognition::kKeptUserRows)) EXPECT_LT(strict_rule, far_normal);
 
     recognition::RecognitionProfile profile = recognition::EnrolProfile(book, figures, "n");
     EXPECT_EQ(profile.strictness, recognition::Strictness::kNormal);

@@ -69,9 +69,13 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
 
 double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures,
                           Strictness strictness) {
-  if (strictness == Strictness::kStrict) return ImpostorRateThreshold(book, figures, kStrictRateRule);
-  if (book.user_rows.size() <= kKeptUserRows) return AcceptanceThreshold(figures);
-  return ImpostorRateThreshold(book, figures);
+  const double normal = book.user_rows.size() <= kKeptUserRows
+                            ? AcceptanceThreshold(figures)
+                            : ImpostorRateThreshold(book, figures);
+  if (strictness == Strictness::kNormal) return normal;
+  // Impostor rows far from the user's let the strict rule sink to its floor, which may lie
+  // below the normal threshold: strict is never looser than normal.
+  return std::max(normal, ImpostorRateThreshold(book, figures, kStrictRateRule));
 }
 
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,

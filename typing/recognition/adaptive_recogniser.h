@@ -113,7 +113,7 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
 // loosens (FAR 11.4 %), and the threshold is set for the chosen impostor rate
 // (ImpostorRateThreshold).
 // Strict: the chosen-rate rule with its strict constants (kStrictRateRule) for one sitting
-// and several alike, as neither the enrolment's 50 impostor rows at the normal proxy nor the
+// and several alike, never below the normal threshold, as neither the enrolment's 50 impostor rows at the normal proxy nor the
 // spread's threshold scaled down kept the login FAR within 1 % on half A
 // (docs/recognition.md, "A strict login").
 double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures,
