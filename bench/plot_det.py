@@ -23,7 +23,7 @@ import numpy as np  # noqa: E402
 # The axes' range: rates nearer 0 or 1 have no place on normal-deviate axes.
 LOW, HIGH = 0.002, 0.95
 TICKS = [0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.4, 0.6, 0.8, 0.9]
-COLOURS = {"specified": "#c0392b", "adaptive": "#1f5fa8"}
+COLOURS = {"specified": "#c0392b", "adaptive": "#1f5fa8", "adaptive strict": "#2e8b57"}
 _normal = NormalDist()
 
 

@@ -2,13 +2,16 @@
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
 //                    [--threads N] [--admission-distance X] [--scores FILE]
 //                    [--stepup] [--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]
+//                    [--far-target F]
 // --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
 // default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
 // the same run. --scores writes every test's score to FILE as CSV (recognition_eval_scores.h).
 // --stepup decides the adaptive recogniser's tests as step-up logins (its constants, or those
 // of --stepup-rule while they are being chosen); --enrol-sessions N enrols from the user's
-// sessions 1..N and tests the later ones (recognition_eval_login.h).
+// sessions 1..N and tests the later ones (recognition_eval_login.h). --far-target is the
+// impostor login rate the adaptive threshold is set for: 0.05 (the default, normal) or 0.01
+// (the strict login).
 // Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
@@ -31,6 +34,7 @@
 #include "bench/recognition_eval_report.h"
 #include "bench/recognition_eval_run.h"
 #include "bench/recognition_eval_scores.h"
+#include "typing/recognition/impostor_rate.h"
 
 namespace {
 
@@ -39,7 +43,7 @@ using namespace recognition_eval;
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
     "[--attack] [--threads N] [--admission-distance X] [--scores FILE] [--stepup] "
-    "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]\n";
+    "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N] [--far-target 0.05|0.01]\n";
 
 struct Options {
   std::string data;
@@ -52,6 +56,8 @@ struct Options {
   LoginOptions login;
   int enrol_sessions = 1;
   std::string scores;  // the CSV file of every score; none when empty
+  double far_target = recognition::kImpostorLoginRate;
+  recognition::Strictness strictness = recognition::Strictness::kNormal;
 };
 
 // LOW,HIGH,CUT,TYPINGS of --stepup-rule.
@@ -124,6 +130,17 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
         return "--enrol-sessions takes a number from 1 to " + std::to_string(kLastTestSession - 1);
     } else if (arg == "--scores" && has_value) {
       options->scores = argv[++i];
+    } else if (arg == "--far-target" && has_value) {
+      const std::string rate = argv[++i];
+      if (rate == "0.05") {
+        options->strictness = recognition::Strictness::kNormal;
+        options->far_target = recognition::kImpostorLoginRate;
+      } else if (rate == "0.01") {
+        options->strictness = recognition::Strictness::kStrict;
+        options->far_target = recognition::kStrictImpostorLoginRate;
+      } else {
+        return "--far-target takes 0.05 (the normal login) or 0.01 (the strict login)";
+      }
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
@@ -131,6 +148,7 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
     }
   }
   options->login.admission_distance = options->admission_distance;
+  options->login.strictness = options->strictness;
   if (options->data.empty()) return "--data is required";
   if (options->recognisers.empty()) return "--recogniser is required";
   return {};
@@ -184,7 +202,8 @@ int main(int argc, char** argv) {
       const EvalCase& eval_case = cases[j % cases.size()];
       const Recogniser recogniser = options.recognisers[j / cases.size()];
       results[j] = options.logins ? RunLogins(eval_case, recogniser, options.login)
-                                  : Run(eval_case, recogniser, options.admission_distance);
+                                  : Run(eval_case, recogniser, options.admission_distance,
+                                        options.strictness);
       const std::size_t finished = ++done;
       std::fprintf(stderr, "\rrecognition_eval: %zu of %zu runs", finished, jobs);
     }
@@ -218,7 +237,7 @@ int main(int argc, char** argv) {
   for (const RecogniserRuns& runs : all) PrintTable(std::cout, subjects, runs);
   for (const RecogniserRuns& runs : all) {
     PrintSummary(std::cout, runs, options.attack);
-    PrintLoginSummary(std::cout, runs);
+    PrintLoginSummary(std::cout, runs, options.far_target);
   }
   if (scores.is_open()) {
     WriteScores(scores, subjects, all);

@@ -8,10 +8,7 @@
 namespace recognition_eval {
 namespace {
 
-struct Login {
-  bool granted = false;
-  int typings = 0;
-};
+using Login = LoginDecision;
 
 // Decides logins on a recogniser as it stands.
 class LoginDesk {
@@ -24,29 +21,10 @@ class LoginDesk {
   // One login from rows[first], then rows[first + 1], … (modulo the rows' count when `wrap`);
   // `scores` holds each row's score.
   Login Decide(const std::vector<double>& scores, std::size_t first, bool wrap) const {
-    Login login;
     if (single_) {  // exactly the recogniser's own decision
-      login.typings = 1;
-      login.granted = recognition_.Accepts(scores[first]);
-      return login;
+      return Login{recognition_.Accepts(scores[first]), 1};
     }
-    recognition::StepUpLogin step_up(rule_);
-    for (std::size_t k = first;; ++k) {
-      if (k >= scores.size()) {
-        if (!wrap || scores.size() < std::size_t(rule_.max_typings)) {
-          login.granted = step_up.Conclude() == recognition::LoginStep::kGrant;
-          break;
-        }
-        k = 0;
-      }
-      const recognition::LoginStep step = step_up.Add(scores[k], recognition_.Threshold());
-      if (step != recognition::LoginStep::kAnotherTyping) {
-        login.granted = step == recognition::LoginStep::kGrant;
-        break;
-      }
-    }
-    login.typings = step_up.typings();
-    return login;
+    return DecideStepUpLogin(scores, first, wrap, recognition_.Threshold(), rule_);
   }
 
   std::vector<double> Scores(const Rows& rows) const {
@@ -86,10 +64,37 @@ class LoginDesk {
 
 }  // namespace
 
+LoginDecision DecideStepUpLogin(const std::vector<double>& scores, std::size_t first, bool wrap,
+                                double threshold, const recognition::StepUpRule& rule) {
+  LoginDecision login;
+  recognition::StepUpLogin step_up(rule);
+  for (std::size_t k = first;; ++k) {
+    if (k >= scores.size()) {
+      if (!wrap || scores.size() < std::size_t(rule.max_typings)) {
+        login.granted = step_up.Conclude() == recognition::LoginStep::kGrant;
+        break;
+      }
+      k = 0;
+    }
+    const recognition::LoginStep step = step_up.Add(scores[k], threshold);
+    if (step != recognition::LoginStep::kAnotherTyping) {
+      login.granted = step == recognition::LoginStep::kGrant;
+      break;
+    }
+  }
+  login.typings = step_up.typings();
+  return login;
+}
+
+double AdaptiveRunScore(const recognition::RecognitionProfile& profile,
+                        const recognition::TypingRow& row, double network_output) {
+  return recognition::ScoreTyping(profile, row, network_output);
+}
+
 RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options) {
   RunResult result;
   std::unique_ptr<Recognition> recognition =
-      Enrol(eval_case, recogniser, options.admission_distance, result);
+      Enrol(eval_case, recogniser, options.admission_distance, result, options.strictness);
   if (!recognition) return result;
   result.threshold = recognition->Threshold();
   result.logins.counted = true;

@@ -19,9 +19,26 @@ namespace recognition_eval {
 struct LoginOptions {
   recognition::StepUpRule rule = recognition::kSingleTypingRule;  // the adaptive recogniser's
   double admission_distance = recognition::kAdmissionDistance;
+  recognition::Strictness strictness = recognition::Strictness::kNormal;
 };
 
 // With the single-typing rule and one enrolment sitting, the same figures as Run.
 RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options);
+
+struct LoginDecision {
+  bool granted = false;
+  int typings = 0;
+};
+
+// One step-up login decided as the runs decide every login: from scores[first], then the next
+// ones (from the first again after the last when `wrap`), each against `threshold`, by the
+// library's recognition::StepUpLogin, the login the editor and the trainer keep too.
+LoginDecision DecideStepUpLogin(const std::vector<double>& scores, std::size_t first, bool wrap,
+                                double threshold, const recognition::StepUpRule& rule);
+
+// The adaptive score of a typing as the runs score it: recognition::ScoreTyping with the
+// network's output for the profile's AdaptiveInputs.
+double AdaptiveRunScore(const recognition::RecognitionProfile& profile,
+                        const recognition::TypingRow& row, double network_output);
 
 }  // namespace recognition_eval

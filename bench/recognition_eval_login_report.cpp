@@ -35,7 +35,7 @@ double FrrAtFar(std::vector<double> genuine, std::vector<double> impostor, doubl
   return double(refused) / double(genuine.size());
 }
 
-void PrintLoginSummary(std::ostream& out, const RecogniserRuns& runs) {
+void PrintLoginSummary(std::ostream& out, const RecogniserRuns& runs, double far_target) {
   double logins = 0, refused = 0, impostor_logins = 0, impostor_granted = 0;
   double genuine_typings = 0, impostor_typings = 0;
   std::vector<double> genuine_margins, impostor_margins;
@@ -58,7 +58,8 @@ void PrintLoginSummary(std::ostream& out, const RecogniserRuns& runs) {
   out << "LOGIN " << name << " FRR=" << Fixed(Rate(refused, logins))
       << " FAR=" << Fixed(Rate(impostor_granted, impostor_logins))
       << " TYPINGS_GENUINE=" << Fixed(Rate(genuine_typings, logins))
-      << " TYPINGS_IMPOSTOR=" << Fixed(Rate(impostor_typings, impostor_logins)) << "\n";
+      << " TYPINGS_IMPOSTOR=" << Fixed(Rate(impostor_typings, impostor_logins))
+      << " FAR_TARGET=" << Fixed(far_target) << "\n";
   out << "OPERATING " << name << " FRR_AT_FAR1=" << Fixed(FrrAtFar(genuine_margins, impostor_margins, 0.01))
       << " FRR_AT_FAR5=" << Fixed(FrrAtFar(genuine_margins, impostor_margins, 0.05)) << "\n";
 }

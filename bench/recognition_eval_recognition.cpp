@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/recognition_eval_login.h"
 #include "bench/recognition_eval_training.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/plain_recogniser.h"
@@ -38,7 +39,7 @@ class AdaptiveRecognition final : public Recognition {
         admission_distance_(admission_distance) {}
   double Score(const recognition::TypingRow& row) override {
     const double output = Think(*network_, recognition::AdaptiveInputs(row, profile_.figures));
-    return recognition::ScoreTyping(profile_, row, output);
+    return AdaptiveRunScore(profile_, row, output);
   }
   bool Accepts(double score) const override {
     return recognition::Accepts(score, profile_.threshold);
@@ -78,7 +79,8 @@ class AdaptiveRecognition final : public Recognition {
 }  // namespace
 
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
-                                   double admission_distance, RunResult& result) {
+                                   double admission_distance, RunResult& result,
+                                   recognition::Strictness strictness) {
   const unsigned seed = TrainingSeed(eval_case, 1);
   if (recogniser == Recogniser::kPlain) {
     TrainedNetwork trained = TrainAsServer(recognition::PlainLearningInputs(eval_case.enrolment),
@@ -100,7 +102,7 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
   result.error = trained.error;
   if (!trained.error.empty()) return nullptr;
   return std::make_unique<AdaptiveRecognition>(
-      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment"),
+      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment", strictness),
       std::move(trained.network), admission_distance);
 }
 

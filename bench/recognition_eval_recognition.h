@@ -5,6 +5,7 @@
 
 #include "bench/recognition_eval_protocol.h"
 #include "bench/recognition_eval_run.h"
+#include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/typing_row.h"
 
 namespace recognition_eval {
@@ -27,7 +28,9 @@ class Recognition {
 // Enrols the case's user; the network is kept even when training hit the pass bound, so that
 // such an enrolment is measured too (it is counted as not converged in `result`). Null, with
 // result.error, when the enrolment could not be made.
+// `strictness`: the adaptive profile's (the rule its threshold is set by).
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
-                                   double admission_distance, RunResult& result);
+                                   double admission_distance, RunResult& result,
+                                   recognition::Strictness strictness = recognition::Strictness::kNormal);
 
 }  // namespace recognition_eval

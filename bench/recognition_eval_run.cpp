@@ -18,10 +18,11 @@ unsigned TrainingSeed(const EvalCase& eval_case, int session) {
          unsigned(session) * 31u;
 }
 
-RunResult Run(const EvalCase& eval_case, Recogniser recogniser, double admission_distance) {
+RunResult Run(const EvalCase& eval_case, Recogniser recogniser, double admission_distance,
+              recognition::Strictness strictness) {
   RunResult result;
   std::unique_ptr<Recognition> recognition =
-      Enrol(eval_case, recogniser, admission_distance, result);
+      Enrol(eval_case, recogniser, admission_distance, result, strictness);
   if (!recognition) return result;
   result.threshold = recognition->Threshold();
   for (int s = 0; s < kTestSessions; ++s) {

@@ -51,7 +51,8 @@ struct RunResult {
 // `admission_distance`: the adaptive recogniser's admission share of d95 (its default unless
 // the parameter is being chosen).
 RunResult Run(const EvalCase& eval_case, Recogniser recogniser,
-              double admission_distance = recognition::kAdmissionDistance);
+              double admission_distance = recognition::kAdmissionDistance,
+              recognition::Strictness strictness = recognition::Strictness::kNormal);
 
 // The seed of the initial weights of the network learned after `session` (1: enrolment).
 unsigned TrainingSeed(const EvalCase& eval_case, int session);

@@ -28,9 +28,10 @@ AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string 
   enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
   FollowGivenUpLearning();
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
+  if (loaded.ok() && *loaded) strictness_ = (*loaded)->strictness;
   // Without a readable profile this start is a first sitting.
   if (!enabled_) return;
-  platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
   if (!loaded.ok()) {
     if (loaded.status().code() == platform::B_BAD_DATA) profile_damage_ = loaded.status().message();
     return;
@@ -94,6 +95,27 @@ platform::Status AdaptiveRecognition::SetEnabled(bool enabled) {
   return saved;
 }
 
+platform::Status AdaptiveRecognition::SetStrictness(recognition::Strictness strictness) {
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+      recognition::LoadProfile(profile_path_);
+  if (!loaded.ok()) return loaded.status();
+  if (*loaded) {
+    recognition::RecognitionProfile profile = std::move(**loaded);
+    recognition::SetStrictness(profile, strictness);
+    platform::Status saved = recognition::SaveProfile(profile_path_, profile);
+    if (!saved.ok()) return saved;
+  }
+  strictness_ = strictness;
+  return platform::Status();
+}
+
+std::optional<recognition::Strictness> AdaptiveRecognition::ProfileStrictness() const {
+  platform::Result<std::optional<recognition::RecognitionProfile>> loaded =
+      recognition::LoadProfile(profile_path_);
+  if (!loaded.ok() || !*loaded) return std::nullopt;
+  return (*loaded)->strictness;
+}
+
 platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
                                                           int32_t inputs,
                                                           platform::Message* less) {
@@ -105,7 +127,7 @@ platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternB
   if (!learning.ok()) return learning.status();
   platform::Status built = BuildAdaptiveLearnRequest(*learning, less);
   if (!built.ok()) return built;
-  PendingEnrolment enrolment{recognition::EnrolProfile(rows, learning->figures, {})};
+  PendingEnrolment enrolment{recognition::EnrolProfile(rows, learning->figures, {}, strictness_)};
   enrolment.profile.sittings = recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()));
   // Should the learning be given up and its network stored all the same, the profile follows
   // that network by this mark. Without it only a learning that is answered enrols.

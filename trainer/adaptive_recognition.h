@@ -34,6 +34,14 @@ class AdaptiveRecognition {
   // Saves the setting; on failure it stays as it was and the Status says why.
   platform::Status SetEnabled(bool enabled);
   const std::string& ProfilePath() const { return profile_path_; }
+  // The strictness of the user's profile ("Strict login"), or of the next enrolment when
+  // there is no profile. Setting it re-derives the profile's threshold from its rows
+  // (recognition::SetStrictness) and saves it; without a profile it is kept for the next
+  // enrolment of this start. On failure it stays as it was and the Status says why.
+  recognition::Strictness Strictness() const { return strictness_; }
+  platform::Status SetStrictness(recognition::Strictness strictness);
+  // The strictness of the profile the Rhythm window names (none without an adaptive one).
+  std::optional<recognition::Strictness> ProfileStrictness() const;
 
   // The learning request of the book: the adaptive one when Enabled (remembered until the
   // server answers, and marked on disk as the pending learning, typing/pending_learning.h),
@@ -108,6 +116,7 @@ class AdaptiveRecognition {
   std::string settings_path_;
   std::string profile_path_;
   bool enabled_ = false;
+  recognition::Strictness strictness_ = recognition::Strictness::kNormal;
   int64_t now_ = 0;
   std::optional<std::string> profile_damage_;  // why the profile found at the start is damage
   recognition::SittingPlan plan_;

@@ -66,6 +66,12 @@ inline constexpr const char* kAlreadyRunning =
 // Our own texts of adaptive recognition.
 inline constexpr const char* kAdaptiveItem = "Adaptive recognition";
 inline constexpr const char* kSettingNotSaved = "The setting could not be saved:\n";
+// The item that sets the profile's threshold for 1 % of impostor logins instead of 5 %.
+inline constexpr const char* kStrictItem = "Strict login";
+inline constexpr const char* kStrictnessNormal =
+    "Login: normal (the threshold lets about 5 % of impostor logins in).";
+inline constexpr const char* kStrictnessStrict =
+    "Login: strict (the threshold lets about 1 % of impostor logins in).";
 // The "Rhythm" window and its menu item.
 inline constexpr const char* kRhythmItem = "Rhythm";
 inline constexpr const char* kRhythmTitle = "Rhythm";
@@ -158,6 +164,7 @@ inline constexpr uint32_t kTestSent = platform::FourCC("kTSN");
 inline constexpr uint32_t kServerLaunched = platform::FourCC("kLCH");
 inline constexpr uint32_t kServerOwnerChanged = platform::FourCC("kOWN");
 inline constexpr uint32_t kAdaptiveToggled = platform::FourCC("kADT");  // the menu item
+inline constexpr uint32_t kStrictToggled = platform::FourCC("kSTR");    // "Strict login"
 inline constexpr uint32_t kServerRelaunched = platform::FourCC("kRLN");  // a retry's launch
 // The learning session tells the view: the learning was acknowledged (the test phase), the
 // test request's send has its outcome (the test slot is done with), the learning failed

@@ -141,6 +141,8 @@ std::unique_ptr<platform::gui::Menu> ClavWindow::BuildFileMenu() {
     adaptive_item_ = menu->AddItem(
         std::make_unique<platform::gui::MenuItem>(kAdaptiveItem, Message(kAdaptiveToggled)));
     adaptive_item_->SetMarked(adaptive_->Enabled());
+    strict_item_ = menu->AddItem(std::make_unique<platform::gui::MenuItem>(kStrictItem, Message(kStrictToggled)));
+    strict_item_->SetMarked(adaptive_->Strictness() == recognition::Strictness::kStrict);
   }
   rhythm_item_ = menu->AddItem(std::make_unique<platform::gui::MenuItem>(kRhythmItem, Message(kShowRhythm)));
   menu->AddSeparatorItem();
@@ -186,6 +188,9 @@ void ClavWindow::MessageReceived(Message& message) {
     case kAdaptiveToggled:
       ToggleAdaptive();
       break;
+    case kStrictToggled:
+      ToggleStrict();
+      break;
     case kShowRhythm:
       ShowRhythm();
       break;
@@ -215,10 +220,24 @@ void ClavWindow::ToggleAdaptive() {
   adaptive_item_->SetMarked(adaptive_->Enabled());
 }
 
+void ClavWindow::ToggleStrict() {
+  if (adaptive_ == nullptr || strict_item_ == nullptr) return;
+  const bool strict = adaptive_->Strictness() == recognition::Strictness::kStrict;
+  const platform::Status saved = adaptive_->SetStrictness(
+      strict ? recognition::Strictness::kNormal : recognition::Strictness::kStrict);
+  if (!saved.ok())
+    platform::gui::Alert(kAlertTitle, kSettingNotSaved + saved.message(), "OK", nullptr, nullptr,
+                         platform::gui::B_WIDTH_AS_USUAL, platform::gui::B_WARNING_ALERT)
+        .Go();
+  strict_item_->SetMarked(adaptive_->Strictness() == recognition::Strictness::kStrict);
+  RhythmChanged();
+}
+
 RhythmFigures ClavWindow::CurrentRhythm() const {
   const std::optional<TestResult> none;
   return RhythmFiguresOf(typing::EnrolmentBookOf(view_->State().book),
-                         adaptive_ != nullptr ? adaptive_->LastTest() : none);
+                         adaptive_ != nullptr ? adaptive_->LastTest() : none,
+                         adaptive_ != nullptr ? adaptive_->ProfileStrictness() : std::nullopt);
 }
 
 void ClavWindow::RhythmChanged() {

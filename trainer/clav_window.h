@@ -45,6 +45,7 @@ class ClavWindow : public platform::gui::Window {
   // The part of the window below its menu bar, in screen coordinates.
   platform::Rect ContentFrame() const;
   platform::gui::MenuItem* AdaptiveItem() const { return adaptive_item_; }
+  platform::gui::MenuItem* StrictItem() const { return strict_item_; }
   platform::gui::MenuItem* RhythmItem() const { return rhythm_item_; }
   // The "Rhythm" window; nullptr until first opened.
   RhythmWindow* Rhythm() const { return rhythm_; }
@@ -56,12 +57,14 @@ class ClavWindow : public platform::gui::Window {
  private:
   void TestPhaseRequested();
   void ToggleAdaptive();
+  void ToggleStrict();
   void ShowRhythm();
   void Highlight(int step, bool on);
   static void Paint(platform::gui::TextView* view, bool highlighted);
 
   AdaptiveRecognition* adaptive_ = nullptr;
   platform::gui::MenuItem* adaptive_item_ = nullptr;
+  platform::gui::MenuItem* strict_item_ = nullptr;
   platform::gui::MenuItem* rhythm_item_ = nullptr;
   RhythmWindow* rhythm_ = nullptr;  // a window of its own; destroyed with the program's windows
   platform::gui::MenuBar* menu_bar_ = nullptr;

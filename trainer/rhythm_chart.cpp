@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "trainer/clav_texts.h"
+
 namespace trainer {
 namespace {
 
@@ -82,6 +84,10 @@ platform::gui::ChartData RhythmChart(const RhythmFigures& figures) {
   chart.notes.push_back({TestSentence(figures.test),
                          !figures.test ? kNoteColour : figures.test->granted ? kGrantedColour : kDeniedColour,
                          true});
+  if (figures.strictness)
+    chart.notes.push_back({*figures.strictness == recognition::Strictness::kStrict ? kStrictnessStrict
+                                                                                   : kStrictnessNormal,
+                           kNoteColour, false});
   if (figures.test && figures.test->scored)
     chart.gauge = platform::gui::ChartGauge{"Score", figures.test->score, figures.test->threshold,
                                             figures.test->granted ? kGrantedColour : kDeniedColour};

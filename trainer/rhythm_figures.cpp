@@ -49,8 +49,9 @@ TypistRhythm RhythmOf(const std::vector<recognition::TypingRow>& rows) {
 }
 
 RhythmFigures RhythmFiguresOf(const recognition::EnrolmentBook& book,
-                              const std::optional<TestResult>& test) {
-  return {RhythmOf(book.user_rows), RhythmOf(book.impostor_rows), test};
+                              const std::optional<TestResult>& test,
+                              std::optional<recognition::Strictness> strictness) {
+  return {RhythmOf(book.user_rows), RhythmOf(book.impostor_rows), test, strictness};
 }
 
 }  // namespace trainer

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/typing_row.h"
 
 namespace trainer {
@@ -45,6 +46,8 @@ struct RhythmFigures {
   TypistRhythm user;
   TypistRhythm impostors;
   std::optional<TestResult> test;
+  // The strictness the user's profile holds (none: no adaptive profile).
+  std::optional<recognition::Strictness> strictness;
 };
 
 // The hold of key k (0..8) and the gap before it (k 1..8) in a typing, in milliseconds.
@@ -53,6 +56,7 @@ double GapMs(const recognition::TypingRow& row, int key);
 
 TypistRhythm RhythmOf(const std::vector<recognition::TypingRow>& rows);
 RhythmFigures RhythmFiguresOf(const recognition::EnrolmentBook& book,
-                              const std::optional<TestResult>& test);
+                              const std::optional<TestResult>& test,
+                              std::optional<recognition::Strictness> strictness = std::nullopt);
 
 }  // namespace trainer

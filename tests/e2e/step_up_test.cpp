@@ -253,7 +253,7 @@ std::optional<LoginPlan> PlanLogin(const std::vector<ScoredTyping>& candidates, 
   return best;
 }
 
-class StepUpLogin : public Scenario {
+class StepUpLogin : public Scenario, public ::testing::WithParamInterface<recognition::Strictness> {
  protected:
   void SetUp() override {
     Scenario::SetUp();
@@ -320,6 +320,39 @@ class StepUpLogin : public Scenario {
     const QImage screenBefore = session_->Display().Capture();
     ASSERT_NO_FATAL_FAILURE(AnswerAlert(sittings, "OK"));
     ASSERT_NE(WaitForRhythmWindow(screenBefore), 0u);
+  }
+
+  // The trainer's "Strict login" item (Window menu: "About...", "Adaptive recognition",
+  // "Strict login"): the profile then holds the strict strictness and the threshold it
+  // re-derives from the profile's rows, with the same network.
+  void ChooseStrictLogin() {
+    const std::string path = typing::CurrentProfilePath();
+    platform::Result<std::optional<recognition::RecognitionProfile>> before = recognition::LoadProfile(path);
+    ASSERT_TRUE(before.ok() && before->has_value()) << before.status().message();
+    ASSERT_EQ((*before)->strictness, recognition::Strictness::kNormal);
+    const WindowId trainer = FocusWindow(kTrainerTitle);
+    ASSERT_NE(trainer, 0u);
+    const std::optional<ScreenRect> frame = session_->Display().Geometry(trainer);
+    ASSERT_TRUE(frame.has_value());
+    session_->Display().Click(frame->x + 16, frame->y + 10);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(session_->Keys().Press("Down"), platform::B_OK);
+    Shot("clavito-strict-login-item");
+    ASSERT_EQ(session_->Keys().Press("Return"), platform::B_OK);
+    std::optional<recognition::RecognitionProfile> after;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(path);
+          if (!loaded.ok() || !loaded->has_value()) return false;
+          after = **loaded;
+          return after->strictness == recognition::Strictness::kStrict;
+        },
+        10s))
+        << "the profile did not become strict";
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->network, (*before)->network);
+    EXPECT_DOUBLE_EQ(after->threshold, recognition::EnrolmentThreshold(after->book, after->figures,
+                                                                       recognition::Strictness::kStrict));
+    EXPECT_GT(after->threshold, (*before)->threshold);
   }
 
   // Scores the typings that were not enrolled with the learned network, and plans a granted
@@ -518,9 +551,10 @@ class StepUpLogin : public Scenario {
   LoginPlan refused_;
 };
 
-TEST_F(StepUpLogin, AnUnsureTypingAsksForTheNextWordAndALoginOfSeveralTypingsCountsOnce) {
+TEST_P(StepUpLogin, AnUnsureTypingAsksForTheNextWordAndALoginOfSeveralTypingsCountsOnce) {
   ASSERT_NO_FATAL_FAILURE(SwitchAdaptiveRecognitionOn());
   ASSERT_NO_FATAL_FAILURE(Enrol());
+  if (GetParam() == recognition::Strictness::kStrict) ASSERT_NO_FATAL_FAILURE(ChooseStrictLogin());
   ASSERT_NO_FATAL_FAILURE(PlanLogins());
 
   // The trainer's test phase: "Not sure yet" with the next word, then "Hello Master !".
@@ -594,6 +628,12 @@ TEST_F(StepUpLogin, ALoginLeftAtNotSureYetCountsOneRefusal) {
   EXPECT_EQ(editor->WaitForExit(), std::optional<int>(0));
   EXPECT_EQ(LoginTries(), tries(refusals));
 }
+
+INSTANTIATE_TEST_SUITE_P(Strictness, StepUpLogin,
+                         ::testing::Values(recognition::Strictness::kNormal, recognition::Strictness::kStrict),
+                         [](const auto& info) {
+                           return std::string(info.param == recognition::Strictness::kStrict ? "Strict" : "Normal");
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -8,6 +8,7 @@
 
 #include "platform/gui/menu.h"
 #include "trainer/clav_texts.h"
+#include "trainer/rhythm_chart.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
 #include "typing/recognition_choice.h"
@@ -120,6 +121,76 @@ TEST_F(AdaptiveTest, WithTheProfileDamagedAfterLearningTheTestSaysHowToRepairIt)
     Launch();
     ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{typing::kUnusableProfileText});
+  });
+}
+
+bool ChartNames(const trainer::RhythmFigures& figures, const char* text) {
+  for (const auto& note : trainer::RhythmChart(figures).notes)
+    if (note.text == text) return true;
+  return false;
+}
+
+// "Strict login" re-derives the learned profile's threshold for the strict rate and back, with
+// the same network, and the Rhythm window names the profile's strictness.
+TEST_F(AdaptiveTest, TheStrictLoginItemRederivesTheProfilesThresholdBothWays) {
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
+  RunTrainer([&] {
+    platform::gui::MenuItem* item = Window().StrictItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(Window().Bar()->SubmenuAt(0)->ItemAt(2), item);
+    EXPECT_EQ(item->Label(), trainer::kStrictItem);
+    EXPECT_TRUE(item->IsMarkable());
+    EXPECT_FALSE(Window().CurrentRhythm().strictness.has_value());  // no profile yet
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    recognition::RecognitionProfile enrolled;
+    ASSERT_OK_AND_ASSIGN(enrolled, result_testing::Present(recognition::LoadProfile(ProfilePath())));
+    EXPECT_EQ(enrolled.strictness, recognition::Strictness::kNormal);
+    EXPECT_TRUE(ChartNames(Window().CurrentRhythm(), trainer::kStrictnessNormal));
+
+    for (recognition::Strictness wanted : {recognition::Strictness::kStrict, recognition::Strictness::kNormal}) {
+      const bool strict = wanted == recognition::Strictness::kStrict;
+      SCOPED_TRACE(strict ? "strict" : "normal");
+      ASSERT_TRUE(item->Trigger());
+      Settle();
+      EXPECT_EQ(item->IsMarked(), strict);
+      recognition::RecognitionProfile profile;
+      ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
+      EXPECT_EQ(profile.strictness, wanted);
+      EXPECT_EQ(profile.network, enrolled.network);
+      EXPECT_EQ(profile.book.user_rows, enrolled.book.user_rows);
+      EXPECT_DOUBLE_EQ(profile.threshold, recognition::EnrolmentThreshold(profile.book, profile.figures, wanted));
+      EXPECT_TRUE(ChartNames(Window().CurrentRhythm(), strict ? trainer::kStrictnessStrict : trainer::kStrictnessNormal));
+    }
+    for (const std::string& text : AlertTexts()) EXPECT_NE(text.rfind(trainer::kSettingNotSaved, 0), 0u) << text;
+  });
+}
+
+// Chosen before any profile, the strictness is the next enrolment's; a damaged profile is not
+// changed, the alert says why and the item keeps its mark.
+TEST_F(AdaptiveTest, TheStrictLoginChosenFirstIsEnrolledAndADamagedProfileKeepsIt) {
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
+  RunTrainer([&] {
+    platform::gui::MenuItem* item = Window().StrictItem();
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->Trigger());
+    Settle();
+    EXPECT_TRUE(item->IsMarked());
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    recognition::RecognitionProfile profile;
+    ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
+    EXPECT_EQ(profile.strictness, recognition::Strictness::kStrict);
+    EXPECT_DOUBLE_EQ(profile.threshold, recognition::EnrolmentThreshold(profile.book, profile.figures,
+                                                                        recognition::Strictness::kStrict));
+
+    const std::string damaged = "clavito-recognition-profile 4\nthreshold inf\n";
+    std::ofstream(ProfilePath(), std::ios::trunc) << damaged;
+    alerts_.clear();
+    ASSERT_TRUE(item->Trigger());
+    ASSERT_TRUE(WaitFor([&] { return !alerts_.empty(); }));
+    EXPECT_EQ(AlertTexts().front().rfind(trainer::kSettingNotSaved, 0), 0u) << AlertTexts().front();
+    EXPECT_TRUE(item->IsMarked());
+    std::ifstream file(ProfilePath());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), damaged);
   });
 }
 

@@ -179,3 +179,59 @@ TEST(EnrolmentThreshold, OneSittingKeepsTheSpreadsThresholdSeveralTakeTheChosenR
 }
 
 }  // namespace
+
+namespace {
+
+// The strict threshold: the chosen-rate rule with the strict constants, for one sitting and
+// several alike; a profile's strictness can be changed both ways from its own rows.
+TEST(Strictness, TheStrictThresholdIsTheStrictRulesAndChangingItRederivesFromTheRows) {
+  for (int user_rows : {int(recognition::kKeptUserRows), int(recognition::kMostUserRows)}) {
+    SCOPED_TRACE(user_rows);
+    recognition::EnrolmentBook book;
+    book.user_rows = RowsAround(100000, 0.15, user_rows, 7);
+    book.impostor_rows = RowsAround(104000, 0.15, 50, 8);
+    recognition::TypingFigures figures;
+    ASSERT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
+    const double normal = recognition::EnrolmentThreshold(book, figures);
+    const double strict = recognition::EnrolmentThreshold(book, figures, recognition::Strictness::kStrict);
+    EXPECT_DOUBLE_EQ(strict, recognition::ImpostorRateThreshold(book, figures, recognition::kStrictRateRule));
+    EXPECT_GT(strict, normal);
+    // Impostors far away: the strict rule's own threshold sinks, the normal one bounds it.
+    recognition::EnrolmentBook far = book;
+    far.impostor_rows = RowsAround(1000000, 0.15, 50, 9);
+    const double far_normal = recognition::EnrolmentThreshold(far, figures);
+    const double strict_rule = recognition::ImpostorRateThreshold(far, figures, recognition::kStrictRateRule);
+    EXPECT_DOUBLE_EQ(recognition::EnrolmentThreshold(far, figures, recognition::Strictness::kStrict),
+                     std::max(far_normal, strict_rule));
+    // One sitting's spread threshold is the one that bounds it there.
+    if (user_rows == int(recognition::kKeptUserRows)) EXPECT_LT(strict_rule, far_normal);
+
+    recognition::RecognitionProfile profile = recognition::EnrolProfile(book, figures, "n");
+    EXPECT_EQ(profile.strictness, recognition::Strictness::kNormal);
+    recognition::SetStrictness(profile, recognition::Strictness::kStrict);
+    EXPECT_EQ(profile.strictness, recognition::Strictness::kStrict);
+    EXPECT_DOUBLE_EQ(profile.threshold, strict);
+    EXPECT_EQ(profile.network, "n");  // the same network
+    recognition::SetStrictness(profile, recognition::Strictness::kNormal);
+    EXPECT_DOUBLE_EQ(profile.threshold, normal);
+  }
+}
+
+// The strict rule's cap on the user's own refusals is its own: impostors typing as the user
+// are held back up to it, not only up to the normal cap.
+TEST(Strictness, TheCapOnTheUsersRefusalsFollowsTheStrictness) {
+  recognition::EnrolmentBook book{RowsAround(100000, 0.3, 50, 1), {}};
+  book.impostor_rows = book.user_rows;
+  recognition::TypingFigures figures;
+  ASSERT_OK_AND_ASSIGN(figures, recognition::ComputeFigures(book.user_rows));
+  const recognition::ImpostorRateRule strict = recognition::kStrictRateRule;
+  const double threshold = recognition::ImpostorRateThreshold(book, figures, strict);
+  std::vector<double> user;
+  for (double d : recognition::LeaveOneOutDistances(book.user_rows))
+    user.push_back(recognition::ProxyScore(d, figures, strict.proxy_output));
+  const double refused = 1.0 - recognition::GrantedLoginShare(user, threshold, recognition::kStepUpRule);
+  EXPECT_LE(refused, strict.most_user_refusals);
+  EXPECT_GT(refused, recognition::kMostUserLoginRefusals);
+}
+
+}  // namespace

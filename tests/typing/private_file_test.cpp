@@ -181,7 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
                    return w + "impostor_row 3000000000 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16\n";
                  }},
         TextCase{"ALineStartingWithASpace", [](const std::string& w) { return w + " user_row 1\n"; }},
-        TextCase{"AnEmptyLine", [](const std::string& w) { return w + "\n"; }}),
+        TextCase{"AnEmptyLine", [](const std::string& w) { return w + "\n"; }},
+        TextCase{"StrictnessUnknown", [](const std::string& w) { return WithLine(w, "strictness", "lax"); }},
+        TextCase{"StrictnessWithMore",
+                 [](const std::string& w) { return WithLine(w, "strictness", "strict normal"); }},
+        TextCase{"StrictnessRepeated", [](const std::string& w) { return w + "strictness normal\n"; }},
+        TextCase{"StrictnessMissing",
+                 [](const std::string& w) { return std::regex_replace(w, std::regex("strictness [^\n]*\n"), ""); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ProfileFileKinds : public DamagedFileTest, public ::testing::WithParamInterface<Kind> {};

@@ -33,6 +33,15 @@ mode_t Mode(const std::string& path) {
   return info.st_mode & 07777;
 }
 
+// A profile's text as a version before the strictness was kept wrote it: under `header`,
+// without the strictness line.
+std::string TextOfVersion(const recognition::RecognitionProfile& profile, const char* header) {
+  std::string text = recognition::ProfileText(profile);
+  const std::size_t line = text.find("strictness ");
+  if (line != std::string::npos) text.erase(line, text.find('\n', line) + 1 - line);
+  return text.replace(0, text.find('\n'), header);
+}
+
 class ProfileFile : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -81,8 +90,7 @@ TEST_F(ProfileFile, SittingsLoadBackAsSavedAndAProfileOfTheVersionBeforeHasNone)
   EXPECT_EQ(loaded.sittings[1].rows, 1);
 
   // The version before sittings: the same items under its own header.
-  std::string old_text = recognition::ProfileText(SampleProfile(80000));
-  old_text.replace(0, old_text.find('\n'), "clavito-recognition-profile 2");
+  const std::string old_text = TextOfVersion(SampleProfile(80000), "clavito-recognition-profile 2");
   std::ofstream(path_, std::ios::trunc) << old_text;
   ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
   EXPECT_TRUE(loaded.sittings.empty());
@@ -90,6 +98,27 @@ TEST_F(ProfileFile, SittingsLoadBackAsSavedAndAProfileOfTheVersionBeforeHasNone)
   // ... which has no sittings.
   std::ofstream(path_, std::ios::trunc) << old_text << "sitting 1734858000 2\n";
   EXPECT_EQ(recognition::LoadProfile(path_).status().code(), platform::B_BAD_DATA);
+}
+
+TEST_F(ProfileFile, TheStrictnessLoadsBackAndAProfileOfAnEarlierVersionIsNormal) {
+  recognition::RecognitionProfile saved = SampleProfile(80000);
+  saved.strictness = recognition::Strictness::kStrict;
+  ASSERT_OK(recognition::SaveProfile(path_, saved));
+  recognition::RecognitionProfile loaded;
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
+  EXPECT_EQ(loaded.strictness, recognition::Strictness::kStrict);
+
+  for (const char* header : {"clavito-recognition-profile 3", "clavito-recognition-profile 2"}) {
+    SCOPED_TRACE(header);
+    const std::string old_text = TextOfVersion(saved, header);
+    std::ofstream(path_, std::ios::trunc) << old_text;
+    ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
+    EXPECT_EQ(loaded.strictness, recognition::Strictness::kNormal);
+    EXPECT_EQ(loaded.threshold, saved.threshold);
+    // ... which knows no strictness line.
+    std::ofstream(path_, std::ios::trunc) << old_text << "strictness strict\n";
+    EXPECT_EQ(recognition::LoadProfile(path_).status().code(), platform::B_BAD_DATA);
+  }
 }
 
 TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {

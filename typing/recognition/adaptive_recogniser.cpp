@@ -67,19 +67,31 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
   return true;
 }
 
-double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures) {
-  if (book.user_rows.size() <= kKeptUserRows) return AcceptanceThreshold(figures);
-  return ImpostorRateThreshold(book, figures);
+double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures,
+                          Strictness strictness) {
+  const double normal = book.user_rows.size() <= kKeptUserRows
+                            ? AcceptanceThreshold(figures)
+                            : ImpostorRateThreshold(book, figures);
+  if (strictness == Strictness::kNormal) return normal;
+  // Impostor rows far from the user's let the strict rule sink to its floor, which may lie
+  // below the normal threshold: strict is never looser than normal.
+  return std::max(normal, ImpostorRateThreshold(book, figures, kStrictRateRule));
 }
 
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
-                                std::string network) {
+                                std::string network, Strictness strictness) {
   RecognitionProfile profile;
   profile.book = book;
   profile.figures = figures;
-  profile.threshold = EnrolmentThreshold(book, figures);
+  profile.threshold = EnrolmentThreshold(book, figures, strictness);
   profile.network = std::move(network);
+  profile.strictness = strictness;
   return profile;
+}
+
+void SetStrictness(RecognitionProfile& profile, Strictness strictness) {
+  profile.strictness = strictness;
+  profile.threshold = EnrolmentThreshold(profile.book, profile.figures, strictness);
 }
 
 void AdoptRelearnedNetwork(RecognitionProfile& profile, const TypingFigures& figures,

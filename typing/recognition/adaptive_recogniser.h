@@ -48,6 +48,10 @@ struct AdaptiveLearning {
   LearningInputs inputs;
 };
 
+// How strict the profile's threshold is: set for an impostor login rate of 5 % (normal) or
+// of 1 % (strict, the "Strict login" item).
+enum class Strictness { kNormal, kStrict };
+
 // What a user's login is scored with. `figures` belong to the stored network named by
 // `network` (they normalised its learning inputs); `threshold` is fixed at enrolment.
 // `sittings` are the trainer's sittings the enrolment was recorded at, oldest first (none for
@@ -58,6 +62,7 @@ struct RecognitionProfile {
   double threshold = 1.0;
   std::string network;
   std::vector<Sitting> sittings;
+  Strictness strictness = Strictness::kNormal;
 };
 
 // The user rows the network learns from: all of them up to kLearnedUserRows, else that many
@@ -107,11 +112,21 @@ bool AdmitIfDeserved(RecognitionProfile& profile, const TypingRow& row, double s
 // gives (0.161 against 0.204). Rows of several sittings spread wider, the spread's threshold
 // loosens (FAR 11.4 %), and the threshold is set for the chosen impostor rate
 // (ImpostorRateThreshold).
-double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures);
+// Strict: the chosen-rate rule with its strict constants (kStrictRateRule) for one sitting
+// and several alike, never below the normal threshold, as neither the enrolment's 50 impostor rows at the normal proxy nor the
+// spread's threshold scaled down kept the login FAR within 1 % on half A
+// (docs/recognition.md, "A strict login").
+double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figures,
+                          Strictness strictness = Strictness::kNormal);
 
 // The profile of a freshly enrolled user; its threshold is EnrolmentThreshold's.
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
-                                std::string network);
+                                std::string network,
+                                Strictness strictness = Strictness::kNormal);
+
+// Another strictness for a profile: its threshold is derived again from the profile's rows and
+// figures (EnrolmentThreshold), with the network it has.
+void SetStrictness(RecognitionProfile& profile, Strictness strictness);
 
 // After a relearn of the profile's book succeeded: the new network and its figures; the
 // threshold stays as fixed at enrolment.

@@ -14,8 +14,8 @@ constexpr double kFloorDistanceShare = 2.0;
 
 }  // namespace
 
-double ProxyScore(double distance, const TypingFigures& figures) {
-  return std::sqrt(kProxyNetworkOutput * std::exp(-distance / figures.d_med));
+double ProxyScore(double distance, const TypingFigures& figures, double proxy_output) {
+  return std::sqrt(proxy_output * std::exp(-distance / figures.d_med));
 }
 
 double GrantedLoginShare(const std::vector<double>& scores, double threshold,
@@ -33,17 +33,17 @@ double GrantedLoginShare(const std::vector<double>& scores, double threshold,
   return double(granted) / double(scores.size());
 }
 
-double ImpostorRateThreshold(const EnrolmentBook& book, const TypingFigures& figures, double rate,
-                             const StepUpRule& rule) {
+double ImpostorRateThreshold(const EnrolmentBook& book, const TypingFigures& figures,
+                             const ImpostorRateRule& rate_rule, const StepUpRule& rule) {
   if (book.impostor_rows.empty() || book.user_rows.size() < kMinUserRows)
     return AcceptanceThreshold(figures);
   std::vector<double> impostor;
   for (const TypingRow& row : book.impostor_rows)
-    impostor.push_back(ProxyScore(ScaledManhattan(row, figures), figures));
+    impostor.push_back(ProxyScore(ScaledManhattan(row, figures), figures, rate_rule.proxy_output));
   std::vector<double> user;
   double farthest = 0.0;
   for (double distance : LeaveOneOutDistances(book.user_rows)) {
-    user.push_back(ProxyScore(distance, figures));
+    user.push_back(ProxyScore(distance, figures, rate_rule.proxy_output));
     farthest = std::max(farthest, distance);
   }
 
@@ -52,16 +52,17 @@ double ImpostorRateThreshold(const EnrolmentBook& book, const TypingFigures& fig
   for (int k = 1; k <= kGridSteps; ++k) {
     const double t = double(k) / kGridSteps;
     const double refused = 1.0 - GrantedLoginShare(user, t, rule);
-    if (refused <= kMostUserLoginRefusals) highest_for_user = t;
+    if (refused <= rate_rule.most_user_refusals) highest_for_user = t;
   }
   for (int k = kGridSteps; k >= 1; --k) {
     const double t = double(k) / kGridSteps;
-    if (GrantedLoginShare(impostor, t, rule) > rate) break;
+    if (GrantedLoginShare(impostor, t, rule) > rate_rule.rate) break;
     lowest_for_rate = t;
   }
   // Impostor rows far from the user's would let the threshold sink to nothing: it stays at
   // least where a typing twice as far out as the user's farthest own one would stand.
-  const double lowest = std::min(ProxyScore(kFloorDistanceShare * farthest, figures), highest_for_user);
+  const double lowest = std::min(
+      ProxyScore(kFloorDistanceShare * farthest, figures, rate_rule.proxy_output), highest_for_user);
   return std::clamp(lowest_for_rate, lowest, highest_for_user);
 }
 

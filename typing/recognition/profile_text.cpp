@@ -10,9 +10,14 @@
 namespace recognition {
 namespace {
 
-constexpr const char* kHeader = "clavito-recognition-profile 3";
-// The version before sittings were kept: read as it was.
+constexpr const char* kHeader = "clavito-recognition-profile 4";
+// The versions before the strictness was kept (read as normal), and before sittings were.
+constexpr const char* kHeaderWithoutStrictness = "clavito-recognition-profile 3";
 constexpr const char* kHeaderWithoutSittings = "clavito-recognition-profile 2";
+
+const char* StrictnessName(Strictness strictness) {
+  return strictness == Strictness::kStrict ? "strict" : "normal";
+}
 
 std::string Number(double v) {
   char text[40];
@@ -75,6 +80,7 @@ std::string ProfileText(const RecognitionProfile& profile) {
   out << kHeader << '\n';
   out << "network " << profile.network << '\n';
   out << "threshold " << Number(profile.threshold) << '\n';
+  out << "strictness " << StrictnessName(profile.strictness) << '\n';
   PutFigures(out, "mean", profile.figures.mean);
   PutFigures(out, "sd", profile.figures.sd);
   PutFigures(out, "spread", profile.figures.spread);
@@ -98,16 +104,20 @@ platform::Result<RecognitionProfile> ParseProfileText(const std::string& text) {
   const auto damaged = [](const std::string& why) {
     return platform::Status(platform::B_BAD_DATA, why);
   };
-  if (!std::getline(in, line) || (line != kHeader && line != kHeaderWithoutSittings)) {
+  if (!std::getline(in, line) ||
+      (line != kHeader && line != kHeaderWithoutStrictness && line != kHeaderWithoutSittings)) {
     number = 1;
     return bad("not a recognition profile");
   }
-  const bool has_sittings = line == kHeader;
+  const bool has_sittings = line != kHeaderWithoutSittings;
+  const bool has_strictness = line == kHeader;
   number = 1;
   RecognitionProfile result;
   // Each of these must appear exactly once.
-  enum Seen { kNetwork, kThreshold, kMean, kSd, kSpread, kDMed, kD95, kSeenCount };
+  enum Seen { kNetwork, kThreshold, kMean, kSd, kSpread, kDMed, kD95, kStrictness, kSeenCount };
   bool seen[kSeenCount] = {};
+  // Earlier versions have no strictness: their threshold was set as the normal one.
+  seen[kStrictness] = !has_strictness;
   const auto once = [&](Seen item) {
     if (seen[item]) return false;
     seen[item] = true;
@@ -139,6 +149,11 @@ platform::Result<RecognitionProfile> ParseProfileText(const std::string& text) {
       TypingRow row{};
       ok = ReadRow(fields, &row);
       if (ok) (key == "user_row" ? result.book.user_rows : result.book.impostor_rows).push_back(row);
+    } else if (key == "strictness" && has_strictness) {
+      std::string name, tail;
+      ok = once(kStrictness) && (fields >> name) && !(fields >> tail) &&
+           (name == "normal" || name == "strict");
+      if (ok) result.strictness = name == "strict" ? Strictness::kStrict : Strictness::kNormal;
     } else if (key == "sitting" && has_sittings) {
       Sitting sitting;
       ok = ReadSitting(fields, &sitting);

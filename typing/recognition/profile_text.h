@@ -1,9 +1,11 @@
 #pragma once
 // The text form of a recognition profile: one item per line, a key and its values; doubles in
 // a form that reads back to the same bits.
-//   clavito-recognition-profile 3     (2: figures of log-time features; 3: sittings)
+//   clavito-recognition-profile 4     (2: figures of log-time features; 3: sittings;
+//                                      4: strictness)
 //   network <identity of the stored network, the rest of the line>
 //   threshold <t>
+//   strictness normal|strict            (version 4; an earlier version reads as normal)
 //   mean|sd|spread <17 values>          (of the features, see typing_figures.h)
 //   d_med <v>
 //   d95 <v>
@@ -11,7 +13,7 @@
 //   impostor_row <17 timing values, µs>
 //   sitting <start, seconds since the epoch> <user rows>   (version 3; one line per sitting,
 //                                                          oldest first; none or up to 3)
-// A profile of version 2 is read too (it has no sittings).
+// Profiles of versions 2 (no sittings) and 3 (no strictness) are read too.
 #include <string>
 
 #include "platform/core/result.h"
