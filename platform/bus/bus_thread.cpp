@@ -65,6 +65,13 @@ bool RunInBusThread(std::function<void()> work) {
   return QMetaObject::invokeMethod(object, std::move(work), Qt::QueuedConnection);
 }
 
+void WakeReading() {
+  RunInBusThread([] {
+    // The answer, unread, is released in this thread by the bus library.
+    Connection().asyncCall(DaemonCall("GetId", {}));
+  });
+}
+
 bool CallInBusThread(QDBusMessage call, int timeoutMs, ReadAnswer read) {
   return RunInBusThread([call = std::move(call), timeoutMs, read = std::move(read)]() mutable {
     StartCall(call, timeoutMs, std::move(read));

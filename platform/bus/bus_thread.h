@@ -10,6 +10,7 @@
 // reply to a question, a signal) is released in this thread, and every blocking question is
 // asked from it: other threads hand their work over and get plain values back.
 #include <QDBusMessage>
+#include <QtGlobal>
 #include <functional>
 
 #include "platform/core/status.h"
@@ -26,6 +27,13 @@ bool InBusThread();
 // Runs `work` in that thread, soon, after the work handed over before it. False, and `work`
 // dropped in the calling thread, without a bus.
 bool RunInBusThread(std::function<void()> work);
+
+// Has the connection read again, in the bus thread, after a large message was released: the
+// bus library turns reading on again then, but a message it had read past the limit waits in
+// its buffer until more bytes arrive. A question to the bus daemon brings them.
+void WakeReading();
+// The received messages whose release wakes reading: those of at least this many bytes.
+inline constexpr qsizetype kWakeReadingBytes = qsizetype(1) << 20;
 
 // A call answered in the bus thread: `read` is called there, once, with the reply or error of
 // `call` (the bus library's timeout error once `timeoutMs` has passed) and whether the time

@@ -78,7 +78,22 @@ std::optional<QDBusMessage> DeliveryCall(const QString& destination, const Messa
   return call;
 }
 
+// In the bus thread: releases a received call, and has the connection read again when the
+// call was large (bus_thread.h).
+void ReleaseCall(QDBusMessage call) {
+  const bool large = CallBytes(call) >= kWakeReadingBytes;
+  call = QDBusMessage();
+  if (large) WakeReading();
+}
+
 }  // namespace
+
+qsizetype CallBytes(const QDBusMessage& call) {
+  const QList<QVariant> arguments = call.arguments();
+  if (arguments.size() != 1 || arguments.constFirst().metaType().id() != QMetaType::QByteArray)
+    return 0;
+  return arguments.constFirst().toByteArray().size();
+}
 
 std::optional<QString> BusName(std::string_view signature) {
   const auto name = BusNameForSignature(signature);
@@ -165,9 +180,10 @@ BusReplyChannel::BusReplyChannel(QDBusMessage call) : call_(std::move(call)) {}
 // The call is released in the bus thread, with the reply made from it there.
 BusReplyChannel::~BusReplyChannel() {
   if (answered_) return;
-  RunInBusThread([call = std::exchange(call_, QDBusMessage())] {
+  RunInBusThread([call = std::exchange(call_, QDBusMessage())]() mutable {
     Connection().send(call.createErrorReply(
         QLatin1String(kNoReplyError), QStringLiteral("The message was dropped without a reply")));
+    ReleaseCall(std::move(call));
   });
 }
 
@@ -178,8 +194,9 @@ status_t BusReplyChannel::Send(const Message& reply) {
   if (!bytes) return B_MESSAGE_TOO_BIG;
   answered_ = true;
   const bool handed = RunInBusThread(
-      [call = std::exchange(call_, QDBusMessage()), bytes = std::move(*bytes)] {
+      [call = std::exchange(call_, QDBusMessage()), bytes = std::move(*bytes)]() mutable {
         Connection().send(call.createReply(QVariant(bytes)));
+        ReleaseCall(std::move(call));
       });
   return handed ? B_OK : B_ERROR;
 }
