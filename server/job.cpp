@@ -90,9 +90,20 @@ int64_t ExpectedWorkOf(const platform::Message& request) {
 
 size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
 
+platform::status_t SendAnswer(const platform::Messenger& target, const platform::Message& answer) {
+  platform::status_t sent = platform::B_ERROR;
+  for (int attempt = 0; attempt < kSenderCheckAttempts; ++attempt) {
+    sent = target.SendMessage(answer);
+    // The bus daemon did not say who owns the target's signature: asked again.
+    if (sent != platform::B_BUSY && sent != platform::B_NO_REPLY && sent != platform::B_TIMED_OUT)
+      break;
+  }
+  return sent;
+}
+
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {
   if (!target) return;
-  target->SendMessage(protocol::EncodeError(text));
+  SendAnswer(*target, protocol::EncodeError(text));
 }
 
 namespace {

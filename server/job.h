@@ -53,7 +53,12 @@ int64_t ExpectedWorkOf(const platform::Message& request);
 // flattened bytes: the answer, its flattened form and the bus's copy.
 size_t AnswerHeldBytes(size_t answerBytes);
 
-// Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
+// Sends `answer` one-way through `target`. When the bus daemon could not be asked who owns
+// the target's signature (it refused the question or its answer, or did not answer), the send
+// is tried again, kSenderCheckAttempts times in all. Gives the last send's status.
+platform::status_t SendAnswer(const platform::Messenger& target, const platform::Message& answer);
+
+// Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set (SendAnswer).
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text);
 
 // The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`

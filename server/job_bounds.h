@@ -41,8 +41,8 @@ inline constexpr uint32_t kMaxRequestFields = 16;
 // kSenderCheckWait microseconds for its answer; one that the bus refuses or does not answer is
 // asked again, kSenderCheckAttempts times in all, after which the job's sender (the bus
 // connection that sent the request) gets protocol::ERR_BUS_REFUSED.
-inline constexpr int kSenderCheckAttempts = 3;
-inline constexpr int64_t kSenderCheckWait = 5'000'000;
+inline constexpr int kSenderCheckAttempts = 5;
+inline constexpr int64_t kSenderCheckWait = 1'000'000;
 
 // Their 'boko' texts: protocol::ERR_SERVER_BUSY and protocol::ERR_ANSWER_TOO_BIG.
 

@@ -35,6 +35,7 @@ std::string Signature(const std::string& name) { return "application/x-vnd.Cogit
 
 // What a login's think met under a flood.
 struct LoginFigures {
+  int refused_sends = 0;  // sends the bus daemon refused (the server's queue full), sent again
   qint64 acknowledged_ms = -1;
   qint64 answered_ms = -1;
   int flood_thinks_answered_before = 0;
@@ -43,15 +44,23 @@ struct LoginFigures {
 };
 
 // Sends the login's ordinary think (after its learn: its second request) and waits for its
-// acknowledgement and its answer, noting when they came.
+// acknowledgement and its answer, noting when they came. A send that the bus daemon refuses
+// (the server's queue in the daemon is full) is sent again, as a client would, at most
+// kLoginSends times in all.
+constexpr int kLoginSends = 50;
 LoginFigures ThinkOfALogin(LoadPeer& login, const FloodConnections& flood) {
   LoginFigures figures;
   QElapsedTimer clock;
   clock.start();
   const int answeredAtSend = flood.Totals().think_answers;
-  login.Send(ThinkRequest(login.Signature(), {Vector(17, 0.5)}));
+  const platform::Message think = ThinkRequest(login.Signature(), {Vector(17, 0.5)});
+  login.Send(think);
   RunUntil([&] {
-    if (figures.acknowledged_ms < 0 && login.Replies().size() + login.FailedSends() >= 2)
+    if (login.FailedSends() > figures.refused_sends && figures.refused_sends + 1 < kLoginSends) {
+      figures.refused_sends = login.FailedSends();
+      login.Send(think);
+    }
+    if (figures.acknowledged_ms < 0 && login.Replies().size() >= 2)
       figures.acknowledged_ms = clock.elapsed();
     return login.Messages().size() >= 2;
   }, kWaitMs);
@@ -65,15 +74,23 @@ LoginFigures ThinkOfALogin(LoadPeer& login, const FloodConnections& flood) {
 }
 
 void Print(const char* flood, const LoginFigures& login, const FloodConnections::Counts& counts) {
-  std::printf("%s: login think acknowledged after %lld ms, answered after %lld ms ('%s'), "
-              "%d flood thinks answered before it, %d of them meanwhile\n",
-              flood, (long long)login.acknowledged_ms, (long long)login.answered_ms,
+  std::printf("%s: login think refused by the bus daemon %d times, acknowledged after %lld ms, "
+              "answered after %lld ms ('%s'), %d flood thinks answered before it, %d of them "
+              "meanwhile\n",
+              flood, login.refused_sends, (long long)login.acknowledged_ms, (long long)login.answered_ms,
               login.answer == protocol::MSG_THINK_OK ? "thok" : "not thok",
               login.flood_thinks_answered_before, login.flood_thinks_answered_meanwhile);
   std::printf("%s: %d sent, %d acknowledged, %d refused; %d answers (%d thok, %d boko), "
               "the last after %lld ms\n",
               flood, counts.sent, counts.acknowledged, counts.refused, counts.answers,
               counts.think_answers, counts.errors, (long long)counts.last_answer_ms);
+}
+
+// The flood's counts, for a wait that failed.
+std::string Said(const FloodConnections::Counts& counts) {
+  return std::to_string(counts.sent) + " sent, " + std::to_string(counts.acknowledged) +
+         " acknowledged, " + std::to_string(counts.refused) + " refused, " +
+         std::to_string(counts.answers) + " answers";
 }
 
 // Every request of the flood acknowledged, and answered exactly once.
@@ -132,10 +149,13 @@ TEST(FloodTest, ALoginIsServedWhileOneProcessSendsCostlyThinksFromEightConnectio
       });
     }
   }
-  // The login comes once the flood has begun to be taken.
-  ASSERT_TRUE(RunUntil([&] { return flood.Totals().acknowledged >= kConnections; }, kWaitMs));
+  // The login comes once the flood has begun to be taken (or refused by the bus daemon).
+  ASSERT_TRUE(RunUntil([&] {
+    const FloodConnections::Counts counts = flood.Totals();
+    return counts.acknowledged + counts.refused >= kConnections;
+  }, kWaitMs)) << Said(flood.Totals());
   const LoginFigures login = ThinkOfALogin(peers.login, flood);
-  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs));
+  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs)) << Said(flood.Totals());
   const FloodConnections::Counts counts = flood.Totals();
   Print("costly thinks from 8 connections", login, counts);
 
@@ -170,9 +190,14 @@ TEST(FloodTest, ALoginIsServedWhileFiftyConnectionsSendRequestsOfMillionsOfEmpty
       });
     }
   }
-  ASSERT_TRUE(RunUntil([&] { return flood.Totals().acknowledged >= kConnections / 5; }, kWaitMs));
+  // The login comes once the flood has begun to be taken (or refused by the bus daemon, whose
+  // queue for the server holds only a few of these).
+  ASSERT_TRUE(RunUntil([&] {
+    const FloodConnections::Counts counts = flood.Totals();
+    return counts.acknowledged + counts.refused >= kConnections / 5;
+  }, kWaitMs)) << Said(flood.Totals());
   const LoginFigures login = ThinkOfALogin(peers.login, flood);
-  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs));
+  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs)) << Said(flood.Totals());
   const FloodConnections::Counts counts = flood.Totals();
   Print("empty items from 50 connections", login, counts);
 
@@ -211,7 +236,7 @@ TEST(FloodTest, AProcessOfFourConnectionsRunsNoMoreThinksAtOnceThanOneSender) {
     return flood.Totals().acknowledged == kConnections * kThinksEach;
   }, kWaitMs));
   const LoginFigures login = ThinkOfALogin(peers.login, flood);
-  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs));
+  EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs)) << Said(flood.Totals());
   const FloodConnections::Counts counts = flood.Totals();
   Print("thinks from 4 connections of one process", login, counts);
 
