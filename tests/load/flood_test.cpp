@@ -43,10 +43,23 @@ struct LoginFigures {
   uint32_t answer = 0;
 };
 
+// The flood's counts, for a wait that failed.
+std::string Said(const FloodConnections::Counts& counts) {
+  return std::to_string(counts.sent) + " sent, " + std::to_string(counts.acknowledged) +
+         " acknowledged, " + std::to_string(counts.refused) + " refused, " +
+         std::to_string(counts.answers) + " answers";
+}
+
+// Every request of the flood acknowledged, and answered exactly once.
+bool FloodAnswered(const FloodConnections& flood) {
+  const FloodConnections::Counts counts = flood.Totals();
+  return counts.acknowledged + counts.refused == counts.sent && counts.answers >= counts.acknowledged;
+}
+
 // Sends the login's ordinary think (after its learn: its second request) and waits for its
 // acknowledgement and its answer, noting when they came. A send that the bus daemon refuses
-// (the server's queue in the daemon is full) is sent again, as a client would, at most
-// kLoginSends times in all.
+// (the server's queue in the daemon is full) is sent again, as a client would, once the server
+// has taken one more of the flood's requests, at most kLoginSends times in all.
 constexpr int kLoginSends = 50;
 LoginFigures ThinkOfALogin(LoadPeer& login, const FloodConnections& flood) {
   LoginFigures figures;
@@ -55,9 +68,20 @@ LoginFigures ThinkOfALogin(LoadPeer& login, const FloodConnections& flood) {
   const int answeredAtSend = flood.Totals().think_answers;
   const platform::Message think = ThinkRequest(login.Signature(), {Vector(17, 0.5)});
   login.Send(think);
+  int takenAtRefusal = -1;
+  const auto taken = [&flood] {
+    const FloodConnections::Counts counts = flood.Totals();
+    return counts.acknowledged + counts.refused + counts.answers;
+  };
   RunUntil([&] {
-    if (login.FailedSends() > figures.refused_sends && figures.refused_sends + 1 < kLoginSends) {
+    if (login.FailedSends() > figures.refused_sends) {
       figures.refused_sends = login.FailedSends();
+      takenAtRefusal = taken();
+    }
+    const bool floodEnded = FloodAnswered(flood);
+    if (takenAtRefusal >= 0 && (taken() > takenAtRefusal || floodEnded) &&
+        figures.refused_sends < kLoginSends) {
+      takenAtRefusal = -1;
       login.Send(think);
     }
     if (figures.acknowledged_ms < 0 && login.Replies().size() >= 2)
@@ -84,19 +108,6 @@ void Print(const char* flood, const LoginFigures& login, const FloodConnections:
               "the last after %lld ms\n",
               flood, counts.sent, counts.acknowledged, counts.refused, counts.answers,
               counts.think_answers, counts.errors, (long long)counts.last_answer_ms);
-}
-
-// The flood's counts, for a wait that failed.
-std::string Said(const FloodConnections::Counts& counts) {
-  return std::to_string(counts.sent) + " sent, " + std::to_string(counts.acknowledged) +
-         " acknowledged, " + std::to_string(counts.refused) + " refused, " +
-         std::to_string(counts.answers) + " answers";
-}
-
-// Every request of the flood acknowledged, and answered exactly once.
-bool FloodAnswered(const FloodConnections& flood) {
-  const FloodConnections::Counts counts = flood.Totals();
-  return counts.acknowledged + counts.refused == counts.sent && counts.answers >= counts.acknowledged;
 }
 
 void ExpectNoBusLibraryWarning(server_test::ServerProcess& server) {
@@ -179,7 +190,8 @@ TEST(FloodTest, ALoginIsServedWhileFiftyConnectionsSendRequestsOfMillionsOfEmpty
 
   constexpr int kConnections = 50;
   constexpr int kRequestsEach = 2;
-  const uint32_t items = uint32_t(server::kMaxRequestBytes / 4) - 8;  // the largest request
+  // Nearly the largest request, with room for the owner field.
+  const uint32_t items = uint32_t((server::kMaxRequestBytes - 1024) / 4);
   FloodConnections flood(Signature("Empty"), kConnections);
   ASSERT_TRUE(flood.Open());
   for (int i = 0; i < kConnections; ++i) {
@@ -200,6 +212,7 @@ TEST(FloodTest, ALoginIsServedWhileFiftyConnectionsSendRequestsOfMillionsOfEmpty
   EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs)) << Said(flood.Totals());
   const FloodConnections::Counts counts = flood.Totals();
   Print("empty items from 50 connections", login, counts);
+  EXPECT_GT(counts.acknowledged, 0);
 
   EXPECT_GE(login.acknowledged_ms, 0);
   EXPECT_EQ(login.answer, protocol::MSG_THINK_OK);
