@@ -27,7 +27,9 @@ struct Job {
 // The sender check: when `signature` is a well-formed application signature
 // (platform::IsApplicationSignature, tested first) and the program that sent the job owns it
 // now (answered by the bus, never by a field of the request), a messenger on `signature`,
-// whose running owner the answers go to; nullopt otherwise.
+// whose running owner the answers go to; nullopt otherwise. A question the bus daemon does not
+// answer is asked again (kSenderCheckAttempts in all); after the last one the connection that
+// sent the job gets a 'boko' (protocol::ERR_BUS_REFUSED) and the check gives nullopt.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
 // The sender check of a short job (thinking), asked of the bus once: as SenderAs, but the
