@@ -224,15 +224,18 @@ TEST(FloodTest, ALoginIsServedWhileFiftyConnectionsSendRequestsOfMillionsOfEmpty
 
 // One process may not take more thinking slots by opening more connections: its 4 connections
 // run as one sender, and a login's think, coming while they have work queued, runs at once.
+// The flood's thinks are costly and small (a wide hidden layer, short vectors), so that their
+// answers travel as fast as the login's: with every slot taken by the process, the login's
+// answer would come after one of them.
 TEST(FloodTest, AProcessOfFourConnectionsRunsNoMoreThinksAtOnceThanOneSender) {
   server_test::ServerProcess server;
   ASSERT_TRUE(server.Start());
   Peers peers;
-  Prepare(peers, {400, 400, 1});
+  Prepare(peers, {10, 50000, 1});
   if (HasFatalFailure()) return;
 
   constexpr int kConnections = 4;
-  constexpr int kThinksEach = 6;  // with their answers, within the server's budget
+  constexpr int kThinksEach = 6;
   FloodConnections flood(Signature("Opener"), kConnections);
   ASSERT_TRUE(flood.Open());
   const std::string owner = peers.owner.Signature();
@@ -241,13 +244,13 @@ TEST(FloodTest, AProcessOfFourConnectionsRunsNoMoreThinksAtOnceThanOneSender) {
     for (int n = 0; n < kThinksEach; ++n) {
       flood.Send(i, [owner, client] {
         return platform::bus::FlattenToBytes(
-            ThinkRequest(owner, std::vector<Vector>(1000, Vector(400, 0.5)), client));
+            ThinkRequest(owner, std::vector<Vector>(500, Vector(10, 0.5)), client));
       });
     }
   }
   ASSERT_TRUE(RunUntil([&] {
     return flood.Totals().acknowledged == kConnections * kThinksEach;
-  }, kWaitMs));
+  }, kWaitMs)) << Said(flood.Totals());
   const LoginFigures login = ThinkOfALogin(peers.login, flood);
   EXPECT_TRUE(RunUntil([&] { return FloodAnswered(flood); }, kWaitMs)) << Said(flood.Totals());
   const FloodConnections::Counts counts = flood.Totals();
