@@ -47,8 +47,9 @@ class BusEndpoint::Receiver : public QDBusVirtualObject {
         (!call.interface().isEmpty() && call.interface() != QLatin1String(bus::kInterface)))
       return false;
     const bool waiting = call.isReplyRequired();
-    // A large call without a reply channel is released once this returns.
-    if (!waiting && bus::CallBytes(call) >= bus::kWakeReadingBytes) bus::WakeReading();
+    // A large call is released once this returns, unless a reply channel keeps it (which wakes
+    // reading again when it lets go).
+    if (bus::CallBytes(call) >= bus::kWakeReadingBytes) bus::WakeReading();
     if (call.signature() != QLatin1String("ay")) {
       RefuseAsBadMessage(call, connection, waiting);
       return true;
