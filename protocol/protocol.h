@@ -86,6 +86,8 @@ inline constexpr const char* ERR_TRAINING_REFUSED = "The network could not be tr
 // The server's bounds (server/job_bounds.h).
 inline constexpr const char* ERR_SERVER_BUSY =
     "The server holds too many requests: send the request again later";
+inline constexpr const char* ERR_BUS_REFUSED =
+    "The bus did not carry the server's question about the request: send it again later";
 inline constexpr const char* ERR_ANSWER_TOO_BIG =
     "The answer would be too big to send: send fewer input vectors at once";
 inline constexpr const char* ERR_THINK_VECTOR_TOO_SHORT =

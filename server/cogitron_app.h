@@ -8,6 +8,7 @@
 
 #include "platform/bus/application.h"
 #include "server/job_queue.h"
+#include "server/sending_processes.h"
 #include "store/network_store.h"
 
 namespace server {
@@ -39,9 +40,18 @@ class CogitronApp : public platform::Application {
   // Standard error and a notification: the store could not be prepared.
   void ReportStoreNotPrepared(const std::string& error);
 
+  // Queues the job of `message` (held in `bytes` of the budget) for the process that sent it.
+  void QueueJob(platform::Message message, size_t bytes);
+  // The answer of the bus daemon about a connection's process, posted by the bus thread.
+  void ProcessAnswered(const platform::Message& answer);
+
   std::shared_ptr<store::NetworkStore> store_;
   JobQueue learning_jobs_;
   JobQueue thinking_jobs_;
+  // Refusals of requests beyond the budget: their sender check asks the bus daemon, which the
+  // application's thread never waits for.
+  JobQueue refusals_;
+  SendingProcesses processes_;
   std::shared_ptr<RequestBudget> held_requests_;
   int exit_code_ = 0;
 };

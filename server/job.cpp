@@ -18,11 +18,21 @@ namespace server {
 
 namespace {
 
-// True when `signature` is an application signature that the job's sender owns now.
+// True when `signature` is an application signature that the job's sender owns now. When the
+// bus daemon cannot be asked, not even after a few attempts, the sender is told so (a 'boko'
+// to its connection) and the answer is false.
 bool SenderOwns(const Job& job, const std::string& signature) {
   // A malformed signature names no application, whoever owns its bus name.
-  if (!platform::IsApplicationSignature(signature)) return false;
-  return !job.sender.empty() && platform::roster::IsOwnedBy(signature, job.sender);
+  if (!platform::IsApplicationSignature(signature) || job.sender.empty()) return false;
+  for (int attempt = 0; attempt < kSenderCheckAttempts; ++attempt) {
+    platform::team_id owner;
+    const platform::status_t asked = platform::roster::AskOwner(signature, &owner, kSenderCheckWait);
+    if (asked == platform::B_OK) return owner == job.sender;
+    if (asked == platform::B_BAD_VALUE) return false;
+  }
+  platform::Messenger::CheckedInstance(signature, job.sender)
+      .SendMessage(protocol::EncodeError(protocol::ERR_BUS_REFUSED));
+  return false;
 }
 
 }  // namespace
@@ -80,9 +90,20 @@ int64_t ExpectedWorkOf(const platform::Message& request) {
 
 size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
 
+platform::status_t SendAnswer(const platform::Messenger& target, const platform::Message& answer) {
+  platform::status_t sent = platform::B_ERROR;
+  for (int attempt = 0; attempt < kSenderCheckAttempts; ++attempt) {
+    sent = target.SendMessage(answer);
+    // The bus daemon did not say who owns the target's signature: asked again.
+    if (sent != platform::B_BUSY && sent != platform::B_NO_REPLY && sent != platform::B_TIMED_OUT)
+      break;
+  }
+  return sent;
+}
+
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {
   if (!target) return;
-  target->SendMessage(protocol::EncodeError(text));
+  SendAnswer(*target, protocol::EncodeError(text));
 }
 
 namespace {

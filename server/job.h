@@ -27,7 +27,9 @@ struct Job {
 // The sender check: when `signature` is a well-formed application signature
 // (platform::IsApplicationSignature, tested first) and the program that sent the job owns it
 // now (answered by the bus, never by a field of the request), a messenger on `signature`,
-// whose running owner the answers go to; nullopt otherwise.
+// whose running owner the answers go to; nullopt otherwise. A question the bus daemon does not
+// answer is asked again (kSenderCheckAttempts in all); after the last one the connection that
+// sent the job gets a 'boko' (protocol::ERR_BUS_REFUSED) and the check gives nullopt.
 std::optional<platform::Messenger> SenderAs(const Job& job, const std::string& signature);
 
 // The sender check of a short job (thinking), asked of the bus once: as SenderAs, but the
@@ -53,7 +55,12 @@ int64_t ExpectedWorkOf(const platform::Message& request);
 // flattened bytes: the answer, its flattened form and the bus's copy.
 size_t AnswerHeldBytes(size_t answerBytes);
 
-// Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set.
+// Sends `answer` one-way through `target`. When the bus daemon could not be asked who owns
+// the target's signature (it refused the question or its answer, or did not answer), the send
+// is tried again, kSenderCheckAttempts times in all. Gives the last send's status.
+platform::status_t SendAnswer(const platform::Messenger& target, const platform::Message& answer);
+
+// Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set (SendAnswer).
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text);
 
 // The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`

@@ -37,6 +37,13 @@ inline constexpr size_t kMaxHeldRequestBytes = size_t(256) << 20;
 inline constexpr size_t kMaxRequestBytes = (size_t(32) << 20) - (size_t(64) << 10);
 inline constexpr uint32_t kMaxRequestFields = 16;
 
+// The sender check asks the bus daemon who owns a signature. Each question waits at most
+// kSenderCheckWait microseconds for its answer; one that the bus refuses or does not answer is
+// asked again, kSenderCheckAttempts times in all, after which the job's sender (the bus
+// connection that sent the request) gets protocol::ERR_BUS_REFUSED.
+inline constexpr int kSenderCheckAttempts = 5;
+inline constexpr int64_t kSenderCheckWait = 1'000'000;
+
 // Their 'boko' texts: protocol::ERR_SERVER_BUSY and protocol::ERR_ANSWER_TOO_BIG.
 
 }  // namespace server

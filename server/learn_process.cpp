@@ -16,6 +16,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/diagnostic_output.h"
+#include "server/job.h"
 #include "server/job_bounds.h"
 #include "server/learning_request.h"
 #include "server/requester_notice.h"
@@ -28,7 +29,7 @@ constexpr int32_t kCompleted = 0;
 
 // Tells the owner that its network is stored; when the owner no longer runs, tells the user.
 void ReportLearned(const std::optional<platform::Messenger>& owner, const std::string& signature) {
-  if (owner && owner->SendMessage(protocol::EncodeLearned()) == platform::B_OK) return;
+  if (owner && SendAnswer(*owner, protocol::EncodeLearned()) == platform::B_OK) return;
   ShowLearningFinished(signature);
 }
 

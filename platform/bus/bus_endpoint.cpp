@@ -3,9 +3,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
+#include <QMetaObject>
+#include <QThread>
 #include <QTimer>
 
 #include "platform/bus/bus_daemon.h"
+#include "platform/bus/bus_thread.h"
 #include "platform/bus/bus_transport.h"
 #include "platform/bus/looper.h"
 
@@ -18,8 +21,9 @@ constexpr int kWatchIntervalMs = 200;
 
 }  // namespace
 
-// The exported object. It lives in the thread that opened the endpoint; the bus library posts
-// each incoming call to that thread, where it is turned into a Message and queued. Only the
+// The exported object. It lives in the bus thread (bus_thread.h), where the bus library hands
+// it each incoming call: the call is turned into a Message there and queued, and the bus
+// library releases the call there. Only the
 // one Deliver method is answered here: every other call is left to the bus library, which
 // answers introspection and refuses the rest.
 class BusEndpoint::Receiver : public QDBusVirtualObject {
@@ -43,6 +47,9 @@ class BusEndpoint::Receiver : public QDBusVirtualObject {
         (!call.interface().isEmpty() && call.interface() != QLatin1String(bus::kInterface)))
       return false;
     const bool waiting = call.isReplyRequired();
+    // A large call is released once this returns, unless a reply channel keeps it (which wakes
+    // reading again when it lets go).
+    if (bus::CallBytes(call) >= bus::kWakeReadingBytes) bus::WakeReading();
     if (call.signature() != QLatin1String("ay")) {
       RefuseAsBadMessage(call, connection, waiting);
       return true;
@@ -96,12 +103,22 @@ BusEndpoint::~BusEndpoint() {
   QDBusConnection connection = bus::Connection();
   if (ownsName_ && connection.isConnected()) bus::ReleaseName(busName_);
   if (exported_) connection.unregisterObject(QLatin1String(bus::kObjectPath));
+  // The calls already handed to the object are delivered first; then it comes back to this
+  // thread, where it is destroyed.
+  if (receiver_ != nullptr && receiver_->thread() != QThread::currentThread()) {
+    QThread* here = QThread::currentThread();
+    Receiver* receiver = receiver_.get();
+    QMetaObject::invokeMethod(
+        receiver, [receiver, here] { receiver->moveToThread(here); },
+        Qt::BlockingQueuedConnection);
+  }
 }
 
 status_t BusEndpoint::Open() {
   QDBusConnection connection = bus::Connection();
   if (!connection.isConnected()) return B_ERROR;
   receiver_ = std::make_unique<Receiver>(target_, limits_);
+  if (QThread* busThread = bus::BusThread(); busThread != nullptr) receiver_->moveToThread(busThread);
   exported_ = connection.registerVirtualObject(QLatin1String(bus::kObjectPath), receiver_.get());
   if (!exported_) return B_ERROR;
   const status_t claimed = bus::RequestName(busName_);

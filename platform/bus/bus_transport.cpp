@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <utility>
 
 #include "platform/bus/bus_daemon.h"
+#include "platform/bus/bus_thread.h"
 #include "platform/core/bus_name.h"
 
 namespace platform::bus {
@@ -76,7 +78,22 @@ std::optional<QDBusMessage> DeliveryCall(const QString& destination, const Messa
   return call;
 }
 
+// In the bus thread: releases a received call, and has the connection read again when the
+// call was large (bus_thread.h).
+void ReleaseCall(QDBusMessage call) {
+  const bool large = CallBytes(call) >= kWakeReadingBytes;
+  call = QDBusMessage();
+  if (large) WakeReading();
+}
+
 }  // namespace
+
+qsizetype CallBytes(const QDBusMessage& call) {
+  const QList<QVariant> arguments = call.arguments();
+  if (arguments.size() != 1 || arguments.constFirst().metaType().id() != QMetaType::QByteArray)
+    return 0;
+  return arguments.constFirst().toByteArray().size();
+}
 
 std::optional<QString> BusName(std::string_view signature) {
   const auto name = BusNameForSignature(signature);
@@ -106,15 +123,19 @@ status_t SendOneWay(const QString& destination, const Message& message) {
 status_t SendAndWait(const QString& destination, const Message& message, Message* reply,
                      bigtime_t timeout) {
   Message answer;
-  const std::optional<QDBusMessage> call = DeliveryCall(destination, message);
+  std::optional<QDBusMessage> call = DeliveryCall(destination, message);
   if (!call) {
     if (reply != nullptr) *reply = Message();
     return B_MESSAGE_TOO_BIG;
   }
-  const int timeoutMs = CallTimeoutMs(timeout);
-  const Clock::time_point started = Clock::now();
-  const QDBusMessage response = Connection().call(*call, QDBus::Block, timeoutMs);
-  const status_t status = ReadResponse(response, TimeWasUp(started, timeoutMs), &answer);
+  // The call is made, and its answer read and released, in the bus thread.
+  status_t status = B_ERROR;
+  const status_t asked = CallAndWait(std::move(*call), CallTimeoutMs(timeout),
+                                     [&status, &answer](const QDBusMessage& response, bool timeWasUp) {
+                                       status = ReadResponse(response, timeWasUp, &answer);
+                                     });
+  if (asked != B_OK) status = asked;
+  if (status != B_OK) answer = Message();
   if (reply != nullptr) *reply = std::move(answer);
   return status;
 }
@@ -142,6 +163,12 @@ status_t SendAsync(const QString& destination, const Message& message, bigtime_t
                      Message answer;
                      const status_t status =
                          ReadResponse(finished->reply(), TimeWasUp(started, timeoutMs), &answer);
+                     // The reply message goes with the watcher, which is released in the bus
+                     // thread (bus_thread.h).
+                     if (QThread* busThread = BusThread(); busThread != nullptr) {
+                       finished->setParent(nullptr);
+                       finished->moveToThread(busThread);
+                     }
                      finished->deleteLater();
                      done(status, std::move(answer));
                    });
@@ -150,10 +177,14 @@ status_t SendAsync(const QString& destination, const Message& message, bigtime_t
 
 BusReplyChannel::BusReplyChannel(QDBusMessage call) : call_(std::move(call)) {}
 
+// The call is released in the bus thread, with the reply made from it there.
 BusReplyChannel::~BusReplyChannel() {
   if (answered_) return;
-  Connection().send(call_.createErrorReply(
-      QLatin1String(kNoReplyError), QStringLiteral("The message was dropped without a reply")));
+  RunInBusThread([call = std::exchange(call_, QDBusMessage())]() mutable {
+    Connection().send(call.createErrorReply(
+        QLatin1String(kNoReplyError), QStringLiteral("The message was dropped without a reply")));
+    ReleaseCall(std::move(call));
+  });
 }
 
 status_t BusReplyChannel::Send(const Message& reply) {
@@ -162,7 +193,12 @@ status_t BusReplyChannel::Send(const Message& reply) {
   std::optional<QByteArray> bytes = BytesToSend(reply);
   if (!bytes) return B_MESSAGE_TOO_BIG;
   answered_ = true;
-  return Connection().send(call_.createReply(QVariant(*bytes))) ? B_OK : B_ERROR;
+  const bool handed = RunInBusThread(
+      [call = std::exchange(call_, QDBusMessage()), bytes = std::move(*bytes)]() mutable {
+        Connection().send(call.createReply(QVariant(bytes)));
+        ReleaseCall(std::move(call));
+      });
+  return handed ? B_OK : B_ERROR;
 }
 
 }  // namespace platform::bus

@@ -34,6 +34,9 @@ inline constexpr const char* kTooBigError = "io.halvane.Messaging.Error.TooBig";
 // The bus name of a signature, as a QString; nullopt when the signature has none.
 std::optional<QString> BusName(std::string_view signature);
 
+// The bytes a Deliver call carries (0 for any other call).
+qsizetype CallBytes(const QDBusMessage& call);
+
 QByteArray FlattenToBytes(const Message& message);
 status_t UnflattenFromBytes(const QByteArray& bytes, Message* message);
 

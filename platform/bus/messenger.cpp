@@ -71,11 +71,19 @@ static Route RouteOf(const std::string& signature, const team_id& team, bool isL
   return route;
 }
 
-// Asks the bus whether the route's target runs: its name has an owner, and that owner is
-// the messenger's team when one was given.
+// Asks the bus whether the route's target runs: B_OK when its name has an owner, and that
+// owner is the messenger's team when one was given; B_NAME_NOT_FOUND when not; the error of
+// the question when the bus daemon could not be asked.
+static status_t TargetStatus(const Route& route, const team_id& team) {
+  QString owner;
+  if (const status_t asked = bus::AskNameOwner(route.busName, &owner); asked != B_OK) return asked;
+  return !owner.isEmpty() && (team.empty() || owner == QString::fromStdString(team))
+             ? B_OK
+             : B_NAME_NOT_FOUND;
+}
+
 static bool TargetRuns(const Route& route, const team_id& team) {
-  const QString owner = bus::NameOwner(route.busName);
-  return !owner.isEmpty() && (team.empty() || owner == QString::fromStdString(team));
+  return TargetStatus(route, team) == B_OK;
 }
 
 bool Messenger::IsValid() const {
@@ -111,7 +119,7 @@ status_t Messenger::SendMessage(const Message& message, Message* reply, bigtime_
   status_t status = route.status;
   // A call to a well-known name nobody owns fails at once on the bus; a call to a team is
   // checked first, so that it never reaches a program that no longer has the signature.
-  if (status == B_OK && !team_.empty() && !TargetRuns(route, team_)) status = B_NAME_NOT_FOUND;
+  if (status == B_OK && !team_.empty()) status = TargetStatus(route, team_);
   if (status == B_OK) return bus::SendAndWait(route.destination, message, reply, timeout);
   if (reply != nullptr) *reply = Message();
   return status;
@@ -148,8 +156,8 @@ status_t Messenger::SendMessageAsync(const Message& message, const Messenger& re
   status_t sent = B_OK;
   if (route.local != nullptr) {
     sent = SendLocallyAsync(*route.local, target_, message, outcome, timeout);
-  } else if (!team_.empty() && !TargetRuns(route, team_)) {
-    sent = B_NAME_NOT_FOUND;
+  } else if (!team_.empty() && (sent = TargetStatus(route, team_)) != B_OK) {
+    // nothing sent
   } else {
     sent = bus::SendAsync(route.destination, message, timeout,
                           [outcome](status_t status, Message reply) {
@@ -174,7 +182,9 @@ status_t Messenger::SendMessage(const Message& message) const {
   }
   // A one-way call to nobody would vanish without a trace: ask the bus first, unless the
   // caller has just asked it.
-  if (!team_checked_ && !TargetRuns(route, team_)) return B_NAME_NOT_FOUND;
+  if (!team_checked_) {
+    if (const status_t runs = TargetStatus(route, team_); runs != B_OK) return runs;
+  }
   return bus::SendOneWay(route.destination, message);
 }
 

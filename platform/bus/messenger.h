@@ -61,7 +61,9 @@ class Messenger {
                             bigtime_t timeout = kDefaultReplyTimeout) const;
   // Sends one-way: returns once the message is handed to the bus (or queued locally). Does
   // not start the target; B_NAME_NOT_FOUND when nobody owns the name (asked of the bus, but
-  // for a CheckedInstance). Any thread may call it.
+  // for a CheckedInstance); B_BUSY, B_NO_REPLY or another error, and nothing sent, when the
+  // bus daemon could not be asked (it refused the question or its answer, or did not answer).
+  // Any thread but the bus library's own may call it.
   status_t SendMessage(const Message& message) const;
   status_t SendMessage(uint32_t what) const { return SendMessage(Message(what)); }
 

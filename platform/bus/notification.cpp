@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "platform/bus/bus_daemon.h"
+#include "platform/bus/bus_thread.h"
 
 namespace platform::notification {
 namespace {
@@ -27,13 +28,17 @@ status_t Show(std::string_view appName, std::string_view summary, std::string_vi
       QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
   notify << FromUtf8(appName) << uint(0) << QString() << FromUtf8(summary) << FromUtf8(body)
          << QStringList() << QVariantMap() << int(-1);
-  const QDBusMessage reply = connection.call(notify, QDBus::Block, int(kShowTimeout / 1000));
-  if (reply.type() == QDBusMessage::ReplyMessage) return B_OK;
-  if (reply.type() == QDBusMessage::ErrorMessage) {
-    const status_t status = bus::StatusForError(reply.errorName());
-    return status == B_NO_REPLY ? B_TIMED_OUT : status;
-  }
-  return B_ERROR;
+  // Asked from the bus thread, where its answer is released.
+  bus::DaemonAnswer reply;
+  const status_t asked = bus::CallAndWait(
+      notify, int(kShowTimeout / 1000),
+      [&reply](const QDBusMessage& response, bool /*timeWasUp*/) {
+        reply = bus::DaemonAnswer::Of(response);
+      });
+  if (asked != B_OK) return asked;
+  if (reply.IsReply()) return B_OK;
+  const status_t status = bus::StatusForError(reply.errorName);
+  return status == B_NO_REPLY ? B_TIMED_OUT : status;
 }
 
 }  // namespace platform::notification

@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cerrno>
 #include <map>
@@ -13,6 +15,7 @@
 #include <thread>
 
 #include "platform/bus/bus_daemon.h"
+#include "platform/bus/bus_thread.h"
 #include "platform/bus/bus_transport.h"
 #include "platform/core/thread.h"
 
@@ -137,6 +140,40 @@ bool IsOwnedBy(std::string_view signature, const team_id& team) {
   if (team.empty()) return false;
   const auto name = bus::BusName(signature);
   return name && bus::NameOwner(*name) == QString::fromStdString(team);
+}
+
+status_t AskOwner(std::string_view signature, team_id* owner, bigtime_t timeout) {
+  owner->clear();
+  const auto name = bus::BusName(signature);
+  if (!name) return B_BAD_VALUE;
+  QString unique;
+  const int timeoutMs = int(std::clamp<bigtime_t>((timeout + 999) / 1000, 1, INT_MAX - 1));
+  const status_t asked = bus::AskNameOwner(*name, &unique, timeoutMs);
+  if (asked == B_NO_REPLY) return B_TIMED_OUT;  // the bus library's own timeout
+  if (asked == B_OK) *owner = unique.toStdString();
+  return asked;
+}
+
+status_t AskProcessOf(const team_id& team, bigtime_t timeout, ProcessIdDone done) {
+  const int timeoutMs = int(std::clamp<bigtime_t>((timeout + 999) / 1000, 1, INT_MAX - 1));
+  const bool asked = bus::CallInBusThread(
+      bus::DaemonCall("GetConnectionUnixProcessID", {QString::fromStdString(team)}), timeoutMs,
+      [done = std::move(done)](const QDBusMessage& response, bool /*timeWasUp*/) {
+        const bus::DaemonAnswer answer = bus::DaemonAnswer::Of(response);
+        bool ok = false;
+        const uint32_t pid = answer.IsReply() && !answer.arguments.isEmpty()
+                                 ? answer.arguments.constFirst().toUInt(&ok)
+                                 : 0;
+        if (ok) {
+          done(B_OK, pid);
+        } else {
+          done(answer.errorName == QLatin1String(bus::kLimitsExceededError)
+                   ? B_BUSY
+                   : answer.IsReply() ? B_BAD_DATA : bus::StatusForError(answer.errorName),
+               0);
+        }
+      });
+  return asked ? B_OK : B_ERROR;
 }
 
 }  // namespace platform::roster

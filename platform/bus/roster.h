@@ -1,6 +1,7 @@
 #pragma once
 // The roster: which programs run, by signature, as the session bus daemon knows them.
 // Which calls may block, and for how long: docs/waits.md.
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -77,5 +78,18 @@ team_id OwnerOf(std::string_view signature);
 
 // Does `team` own `signature` now? Answered by the bus daemon, never by a message field.
 bool IsOwnedBy(std::string_view signature, const team_id& team);
+// Who owns `signature` now, as the bus daemon says: B_OK with `*owner` its unique name (empty
+// when nobody owns it); an error, and `*owner` empty, when the daemon could not be asked or did
+// not answer within `timeout` (B_BUSY when it refused the question or its answer because a
+// queue was full, B_TIMED_OUT when no answer came). B_BAD_VALUE for a signature without a bus
+// name.
+status_t AskOwner(std::string_view signature, team_id* owner, bigtime_t timeout);
+
+// Asks the bus daemon, without waiting, for the process id of the connection `team`. `done`
+// is called once, later, in the thread that owns the bus connection (so it must only hand the
+// result on): B_OK with the id, or the error that came instead. Returns an error, and never
+// calls `done`, without a bus.
+using ProcessIdDone = std::function<void(status_t status, uint32_t pid)>;
+status_t AskProcessOf(const team_id& team, bigtime_t timeout, ProcessIdDone done);
 
 }  // namespace platform::roster

@@ -3,6 +3,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -225,6 +226,28 @@ TEST_F(MessagingTest, MessagesTooBigForTheBusAreRefusedAndTheConnectionStays) {
 
   EXPECT_TRUE(QDBusConnection::sessionBus().isConnected());
   EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho), &reply), B_OK);
+}
+
+// The bus library stops reading a connection while the messages it has read and not yet
+// released reach 63 MiB, and reads again once enough of them are released. Released in a
+// thread other than the one that owns the connection, they left it deaf for good: with one of
+// the largest messages held and a second one dropped in a worker thread, a waited message that
+// follows must still be answered.
+TEST_F(MessagingTest, AReceiverKeepsReadingOnceTheLargestMessagesAreReleased) {
+  const size_t largest = platform::bus::kMaxFlattenedSize;
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  const auto call = [&](uint32_t what) {
+    QDBusMessage deliver = QDBusMessage::createMethodCall(
+        *platform::bus::BusName(kPeerA), QLatin1String(platform::bus::kObjectPath),
+        QLatin1String(platform::bus::kInterface), QLatin1String(platform::bus::kDeliverMethod));
+    deliver << platform::bus::FlattenToBytes(MessageOfFlattenedSize(what, largest));
+    return deliver;
+  };
+  std::vector<QDBusPendingCall> pending;
+  for (uint32_t what : {kHold, kDropInThread}) pending.push_back(bus.asyncCall(call(what), 60000));
+  Message reply;
+  EXPECT_EQ(Messenger(kPeerA).SendMessage(Message(kEcho), &reply, 20'000'000), B_OK);
+  EXPECT_EQ(reply.what, kReply);
 }
 
 TEST_F(MessagingTest, AQuitRequestEndsTheProgramCleanly) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 
 namespace load_test {
 namespace {
@@ -74,12 +75,15 @@ void LoadPeer::Obey(const QByteArray& line) {
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
-  // The timer only wakes the loop when nothing else arrives before the deadline.
+  // The timer only wakes the loop when nothing else arrives before the deadline; one that
+  // fires a little early is started again for what is left.
   QTimer wake;
   wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
   wake.start(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) return false;
+    if (!wake.isActive()) wake.start(int(std::max<qint64>(1, deadline.remainingTime())));
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;

@@ -106,6 +106,15 @@ std::string ServerProcess::StandardOutput() {
   return stdout_;
 }
 
+void ServerProcess::KeepStandardError() {
+  process_.setProcessChannelMode(QProcess::SeparateChannels);
+}
+
+std::string ServerProcess::StandardError() {
+  stderr_ += process_.readAllStandardError().toStdString();
+  return stderr_;
+}
+
 bool WaitUntilServerGone() {
   QDeadlineTimer deadline(kWaitMs);
   while (ServerRuns()) {

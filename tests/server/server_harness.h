@@ -40,12 +40,17 @@ class ServerProcess {
   std::string DataHome() const;
   // What it wrote to standard output so far.
   std::string StandardOutput();
+  // Called before Start: its standard error is kept (StandardError) instead of shown.
+  void KeepStandardError();
+  // What it wrote to standard error so far (once KeepStandardError was called).
+  std::string StandardError();
   QProcess& Process() { return process_; }
 
  private:
   QTemporaryDir data_;
   QProcess process_;
   std::string stdout_;
+  std::string stderr_;
 };
 
 // Waits until nobody owns cogitron's bus name.
