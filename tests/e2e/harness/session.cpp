@@ -4,8 +4,10 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sys/types.h>
 #include <unistd.h>
@@ -77,7 +79,10 @@ std::unique_ptr<Session> Session::Start(const SessionSetup& setup, std::string* 
   session->alerts_ = AlertLog(session->Path("alerts.log").toStdString());
   session->controls_ = ControlLog(session->Path("controls.log").toStdString());
 
-  if (!session->StartXServer(error) || !session->StartBus(error)) return nullptr;
+  // The X server is started with the test's own environment, without the shared clock.
+  if (!session->StartXServer(error)) return nullptr;
+  if (!setup.fakeTimeLibrary.isEmpty() && !session->ShareClock(error)) return nullptr;
+  if (!session->StartBus(error)) return nullptr;
   return session;
 }
 
@@ -105,6 +110,53 @@ bool Session::StartXServer(std::string* error) {
   }
   typist_ = std::make_unique<KeyTypist>(*display_);
   return true;
+}
+
+bool Session::ShareClock(std::string* error) {
+  if (!QFile::exists(setup_.fakeTimeLibrary)) {
+    *error = "no libfaketime at " + setup_.fakeTimeLibrary.toStdString() + " (scripts/install-deps.sh)";
+    return false;
+  }
+  if (!SetClockOffset(std::chrono::seconds(0))) {
+    *error = "cannot write the clock file " + Path("clock").toStdString();
+    return false;
+  }
+  // Read at every look at the clock (no cache), so that a new offset reaches every program at
+  // once; the monotonic clock stays real, so that timers and timeouts keep their lengths.
+  environment_.insert("LD_PRELOAD", setup_.fakeTimeLibrary);
+  environment_.insert("FAKETIME_TIMESTAMP_FILE", Path("clock"));
+  environment_.insert("FAKETIME_NO_CACHE", "1");
+  environment_.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  return true;
+}
+
+bool Session::SetClockOffset(std::chrono::seconds offset) {
+  // Written beside the file and renamed over it, so that a program never reads half of it.
+  const QString path = Path("clock");
+  QFile next(path + ".next");
+  if (!next.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray line = (offset.count() < 0 ? "" : "+") + QByteArray::number(qlonglong(offset.count())) + "\n";
+  if (next.write(line) != line.size() || !next.flush()) return false;
+  next.close();
+  return std::rename(next.fileName().toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
+}
+
+std::vector<qint64> Session::ProcessesRunning(const QString& executable) {
+  // A process of this session has the session's bus address in its environment.
+  const QByteArray address = "DBUS_SESSION_BUS_ADDRESS=" + BusAddress().toLocal8Bit();
+  const QString wanted = QFileInfo(executable).canonicalFilePath();
+  std::vector<qint64> pids;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool isPid = false;
+    const qint64 pid = entry.toLongLong(&isPid);
+    if (!isPid || ProcessGone(pid)) continue;
+    if (QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != wanted) continue;
+    QFile environ("/proc/" + entry + "/environ");
+    if (!environ.open(QIODevice::ReadOnly)) continue;
+    if (environ.readAll().split('\0').contains(address)) pids.push_back(pid);
+  }
+  return pids;
 }
 
 bool Session::StartBus(std::string* error) {
