@@ -13,6 +13,7 @@
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
+#include "typing/server_error_text.h"
 #include "typing/step_up_text.h"
 #include "typing/stored_network.h"
 
@@ -48,6 +49,7 @@ LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& c
     return Show(Kind::kRefuseTyping, typing::AnotherTypingText(asked_word_));
   if (!typing::IsPracticeWord(word)) return Show(Kind::kRefuseTyping, STR_WRONG_WORD);
   if (capture.a != typing::kWordPresses) return Show(Kind::kRefuseTyping, STR_FORBIDDEN);
+  if (!typing::HasKeyTimes(capture)) return Show(Kind::kRefuseTyping, typing::kNoKeyTimesText);
   last_word_ = std::string(word);
   return Send(typing::ComputeFeatures(capture));
 }
@@ -251,7 +253,7 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   if (!pending_) return {};
   Forget();
   BeReady();
-  return Show(Kind::kEnded, protocol::ErrorText(error));
+  return Show(Kind::kEnded, typing::ServerErrorText(error));
 }
 
 void LoginAttempt::LockOut(int ms) {

@@ -12,6 +12,7 @@
 #include "typing/enrolment_rows.h"
 #include "typing/practice_words.h"
 #include "typing/recognition/plain_recogniser.h"
+#include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"
 #include "trainer/trainer_settings.h"
 #include "typing/recognition_choice.h"
@@ -28,8 +29,18 @@ AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string 
   // Without a readable profile this start is a first sitting.
   if (!enabled_) return;
   platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
-  if (!loaded.ok() || !*loaded) return;
+  if (!loaded.ok()) {
+    if (loaded.status().code() == platform::B_BAD_DATA) profile_damage_ = loaded.status().message();
+    return;
+  }
+  if (!*loaded) return;
   recognition::RecognitionProfile profile = std::move(**loaded);
+  // A sitting of the future is a clock set back or a file written by hand: taken for time
+  // that passed, it would end the enrolment's sittings early.
+  if (recognition::HasFutureSitting(profile.sittings, now_)) {
+    profile_damage_ = profile_path_ + ", a sitting is dated after today";
+    return;
+  }
   std::vector<recognition::Sitting> recorded = profile.sittings;
   if (recorded.empty()) recorded.push_back({0, int32_t(profile.book.user_rows.size())});
   plan_ = recognition::PlanSitting(recorded, now_);
@@ -45,6 +56,16 @@ bool AdaptiveRecognition::LoadEarlierSittings(typing::PatternBook& book) {
     book.StoreLearning(row, true, limit);
   earlier_rows_ = {};
   return book.Scheme() > 0;
+}
+
+std::optional<std::string> AdaptiveRecognition::SetDamagedProfileAside() {
+  if (!profile_damage_) return std::nullopt;
+  const std::string why = std::move(*profile_damage_);
+  profile_damage_.reset();
+  const platform::Result<std::string> aside = recognition::SetFileAside(profile_path_);
+  std::fprintf(stderr, "clavito: damaged profile: %s\n", why.c_str());
+  return DamagedProfileText(why, aside.ok() ? *aside : std::string(),
+                            aside.ok() ? std::string() : aside.status().message());
 }
 
 void AdaptiveRecognition::ClearSittings() {

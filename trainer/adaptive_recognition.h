@@ -82,6 +82,11 @@ class AdaptiveRecognition {
   // this kind (nullptr when it fits; only the adaptive book has limits per kind).
   int32_t BookLimit() const;
   const char* RowRefusal(const typing::PatternBook& book, bool impostor) const;
+  // A damaged profile found at the start (unreadable as a profile, or with a sitting dated
+  // after today) is not used: this start is a first sitting. The first call keeps the
+  // damaged file aside (recognition::SetFileAside) and gives the alert's text saying so;
+  // nothing when the profile was whole or missing, and on later calls.
+  std::optional<std::string> SetDamagedProfileAside();
   // The last profile enrolled was of a first sitting.
   bool FirstSittingEnrolled() const { return first_sitting_enrolled_; }
 
@@ -100,6 +105,7 @@ class AdaptiveRecognition {
   std::string profile_path_;
   bool enabled_ = false;
   int64_t now_ = 0;
+  std::optional<std::string> profile_damage_;  // why the profile found at the start is damage
   recognition::SittingPlan plan_;
   recognition::EnrolmentBook earlier_rows_;  // the profile's rows the book starts from
   int32_t loaded_user_rows_ = 0;             // of them the user's, once stored in the book

@@ -4,6 +4,7 @@
 
 #include "platform/bus/roster.h"
 #include "platform/gui/alert.h"
+#include "platform/gui/window.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/trainer_settings.h"
@@ -78,6 +79,14 @@ void ClavApp::MessageReceived(Message& message) {
 bool ClavApp::FromServer(const Message& message) const {
   return !message.ReturnAddress().empty() &&
          platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
+}
+
+bool ClavApp::QuitRequested() {
+  // The main window asks for the quit when it closes, and is then no longer open. Any other
+  // window still open is destroyed with the program's windows.
+  for (platform::gui::Window* window : platform::gui::Window::OpenWindows())
+    if (window == main_ && !window->AskToQuit()) return false;
+  return true;
 }
 
 void ClavApp::AboutRequested() {

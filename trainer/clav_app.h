@@ -4,7 +4,9 @@
 // waiting for it, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
 // only answers sent by the server's current bus owner count. The editor's 'rlrn' asks the
 // session for a background relearn of the adaptive network, without any window changing
-// phase. It holds the trainer's adaptive recognition (the setting and the profile).
+// phase. It holds the trainer's adaptive recognition (the setting and the profile). The
+// main window alone decides whether the program may end: the auxiliary windows (Rhythm,
+// progress) close with it and are never asked.
 #include <memory>
 #include <string>
 
@@ -25,6 +27,7 @@ class ClavApp : public platform::gui::WindowApplication {
   void MessageReceived(platform::Message& message) override;
   void ReadyToRun() override;
   void AboutRequested() override;
+  bool QuitRequested() override;
 
   ClavWindow* MainWindow() const { return main_; }
   // The server's launch at start-up has given its result.

@@ -2,6 +2,7 @@
 // The trainer's own texts, labels and internal message codes (the codes between the
 // programs and inside the windows are in protocol/protocol.h).
 #include <cstdint>
+#include <string>
 
 #include "platform/gui/color.h"
 #include "platform/core/type_codes.h"
@@ -129,6 +130,22 @@ inline constexpr const char* Step4 =
 inline constexpr const char* kTestStep4 =
     "  FOR TESTING TYPE ONE \nOF THESE WORDS AND EXECUTE\n 'Launch Test'";
 
+// The alert of a damaged profile found at the start: what is damaged, that the earlier
+// sittings cannot be used, where the file was kept (or why it could not be) and how to go on.
+inline std::string DamagedProfileText(const std::string& why, const std::string& kept_as,
+                                      const std::string& not_kept_because) {
+  std::string text = "Your recognition profile is damaged and cannot be used:\n" + why +
+                     "\n\nThe typings of your earlier sittings cannot be used. ";
+  if (!kept_as.empty())
+    text += "The damaged file was kept aside as " + kept_as + ".";
+  else
+    text += "The damaged file could not be kept aside (" + not_kept_because +
+            "): the next learning replaces it.";
+  return text +
+         "\n\nThis start begins a new enrolment, at its first sitting: type the words as the "
+         "steps say, let impostors type them, and press \"Launch Learning\".";
+}
+
 // Colours.
 inline constexpr platform::gui::rgb_color BKG_GREY{216, 216, 216, 0};
 inline constexpr platform::gui::rgb_color color{178, 0, 0, 0};   // the current step
@@ -150,6 +167,8 @@ inline constexpr uint32_t kTestSendDone = platform::FourCC("kTSD");
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
+// The view asks the start-up question once its window is whole.
+inline constexpr uint32_t kAskAtStart = platform::FourCC("kASK");
 inline constexpr uint32_t kLearningWaitOver = platform::FourCC("kLWO");  // the bound of a wait
 inline constexpr const char* kWaitField = "wait";  // int32: which wait the bound is of
 

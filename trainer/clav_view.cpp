@@ -6,6 +6,7 @@
 #include "trainer/clav_texts.h"
 #include "typing/features.h"
 #include "trainer/gestion_vues.h"
+#include "typing/gui/config_test.h"
 #include "typing/gui/ierror.h"
 #include "typing/gui/post_dispatch_invoker.h"
 #include "typing/practice_words.h"
@@ -93,18 +94,35 @@ void ClavView::AllAttached() {
   typing::InstallKeyFilters(*field_, this);
   GestionVues().ResizeAroundChildren(*this, {20, 20});
   field_->MakeFocus(true);
+  for (const char* word : typing::kPracticeWords) elements_liste_.emplace_back(word);
   // A later sitting of an adaptive enrolment starts from the profile's rows.
   if (adaptive_->LoadEarlierSittings(state_.book)) {
     state_.nombre_neurones_entree = typing::kFeatureCount;
     PostCounts();
     SetButtonState();
   }
+  // The window is still being built: the question (a modal alert, whose loop would hand the
+  // window the counts before it has a status line) waits until it is whole and has shown
+  // the counts posted above.
+  if (Window() != nullptr) Window()->PostMessage(Message(kAskAtStart), this);
+}
 
+void ClavView::AskAtStart() {
+  if (const std::optional<std::string> damaged = adaptive_->SetDamagedProfileAside())
+    Alert(kAlertTitle, *damaged, "OK", nullptr, nullptr, platform::gui::B_WIDTH_AS_USUAL,
+          platform::gui::B_WARNING_ALERT)
+        .Go();
   Alert question("", kStartQuestion, kStartTest, kStartRecord, nullptr,
                  platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
-  if (question.Go() == 0) PostToWindow(Message(typing::MSG_TEST_PHASE));
-  impostor_->SetEnabled(false);
-  for (const char* word : typing::kPracticeWords) elements_liste_.emplace_back(word);
+  // Without a trained network a test can only fail: Enter records.
+  if (!typing::ConfigTest()) question.SetDefaultButton(1);
+  if (question.Go() == 0) {
+    impostor_->SetEnabled(false);
+    PostToWindow(Message(typing::MSG_TEST_PHASE));
+    return;
+  }
+  // "Record Impostor" as the counts have it: once the book holds three of the user's words.
+  impostor_->SetEnabled(state_.book.Users() > 2);
 }
 
 void ClavView::MessageReceived(Message& message) {
@@ -142,6 +160,9 @@ void ClavView::MessageReceived(Message& message) {
       break;
     case kLearningFailed:
       ReturnToLearningPhase();
+      break;
+    case kAskAtStart:
+      AskAtStart();
       break;
     default:
       View::MessageReceived(message);
@@ -198,6 +219,11 @@ void ClavView::AddPattern(const Message* /*message*/) {
   if (state_.capture.a != typing::kWordPresses) {
     state_.word_number = expected;
     Refuse(kForbidden);
+    return;
+  }
+  if (!typing::HasKeyTimes(state_.capture)) {
+    state_.word_number = expected;
+    Refuse(typing::kNoKeyTimesText);
     return;
   }
 

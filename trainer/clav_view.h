@@ -55,6 +55,8 @@ class ClavView : public platform::gui::View {
   const std::vector<std::string>& ElementsListe() const { return elements_liste_; }
 
  private:
+  // The start-up question: test with the stored network, or record typings.
+  void AskAtStart();
   // Tells the window the book's counts and the word expected next ('kBAR').
   void PostCounts();
   // The learning was acknowledged: the test phase, while the server learns.

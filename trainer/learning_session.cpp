@@ -8,6 +8,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
+#include "typing/server_error_text.h"
 #include "trainer/clav_window.h"
 #include "typing/recognition_choice.h"
 #include "typing/step_up_text.h"
@@ -259,7 +260,7 @@ void LearningSession::TestDecided(const Message& thok) {
 void LearningSession::Refused(const Message& boko, RequestKind kind) {
   adaptive_->ForgetPendingEnrolment();
   adaptive_->ForgetTest();
-  Tell(protocol::ErrorText(boko), kErrorButton);
+  Tell(typing::ServerErrorText(boko), kErrorButton);
   HideProgress();
   if (kind == RequestKind::kLearn) TellView(kLearningFailed);
 }

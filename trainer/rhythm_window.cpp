@@ -19,9 +19,12 @@ RhythmWindow::RhythmWindow(float left, float top)
 
 void RhythmWindow::SetFigures(const RhythmFigures& figures) { chart_->SetData(RhythmChart(figures)); }
 
-bool RhythmWindow::QuitRequested() {
-  Hide();
-  return false;
+void RhythmWindow::DispatchToLooper(platform::Message& message) {
+  if (message.what == platform::B_QUIT_REQUESTED) {
+    Hide();
+    return;
+  }
+  Window::DispatchToLooper(message);
 }
 
 }  // namespace trainer

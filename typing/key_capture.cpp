@@ -1,5 +1,7 @@
 #include "typing/key_capture.h"
 
+#include <algorithm>
+
 #include "typing/window_codes.h"
 
 namespace typing {
@@ -63,6 +65,19 @@ KeyEffect RecordKeyEvent(KeyCapture& capture, const platform::Message& timing) {
   timing.FindInt64("quand", &when);
   return timing.what == typing::MSG_KEY_PRESSED ? RecordPress(capture, key, when)
                                                   : RecordRelease(capture, key, when);
+}
+
+bool HasKeyTimes(const KeyCapture& capture) {
+  const int32_t presses = std::min(capture.a, kCaptureSize);
+  const int32_t releases = std::min(capture.b, kCaptureSize);
+  for (int32_t i = 0; i < presses; ++i)
+    if (capture.store_press_key[size_t(i)] == 0) return false;
+  for (int32_t i = 0; i < releases; ++i)
+    if (capture.store_release_key[size_t(i)] == 0) return false;
+  for (int32_t i = 0; i < std::min(presses, releases); ++i)
+    if (TimeDifference(capture.store_release_key[size_t(i)], capture.store_press_key[size_t(i)]) < 0)
+      return false;
+  return true;
 }
 
 int32_t TimeDifference(int32_t later, int32_t earlier) {

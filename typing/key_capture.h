@@ -55,6 +55,17 @@ KeyEffect RecordRelease(KeyCapture& capture, int32_t key, int64_t when);
 // "key" (int32) and "quand" (int64). Any other code is ignored.
 KeyEffect RecordKeyEvent(KeyCapture& capture, const platform::Message& timing);
 
+// The capture's key times can be measured: no press or release stored is 0 (keyboards that
+// stamp their events 0, as virtual keyboards under Wayland do, give no times) and no key is
+// released before its own press (by TimeDifference, so right across a wrap). Equal stamps
+// are a fast typist's and are kept. A typing without key times is refused, with
+// kNoKeyTimesText, before anything of it is stored or sent.
+bool HasKeyTimes(const KeyCapture& capture);
+inline constexpr const char* kNoKeyTimesText =
+    "This keyboard gives no key times, so the typing cannot be measured: nothing of it was "
+    "kept. Type the word on a keyboard that gives them (an on-screen or virtual keyboard "
+    "does not).";
+
 // The 32-bit two's-complement difference later - earlier of two stored times: right across
 // a wrap of the low 32 bits.
 int32_t TimeDifference(int32_t later, int32_t earlier);

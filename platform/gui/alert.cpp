@@ -39,6 +39,10 @@ int32_t Show(const AlertContent& content) {
   for (const std::string& label : content.buttons)
     buttons.push_back(box.addButton(QString::fromStdString(label), QMessageBox::AcceptRole));
   if (buttons.size() == 1) box.setEscapeButton(buttons.front());
+  if (!buttons.empty())
+    box.setDefaultButton(size_t(content.default_button) < buttons.size()
+                             ? buttons[size_t(content.default_button)]
+                             : buttons.front());
   // Sizes are those of the polished buttons (the style's font and margins), so that a
   // minimum width never cuts a label.
   int widest = 0;
@@ -70,6 +74,8 @@ Alert::Alert(const std::string& title, const std::string& text, const char* butt
   content_.type = type;
   content_.width = width;
 }
+
+void Alert::SetDefaultButton(int32_t index) { content_.default_button = index; }
 
 int32_t Alert::Go() {
   // A copy: the responder may replace itself while it answers.

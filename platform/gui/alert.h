@@ -29,6 +29,7 @@ struct AlertContent {
   std::vector<std::string> buttons;
   alert_type type = B_INFO_ALERT;
   button_width width = B_WIDTH_AS_USUAL;
+  int32_t default_button = 0;  // the button Enter presses
   bool operator==(const AlertContent&) const = default;
 };
 
@@ -40,6 +41,8 @@ class Alert {
         const char* button1 = nullptr, const char* button2 = nullptr,
         button_width width = B_WIDTH_AS_USUAL, alert_type type = B_INFO_ALERT);
 
+  // The button Enter presses (the first one unless set; an index without a button: the first).
+  void SetDefaultButton(int32_t index);
   // Shows the alert modally; the index of the button pressed.
   int32_t Go();
   const AlertContent& Content() const { return content_; }

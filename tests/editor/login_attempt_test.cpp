@@ -19,6 +19,7 @@
 #include "typed_word.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
+#include "typing/server_error_text.h"
 #include "typing/stored_network.h"
 
 namespace editor_test {
@@ -114,10 +115,17 @@ TEST_F(LoginAttemptTest, ThePlainRequestAsksForTheTrainersGenerationZeroNetworkW
 }
 
 // A typing that is not taken: nothing is sent, the attempt stays Ready, and the alert says why.
+enum class Typing {
+  kAsTyped,
+  kEmpty,                      // no key at all
+  kStampedZero,                // every press and release at time 0 (a virtual keyboard)
+  kKeyReleasedBeforeItsPress,  // key 4's release 1 µs before its press
+};
+
 struct RefusedTyping {
   const char* name;
   const char* word;
-  bool nine_presses;
+  Typing typing;
   const char* alert;
 };
 
@@ -128,7 +136,20 @@ TEST_P(RefusedTypingTest, SendsNothing) {
   auto attempt = Attempt();
   const recognition::TypingRow row = RowOf(UserRhythm());
   typing::KeyCapture capture = CaptureOf(row);
-  if (!GetParam().nine_presses) capture.Empty();
+  switch (GetParam().typing) {
+    case Typing::kAsTyped:
+      break;
+    case Typing::kEmpty:
+      capture.Empty();
+      break;
+    case Typing::kStampedZero:
+      capture.store_press_key.fill(0);
+      capture.store_release_key.fill(0);
+      break;
+    case Typing::kKeyReleasedBeforeItsPress:
+      capture.store_release_key[3] = capture.store_press_key[3] - 1;
+      break;
+  }
   const editor::LoginShow show = attempt->Typed(GetParam().word, capture);
   EXPECT_EQ(show.kind, Kind::kRefuseTyping);
   EXPECT_EQ(show.alert, GetParam().alert);
@@ -138,8 +159,13 @@ TEST_P(RefusedTypingTest, SendsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Typings, RefusedTypingTest,
-    ::testing::Values(RefusedTyping{"NotAPracticeWord", "Riverbend", true, editor::STR_WRONG_WORD},
-                      RefusedTyping{"NoKeyTimes", "riverbend", false, editor::STR_FORBIDDEN}),
+    ::testing::Values(RefusedTyping{"NotAPracticeWord", "Riverbend", Typing::kAsTyped,
+                                    editor::STR_WRONG_WORD},
+                      RefusedTyping{"NoKeyTimes", "riverbend", Typing::kEmpty, editor::STR_FORBIDDEN},
+                      RefusedTyping{"KeysStampedZero", "riverbend", Typing::kStampedZero,
+                                    typing::kNoKeyTimesText},
+                      RefusedTyping{"AKeyReleasedBeforeItsPress", "riverbend",
+                                    Typing::kKeyReleasedBeforeItsPress, typing::kNoKeyTimesText}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The plain rule: the first "IThink" value must be a number strictly above 0.9.
@@ -258,6 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         GivenUp{"TheServersError",
                 [](auto& a) { return a.Answer(protocol::EncodeError("no network")); },
                 Kind::kEnded, "no network", editor::LoginState::kReady},
+        GivenUp{"ADamagedNetwork",
+                [](auto& a) { return a.Answer(protocol::EncodeError(protocol::ERR_NETWORK_FILE_UNREADABLE)); },
+                Kind::kEnded, typing::kDamagedNetworkText, editor::LoginState::kReady},
         GivenUp{"ALockOut",
                 [](auto& a) {
                   a.LockOut(editor::kLockOutMs);

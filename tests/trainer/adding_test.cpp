@@ -145,6 +145,48 @@ TEST_F(AddingTest, TenPressesAreForbiddenAndTheWordStaysExpected) {
   });
 }
 
+// A keyboard that gives no key times (its events stamped 0, as virtual keyboards under
+// Wayland send them; or a key whose release is stamped before its press): the word is
+// refused with the trainer's own text, nothing of it is stored and the word stays expected.
+TEST_F(AddingTest, AWordWithoutKeyTimesIsRefusedAndNothingOfItIsStored) {
+  struct Keyboard {
+    const char* name;
+    quint64 (*press)(int key);
+    quint64 (*release)(int key);
+  };
+  const Keyboard keyboards[] = {
+      {"EveryEventStampedZero", [](int) { return quint64(0); }, [](int) { return quint64(0); }},
+      {"APressStampedZero", [](int key) { return key == 4 ? 0 : 5000 + 200 * quint64(key); },
+       [](int key) { return 5080 + 200 * quint64(key); }},
+      {"AKeyReleasedBeforeItsPress", [](int key) { return 5000 + 200 * quint64(key); },
+       [](int key) { return key == 6 ? 5000 + 200 * quint64(key) - 3 : 5080 + 200 * quint64(key); }},
+  };
+  RunTrainer([&] {
+    AddWord(word1);
+    for (const Keyboard& keyboard : keyboards) {
+      SCOPED_TRACE(keyboard.name);
+      alerts_.clear();
+      // In the order a person types, each key's release after its press.
+      for (int key = 0; key < int(std::string(word2).size()); ++key) {
+        const QChar letter(word2[key]);
+        keys::SendKeyDown(Field(), letter.toUpper().unicode(), QString(letter), keyboard.press(key));
+        keys::SendKeyUp(Field(), letter.toUpper().unicode(), QString(letter), keyboard.release(key));
+      }
+      Settle();
+      ASSERT_EQ(Field()->Text(), word2);
+      PressEnter(9000);
+      EXPECT_EQ(AlertTexts(), std::vector<std::string>{typing::kNoKeyTimesText});
+      EXPECT_EQ(Book().Scheme(), 1);
+      EXPECT_EQ(View().State().word_number, 1);
+      EXPECT_EQ(Field()->Text(), "");
+      EXPECT_EQ(View().State().capture.a, 0);
+    }
+    // A keyboard with times again: the word is taken.
+    AddWord(word2);
+    EXPECT_EQ(Book().Scheme(), 2);
+  });
+}
+
 TEST_F(AddingTest, TheTestPhaseAcceptsAnyWordAndRefusesACapital) {
   RunTrainer([&] {
     ASSERT_TRUE(LearnSmallBook());

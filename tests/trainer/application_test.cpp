@@ -7,6 +7,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
+#include "typing/server_error_text.h"
 #include "trainer/learning_session.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
@@ -77,6 +78,19 @@ TEST_F(ApplicationTest, AnErrorShowsTheServersTextAndHidesTheProgressWindow) {
     ASSERT_NE(LastAlert(), nullptr);
     EXPECT_EQ(LastAlert()->text, protocol::ERR_NETWORK_FILE_NOT_FOUND);
     EXPECT_EQ(LastAlert()->buttons, std::vector<std::string>{"OK !"});
+    EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
+  });
+}
+
+// A stored network the server cannot read is told in the trainer's words, with how to learn
+// a new one, not as the server's "NetworkFile could not be read".
+TEST_F(ApplicationTest, ADamagedStoredNetworkIsSaidSoWithHowToLearnAgain) {
+  RunTrainer([&] {
+    StartTestWait();
+    alerts_.clear();
+    Deliver(protocol::EncodeError(protocol::ERR_NETWORK_FILE_UNREADABLE), ServerTeam());
+    ASSERT_NE(LastAlert(), nullptr);
+    EXPECT_EQ(LastAlert()->text, typing::kDamagedNetworkText);
     EXPECT_TRUE(App().Session().ProgressWindow()->IsHidden());
   });
 }

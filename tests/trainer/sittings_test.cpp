@@ -4,6 +4,9 @@
 // book holds more than the plain recogniser's 100 rows, and the learning relearns with all
 // of them.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <ctime>
 #include <string>
 
@@ -112,6 +115,115 @@ INSTANTIATE_TEST_SUITE_P(
                    "# of words : You = 9 Impostors = 6  (sitting 1 of 3: 9)",
                    "# of words : You = 12 Impostors = 6  (sitting 1 of 3: 12)", 1, 12}),
     [](const ::testing::TestParamInfo<LaterStart>& info) { return std::string(info.param.name); });
+
+// A later sitting's start, with the start-up question on screen as a real modal alert is (the
+// other windows' messages go on while it waits): no internal error, the status line shows
+// the sitting and its counts while the question waits, and after "Record typing styles" the
+// buttons follow the loaded rows at once, before any word is typed.
+TEST_F(SittingsTest, ALaterSittingStartsWithItsCountsShownAndItsButtonsReady) {
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
+  ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(9, 5));
+  std::string status_while_asked = "(not asked)";
+  while_alert_shown_ = [&](const platform::gui::AlertContent& alert) {
+    if (alert.text != trainer::kStartQuestion) return;
+    Settle();
+    if (App().MainWindow() != nullptr) status_while_asked = Window().StatusLine()->Text();
+  };
+  RunTrainer([&] {
+    for (const platform::gui::AlertContent& alert : alerts_)
+      EXPECT_NE(alert.title, "Internal Error") << alert.text;
+    EXPECT_EQ(status_while_asked, "# of words : You = 9 Impostors = 6  (sitting 2 of 3: 0)");
+    EXPECT_EQ(Window().StatusLine()->Text(), "# of words : You = 9 Impostors = 6  (sitting 2 of 3: 0)");
+    EXPECT_TRUE(View().ImpostorCheckBox()->IsEnabled());
+    EXPECT_TRUE(View().LaunchButton()->IsEnabled());
+  });
+}
+
+// Without a trained network a test can only fail: Enter on the start-up question records.
+TEST_F(SittingsTest, WithoutANetworkRecordingIsTheStartQuestionsDefault) {
+  RunTrainer([&] {
+    const platform::gui::AlertContent* question = nullptr;
+    for (const platform::gui::AlertContent& alert : alerts_)
+      if (alert.text == trainer::kStartQuestion) question = &alert;
+    ASSERT_NE(question, nullptr);
+    ASSERT_EQ(question->buttons.size(), 2u);
+    EXPECT_EQ(question->buttons[size_t(question->default_button)], trainer::kStartRecord);
+  });
+}
+
+// A damaged profile found at the start is said so in an alert, kept aside beside it (its
+// bytes as they were, readable by the user alone), and the start is a first sitting. A
+// sitting dated more than a day after now is damage, not time that passed.
+struct DamagedSittings {
+  const char* name;
+  std::string (*sittings)(int64_t now);  // what stands instead of the profile's sitting line
+  const char* why;                       // in the alert
+};
+
+class DamagedProfileTest : public SittingsTest,
+                           public ::testing::WithParamInterface<DamagedSittings> {};
+
+TEST_P(DamagedProfileTest, IsSaidKeptAsideAndTheStartIsAFirstSitting) {
+  ASSERT_OK(trainer::SaveSettings(SettingsPath(), {true}));
+  ASSERT_NO_FATAL_FAILURE(WriteProfileOfOneSitting(9, 5));
+  std::string text;
+  {
+    std::ifstream in(ProfilePath());
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  }
+  const std::string line = "sitting " + std::to_string(earlier_start_) + " 9\n";
+  const size_t at = text.find(line);
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, line.size(), GetParam().sittings(int64_t(std::time(nullptr))));
+  { std::ofstream(ProfilePath(), std::ios::trunc) << text; }
+
+  RunTrainer([&] {
+    const platform::gui::AlertContent* damaged = nullptr;
+    for (const platform::gui::AlertContent& alert : alerts_)
+      if (alert.text.find("Your recognition profile is damaged") != std::string::npos) damaged = &alert;
+    ASSERT_NE(damaged, nullptr) << ::testing::PrintToString(AlertTexts());
+    EXPECT_NE(damaged->text.find(GetParam().why), std::string::npos) << damaged->text;
+    EXPECT_NE(damaged->text.find("earlier sittings cannot be used"), std::string::npos);
+    EXPECT_NE(damaged->text.find(ProfilePath() + ".damaged"), std::string::npos) << damaged->text;
+    EXPECT_NE(damaged->text.find("Launch Learning"), std::string::npos);
+    EXPECT_EQ(View().State().book.Scheme(), 0);
+    AddWord(typing::word1);
+    EXPECT_EQ(Window().StatusLine()->Text(), "# of words : You = 1 Impostors = 0  (sitting 1 of 3: 1)");
+  });
+  EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
+  std::ifstream kept(ProfilePath() + ".damaged");
+  std::ostringstream bytes;
+  bytes << kept.rdbuf();
+  EXPECT_EQ(bytes.str(), text);
+  EXPECT_EQ(std::filesystem::status(ProfilePath() + ".damaged").permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sittings, DamagedProfileTest,
+    ::testing::Values(
+        DamagedSittings{"AThousandSittingLines",
+                        [](int64_t now) {
+                          std::string lines;
+                          for (int i = 0; i < 1000; ++i)
+                            lines += "sitting " + std::to_string(now - 3600 * 5 + i) + " 1\n";
+                          return lines;
+                        },
+                        "more than 3 sittings"},
+        DamagedSittings{"ANegativeStart",
+                        [](int64_t) { return std::string("sitting -5 9\n"); }, "line "},
+        DamagedSittings{"ARowCountThatDoesNotMatch",
+                        [](int64_t now) { return "sitting " + std::to_string(now - 3600) + " 500\n"; },
+                        "the sittings hold more rows than the profile"},
+        DamagedSittings{"ASittingInTheYear2100",
+                        [](int64_t) { return std::string("sitting 4102444800 9\n"); },
+                        "a sitting is dated after today"},
+        DamagedSittings{"AClockSetBackThreeDays",
+                        [](int64_t now) { return "sitting " + std::to_string(now + 3 * 86400) + " 9\n"; },
+                        "a sitting is dated after today"}),
+    [](const ::testing::TestParamInfo<DamagedSittings>& info) { return std::string(info.param.name); });
 
 // The first sitting's learning is followed by the advice to come back on other days.
 TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings) {

@@ -22,6 +22,7 @@ void TrainerTest::SetUp() {
   platform::SetQueryDirectory(server_.StoreDirectory());
   previous_ = platform::gui::Alert::SetResponder([this](const platform::gui::AlertContent& alert) {
     alerts_.push_back(alert);
+    if (while_alert_shown_) while_alert_shown_(alert);
     if (alert.text == trainer::kStartQuestion) return start_choice_;
     if (alert.text == trainer::kClearQuestion) return clear_choice_;
     return int32_t(0);
@@ -34,16 +35,42 @@ void TrainerTest::TearDown() {
   server_.Stop();
 }
 
+bool TrainerTest::Started(const trainer::ClavApp& app) {
+  if (!app.LaunchDone() || !SawAlert(trainer::kStartQuestion)) return false;
+  Settle();  // what the answer posted
+  return true;
+}
+
 void TrainerTest::RunTrainer(const std::function<void()>& body) {
   trainer::ClavApp app(SettingsPath(), ProfilePath());
   app_ = &app;
   QTimer::singleShot(0, [&] {
-    if (WaitFor([&] { return app.LaunchDone(); })) body();
-    else ADD_FAILURE() << "the server's launch gave no result";
+    if (WaitFor([&] { return Started(app); })) body();
+    else ADD_FAILURE() << "the server's launch gave no result, or the start-up question was not asked";
     app.Quit();
   });
   EXPECT_EQ(app.Run(), 0);
   app_ = nullptr;
+}
+
+bool TrainerTest::RunTrainerUntilItEnds(const std::function<void()>& body) {
+  trainer::ClavApp app(SettingsPath(), ProfilePath());
+  app_ = &app;
+  bool ended = true;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    ended = false;
+    app.Quit();
+  });
+  QTimer::singleShot(0, [&] {
+    if (WaitFor([&] { return Started(app); })) body();
+    else ADD_FAILURE() << "the server's launch gave no result, or the start-up question was not asked";
+    guard.start(60000);
+  });
+  EXPECT_EQ(app.Run(), 0);
+  app_ = nullptr;
+  return ended;
 }
 
 std::string TrainerTest::SettingsPath() const {

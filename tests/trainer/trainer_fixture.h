@@ -47,8 +47,11 @@ class TrainerTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs the trainer; `body` runs inside its event loop once the server's launch has given
-  // its result, and the trainer quits after it.
+  // its result and the start-up question was answered, and the trainer quits after it.
   void RunTrainer(const std::function<void()>& body);
+  // Runs the trainer as RunTrainer does, but after `body` (which closes it) lets it end by
+  // itself. False when it had not ended 60 s after `body`: it is then made to quit.
+  bool RunTrainerUntilItEnds(const std::function<void()>& body);
 
   trainer::ClavApp& App() { return *app_; }
   trainer::ClavWindow& Window() { return *app_->MainWindow(); }
@@ -95,11 +98,17 @@ class TrainerTest : public ::testing::Test {
   std::string SettingsPath() const;
   std::string ProfilePath() const;
 
+  // The server's launch gave its result and the start-up question was answered.
+  bool Started(const trainer::ClavApp& app);
+
   server_test::ServerProcess server_;
   // Button index the start-up question and the clear question are answered with.
   int32_t start_choice_ = 1;  // "Record typing styles"
   int32_t clear_choice_ = 1;  // "Yes"
   std::vector<platform::gui::AlertContent> alerts_;
+  // Runs while each alert is up, before the responder answers it (a modal alert's time on
+  // screen, in which the other windows go on handling their messages).
+  std::function<void(const platform::gui::AlertContent&)> while_alert_shown_;
 
  private:
   trainer::ClavApp* app_ = nullptr;

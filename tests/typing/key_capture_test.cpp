@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "protocol/protocol.h"
 #include "typing_keys.h"
 #include "typing/window_codes.h"
@@ -116,6 +118,53 @@ TEST(KeyCapture, TimingMessagesFollowTheirCodeAndOtherCodesAreIgnored) {
   EXPECT_EQ(capture.just_key_up, kLetter);
   EXPECT_EQ(capture.release_time_first_key, 1'070'000);
 }
+
+// Whether a typing's key times can be measured, as the capture stores them (the low 32 bits
+// of each event's microsecond time): one event of a nine-key typing changed per case.
+struct KeyTimes {
+  const char* name;
+  int64_t start;       // the first press; each key pressed 150 ms after the one before
+  int key;             // the key whose event is changed (-1: none)
+  bool release;        // its release rather than its press
+  int64_t when;        // the changed event's time
+  bool usable;
+};
+
+class KeyTimesTest : public testing::TestWithParam<KeyTimes> {};
+
+TEST_P(KeyTimesTest, AKeyStampedZeroOrReleasedBeforeItsPressGivesNoKeyTimes) {
+  const KeyTimes& c = GetParam();
+  KeyCapture capture;
+  for (int i = 0; i < 9; ++i) {
+    const int64_t pressed = c.start + i * 150'000;
+    const bool changed = i == c.key;
+    RecordPress(capture, kLetter, changed && !c.release ? c.when : pressed);
+    RecordRelease(capture, kLetter, changed && c.release ? c.when : pressed + 80'000);
+  }
+  ASSERT_EQ(capture.a, 9);
+  EXPECT_EQ(HasKeyTimes(capture), c.usable);
+}
+
+constexpr int64_t kWrap = int64_t(1) << 32;
+
+INSTANTIATE_TEST_SUITE_P(
+    Typings, KeyTimesTest,
+    testing::Values(
+        KeyTimes{"AnOrdinaryTyping", 1'000'000, -1, false, 0, true},
+        KeyTimes{"APressStampedZero", 1'000'000, 3, false, 0, false},
+        KeyTimes{"AReleaseStampedZero", 1'000'000, 8, true, 0, false},
+        KeyTimes{"TheFirstPressStampedZero", 1'000'000, 0, false, 0, false},
+        // 0 as the capture keeps it: a stamp whose low 32 bits are all zero.
+        KeyTimes{"AStampOfZeroInItsLow32Bits", kWrap - 500'000, 4, false, kWrap, false},
+        KeyTimes{"AKeyReleasedBeforeItsPress", 1'000'000, 5, true, 1'000'000 + 5 * 150'000 - 1, false},
+        // A fast typist's release and press in the same microsecond.
+        KeyTimes{"AReleaseAtTheTimeOfItsPress", 1'000'000, 2, true, 1'000'000 + 2 * 150'000, true},
+        // The typing crosses the wrap of the low 32 bits: times go on, measured right.
+        KeyTimes{"ATypingAcrossTheWrap", kWrap - 700'000, -1, false, 0, true},
+        // Key 6 pressed just after the wrap and released just before it.
+        KeyTimes{"ReleasedBeforeItsPressAcrossTheWrap", kWrap - 749'000, 5, true, kWrap - 1'000,
+                 false}),
+    [](const testing::TestParamInfo<KeyTimes>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace typing

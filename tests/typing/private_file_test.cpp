@@ -214,4 +214,52 @@ TEST_F(DamagedFileTest, TheLargestProfileAnEnrolmentMakesIsRead) {
   EXPECT_EQ(loaded.book.user_rows.size(), 100u);
 }
 
+// A profile others may read (a copy, an archive, a umask) is made its owner's alone when it
+// is loaded; one already its owner's alone keeps its mode.
+struct ProfileMode {
+  const char* name;
+  fs::perms before;
+  fs::perms after;
+};
+
+class ProfileModeTest : public DamagedFileTest, public ::testing::WithParamInterface<ProfileMode> {};
+
+TEST_P(ProfileModeTest, LoadingLeavesTheProfileReadableByItsOwnerAlone) {
+  ASSERT_OK(recognition::SaveProfile(path_, SampleProfile()));
+  fs::permissions(path_, GetParam().before);
+  recognition::RecognitionProfile loaded;
+  EXPECT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
+  EXPECT_EQ(fs::status(path_).permissions(), GetParam().after);
+}
+
+constexpr fs::perms kOwnerReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ProfileModeTest,
+    ::testing::Values(
+        ProfileMode{"ReadableByAll", kOwnerReadWrite | fs::perms::group_read | fs::perms::others_read,
+                    kOwnerReadWrite},
+        ProfileMode{"WritableByAll", kOwnerReadWrite | fs::perms::group_all | fs::perms::others_all,
+                    kOwnerReadWrite},
+        ProfileMode{"ReadableByTheGroup", kOwnerReadWrite | fs::perms::group_read, kOwnerReadWrite},
+        ProfileMode{"TheOwnersAlone", kOwnerReadWrite, kOwnerReadWrite},
+        ProfileMode{"ReadOnlyForTheOwner", fs::perms::owner_read, fs::perms::owner_read}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DamagedFileTest, ADamagedFileIsKeptAsideBesideItPrivately) {
+  std::ofstream(path_) << "sitting -5 1000\n";
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  std::ofstream(recognition::SetAsidePath(path_)) << "an earlier damaged file\n";
+  std::string aside;
+  ASSERT_OK_AND_ASSIGN(aside, recognition::SetFileAside(path_));
+  EXPECT_EQ(aside, path_ + ".damaged");
+  EXPECT_FALSE(fs::exists(path_));
+  std::ifstream kept(aside);
+  std::string line;
+  std::getline(kept, line);
+  EXPECT_EQ(line, "sitting -5 1000");
+  EXPECT_EQ(fs::status(aside).permissions(), kOwnerReadWrite);
+  EXPECT_FALSE(recognition::SetFileAside(path_).ok()) << "nothing is left to set aside";
+}
+
 }  // namespace

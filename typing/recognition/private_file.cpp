@@ -120,4 +120,29 @@ platform::Result<std::string> ReadRegularFile(const std::string& path, std::size
   return content;
 }
 
+std::string SetAsidePath(const std::string& path) { return path + ".damaged"; }
+
+platform::Result<std::string> SetFileAside(const std::string& path) {
+  const std::string aside = SetAsidePath(path);
+  if (::rename(path.c_str(), aside.c_str()) != 0)
+    return FailWithErrno(errno, "Cannot rename " + path + " to " + aside);
+  struct stat info {};
+  // A link or a folder keeps its own mode; only a file's content is made private.
+  if (::lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::chmod(aside.c_str(), 0600);
+  store::SyncDirectoryEntries(ParentFolder(path));
+  return aside;
+}
+
+platform::Status MakeOwnerOnly(const std::string& path) {
+  const platform::FileDescriptor file(
+      ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) return platform::Status();
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return platform::Status();
+  if ((info.st_mode & 077) == 0) return platform::Status();
+  if (::fchmod(file.get(), info.st_mode & 0700) != 0)
+    return FailWithErrno(errno, "Cannot make " + path + " readable by its owner alone");
+  return platform::Status();
+}
+
 }  // namespace recognition

@@ -33,6 +33,17 @@ platform::Status WritePrivateFile(const std::string& path, const std::string& te
 // read that fails otherwise.
 platform::Result<std::string> ReadRegularFile(const std::string& path, std::size_t max_bytes);
 
+// The name a damaged private file is kept under, beside the file: `path`.damaged.
+std::string SetAsidePath(const std::string& path);
+
+// Keeps the damaged file at `path` aside (renamed to SetAsidePath, replacing an earlier one;
+// made 0600), so that a new file can be written without losing it. Gives the name it has now.
+platform::Result<std::string> SetFileAside(const std::string& path);
+
+// A private file that others may read or write (a copy, an archive, a umask) is made the
+// owner's alone (0600 at most) before it is used. Nothing when there is no regular file.
+platform::Status MakeOwnerOnly(const std::string& path);
+
 // Reads a private file (ReadRegularFile, at most `max_bytes`) and parses its text with
 // `parse(text)`, a function that gives a platform::Result<Value> whose failure says why the
 // text is damage; that reason is worded "<path>, <why>". Nothing when there is no file.

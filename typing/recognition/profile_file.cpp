@@ -33,6 +33,8 @@ platform::Status SaveProfile(const std::string& path, const RecognitionProfile& 
 }
 
 platform::Result<std::optional<RecognitionProfile>> LoadProfile(const std::string& path) {
+  // The profile holds typing rhythms: one that others may read is theirs no longer.
+  if (platform::Status kept = MakeOwnerOnly(path); !kept.ok()) return kept;
   return LoadPrivateFile<RecognitionProfile>(path, kLargestProfileBytes, ParseProfileText);
 }
 

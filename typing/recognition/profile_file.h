@@ -35,7 +35,8 @@ platform::Status SaveProfile(const std::string& path, const RecognitionProfile& 
 
 // The profile at `path`; nothing when there is none. B_BAD_DATA when the file is not a whole
 // profile (damaged, cut short, not a regular file or larger than kLargestProfileBytes);
-// another error when it cannot be read.
+// another error when it cannot be read. A profile that others may read or write is first
+// made its owner's alone (0600); an error when that fails.
 platform::Result<std::optional<RecognitionProfile>> LoadProfile(const std::string& path);
 
 // Which stored network a file holds: its file name and a digest of its content

@@ -2,6 +2,12 @@
 
 namespace recognition {
 
+bool HasFutureSitting(const std::vector<Sitting>& recorded, int64_t now) {
+  for (const Sitting& sitting : recorded)
+    if (sitting.started > now && sitting.started - now > kLargestFutureSeconds) return true;
+  return false;
+}
+
 SittingPlan PlanSitting(const std::vector<Sitting>& recorded, int64_t now) {
   SittingPlan plan;
   plan.current.started = now;

@@ -20,6 +20,12 @@ inline constexpr int kMostSittings = 3;
 // separate days); a restart within them goes on with the same sitting.
 inline constexpr int64_t kSittingGapSeconds = 4 * 3600;
 
+// A sitting dated more than this after now was not recorded by a clock that is right now
+// (a clock set back since, or a file written by hand): the profile's sittings are then
+// damage, never time that passed.
+inline constexpr int64_t kLargestFutureSeconds = 24 * 3600;
+bool HasFutureSitting(const std::vector<Sitting>& recorded, int64_t now);
+
 // How a start of the trainer at `now` goes on from the recorded sittings.
 struct SittingPlan {
   std::vector<Sitting> earlier;  // the sittings before the current one
