@@ -10,6 +10,7 @@
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
+#include "typing/pending_learning.h"
 #include "typing/practice_words.h"
 #include "typing/recognition/plain_recogniser.h"
 #include "typing/recognition/private_file.h"
@@ -26,6 +27,7 @@ AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string 
   // A missing or damaged file leaves the default: the plain recogniser.
   enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
+  FollowGivenUpLearning();
   // Without a readable profile this start is a first sitting.
   if (!enabled_) return;
   platform::Result<std::optional<recognition::RecognitionProfile>> loaded = recognition::LoadProfile(profile_path_);
@@ -98,28 +100,32 @@ platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternB
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
   if (!enabled_) return BuildLearnRequest(book, inputs, less);
-  PendingEnrolment enrolment{typing::EnrolmentBookOf(book), {},
-                              recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()))};
-  platform::Result<recognition::AdaptiveLearning> learning =
-      recognition::PrepareLearning(enrolment.book);
+  const recognition::EnrolmentBook rows = typing::EnrolmentBookOf(book);
+  platform::Result<recognition::AdaptiveLearning> learning = recognition::PrepareLearning(rows);
   if (!learning.ok()) return learning.status();
   platform::Status built = BuildAdaptiveLearnRequest(*learning, less);
   if (!built.ok()) return built;
-  enrolment.figures = learning->figures;
+  PendingEnrolment enrolment{recognition::EnrolProfile(rows, learning->figures, {})};
+  enrolment.profile.sittings = recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()));
+  // Should the learning be given up and its network stored all the same, the profile follows
+  // that network by this mark. Without it only a learning that is answered enrols.
+  if (const platform::Status marked = typing::SavePendingLearning(profile_path_, enrolment.profile);
+      !marked.ok())
+    std::fprintf(stderr, "clavito: the pending learning was not marked: %s\n",
+                 marked.message().c_str());
   pending_enrolment_ = std::move(enrolment);
   return platform::Status();
 }
 
 platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
   if (!pending_enrolment_) return platform::Status();
-  PendingEnrolment enrolment = std::move(*pending_enrolment_);
+  recognition::RecognitionProfile profile = std::move(pending_enrolment_->profile);
   pending_enrolment_.reset();
   const platform::Result<std::string> network = typing::StoredNetworkIdentity();
   if (!network.ok()) return network.status();
-  recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(enrolment.book, enrolment.figures, *network);
-  profile.sittings = std::move(enrolment.sittings);
+  profile.network = *network;
   platform::Status saved = recognition::SaveProfile(profile_path_, profile);
+  if (saved.ok()) (void)typing::SettlePendingLearning(profile_path_, profile);
   first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
   return saved;
 }
@@ -141,6 +147,16 @@ platform::Status AdaptiveRecognition::PrepareTestRequest(const typing::PatternBo
   platform::Status built = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
   if (built.ok()) pending_test_ = std::move(test);
   return built;
+}
+
+bool AdaptiveRecognition::FollowGivenUpLearning() {
+  const platform::Result<bool> followed = typing::FollowGivenUpLearning(profile_path_);
+  if (!followed.ok())
+    std::fprintf(stderr, "clavito: the profile could not follow the stored network: %s\n",
+                 followed.status().message().c_str());
+  else if (*followed)
+    std::fprintf(stderr, "clavito: the profile follows the network of a learning given up\n");
+  return followed.ok() && *followed;
 }
 
 const char* AdaptiveRecognition::NextTestWord() const {

@@ -36,7 +36,8 @@ class AdaptiveRecognition {
   const std::string& ProfilePath() const { return profile_path_; }
 
   // The learning request of the book: the adaptive one when Enabled (remembered until the
-  // server answers), the plain one of `inputs` values otherwise. An error saying why when
+  // server answers, and marked on disk as the pending learning, typing/pending_learning.h),
+  // the plain one of `inputs` values otherwise. An error saying why when
   // the user's rows give no figures.
   platform::Status PrepareLearnRequest(const typing::PatternBook& book, int32_t inputs,
                                        platform::Message* less);
@@ -46,6 +47,10 @@ class AdaptiveRecognition {
   platform::Status EnrolLearnedNetwork();
   // The learning request failed: nothing is enrolled.
   void ForgetPendingEnrolment() { pending_enrolment_.reset(); }
+  // A network stored by a learning given up (typing::FollowGivenUpLearning) becomes the
+  // profile's; done at every start and when a late learning answer comes. True when the
+  // profile followed it.
+  bool FollowGivenUpLearning();
 
   // The thinking request of the test slot, by the recogniser of the stored network.
   // B_BAD_DATA with typing::kUnusableProfileText when no recogniser can judge it.
@@ -91,10 +96,9 @@ class AdaptiveRecognition {
   bool FirstSittingEnrolled() const { return first_sitting_enrolled_; }
 
  private:
+  // The profile a learning enrols once its network is stored (its network not named yet).
   struct PendingEnrolment {
-    recognition::EnrolmentBook book;
-    recognition::TypingFigures figures;
-    std::vector<recognition::Sitting> sittings;
+    recognition::RecognitionProfile profile;
   };
   struct PendingTest {
     recognition::RecognitionProfile profile;

@@ -204,6 +204,7 @@ void LearningSession::Answered(const Message& answer) {
   if (answer.what == protocol::MSG_LEARN_OK || answer.what == protocol::MSG_ERROR) {
     if (request_.TakeOwedAnswer(sender)) {
       std::fprintf(stderr, "clavito: ignored the late answer of a learning given up\n");
+      if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
       return;
     }
     // A relearn never runs beside a request of the windows (see RelearnRequested).
@@ -214,8 +215,10 @@ void LearningSession::Answered(const Message& answer) {
   }
   const RequestKind kind = request_.Kind();
   if (!request_.TakeAnswer(answer, sender)) {
-    // A late answer to a request given up, or a second answer: it decides nothing.
+    // A late answer to a request given up, or a second answer: it decides nothing, but the
+    // network it announces may be the one of a learning or relearn given up.
     std::fprintf(stderr, "clavito: ignored an answer that belongs to no request in flight\n");
+    if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
     return;
   }
   HideProgress();

@@ -1,11 +1,14 @@
 #include "trainer/relearner.h"
 
+#include <cstdio>
+
 #include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
 #include "typing/gui/server_send.h"
+#include "typing/pending_learning.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
@@ -52,6 +55,16 @@ platform::Status Relearner::Start() {
   if (!learning.ok()) return learning.status();
   platform::Message less;
   const platform::Status built = BuildAdaptiveLearnRequest(*learning, &less);
+  if (built.ok()) {
+    // Should the relearn be given up and its network stored all the same, the profile follows
+    // that network by this mark.
+    recognition::RecognitionProfile planned = choice.profile;
+    recognition::AdoptRelearnedNetwork(planned, learning->figures, {});
+    if (const platform::Status marked = typing::SavePendingLearning(profile_path_, planned);
+        !marked.ok())
+      std::fprintf(stderr, "clavito: the pending relearn was not marked: %s\n",
+                   marked.message().c_str());
+  }
   const platform::status_t status =
       built.ok() ? platform::Messenger(protocol::COGITRON_SIG)
                        .SendMessageAsync(less, platform::Messenger(this), kRelearnSent)
@@ -133,6 +146,7 @@ RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
     if (detail) *detail = saved.message();
     return RelearnOutcome::kNotSaved;
   }
+  (void)typing::SettlePendingLearning(profile_path_, profile);
   return RelearnOutcome::kRelearned;
 }
 

@@ -4,7 +4,9 @@
 // waits for the server's 'leok' or 'boko' (handed to it by its application) for at most
 // kRelearnTimeoutMs while watching the server's name, and on 'leok' ties the profile to the
 // new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
-// the profile as they are. A handler of the application's looper.
+// the profile as they are; a relearn given up whose network the server stores all the same is
+// followed by the profile later, by the mark saved before the send (typing/pending_learning.h).
+// A handler of the application's looper.
 #include <functional>
 #include <memory>
 #include <optional>

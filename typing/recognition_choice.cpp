@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "typing/pending_learning.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
 
@@ -61,6 +62,9 @@ void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
   // A network that cannot be found or read is none: no profile can belong to it.
   const platform::Result<std::optional<StoredNetwork>> network = ReadStoredNetwork();
+  // A network stored by a learning the trainer gave up is the profile's again first; a
+  // profile that cannot be saved is chosen as it is.
+  if (network.ok() && *network) (void)FollowGivenUpLearning(profile_path, **network);
   return ChooseRecognition(profile_path,
                            network.ok() && *network ? **network : StoredNetwork());
 }

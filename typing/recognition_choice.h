@@ -46,7 +46,8 @@ RecognitionChoice ChooseRecognition(const std::string& profile_path, const Store
 void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
                              const RecognitionChoice& choice);
 
-// The same for the network stored now.
+// The same for the network stored now, once the profile has followed a network of a learning
+// the trainer gave up (FollowGivenUpLearning, pending_learning.h).
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path);
 
 }  // namespace typing

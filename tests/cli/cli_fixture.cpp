@@ -56,12 +56,6 @@ std::vector<std::string> CliServerTest::StoreFiles() const {
   return names;
 }
 
-std::vector<Pattern> SmallPatterns(bool swapped) {
-  const double low = swapped ? 0.8 : 0.2;
-  const double high = swapped ? 0.2 : 0.8;
-  return {{{0.1, 0.15}, {low}}, {{0.9, 0.85}, {high}}, {{0.15, 0.1}, {low}}, {{0.85, 0.9}, {high}}};
-}
-
 std::string PatternText(const std::vector<Pattern>& patterns) {
   std::string text;
   for (size_t k = 0; k < patterns.size(); ++k) {

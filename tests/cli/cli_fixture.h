@@ -46,9 +46,10 @@ class CliServerTest : public ::testing::Test {
   std::vector<std::unique_ptr<Peer>> peers_;
 };
 
-// Patterns that a 2-3-1 network learns within a tolerance of 0.1 in a few passes: small inputs
-// answer 0.2, large ones 0.8 (`swapped` exchanges the targets).
-std::vector<Pattern> SmallPatterns(bool swapped = false);
+// Patterns that a 2-3-1 network learns within a tolerance of 0.1 from every seed.
+using server_test::kSmallHigh;
+using server_test::kSmallLow;
+using server_test::SmallPatterns;
 // The patterns in the pattern text form: identifier, inputs, outputs, separated by tabs.
 std::string PatternText(const std::vector<Pattern>& patterns);
 // The same as TSV with a header "id in0 in1 out0".

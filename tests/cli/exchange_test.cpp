@@ -82,10 +82,10 @@ TEST_F(CliServerTest, LearnThenThinkPrintsTheOutputsTheServerComputed) {
   for (const std::string& line : Lines(thought.out)) {
     EXPECT_EQ(line, cli::FormatDouble17(cli::ParseFiniteDouble(line).value_or(-1.0)));
   }
-  // The network learned its patterns: small inputs near 0.2, large ones near 0.8.
+  // The network learned its patterns: small inputs near kSmallLow, large ones near kSmallHigh.
   ASSERT_EQ(printed.size(), 3u);
-  EXPECT_NEAR(printed[0][0], 0.2, 0.1);
-  EXPECT_NEAR(printed[1][0], 0.8, 0.1);
+  EXPECT_NEAR(printed[0][0], kSmallLow, 0.1);
+  EXPECT_NEAR(printed[1][0], kSmallHigh, 0.1);
 
   // With a threshold: a last column that accepts when the first output is above it.
   const CliResult judged = Cli({"think", "--threshold", "0.5", WriteFile("v.txt", VectorText(vectors))});
@@ -125,7 +125,7 @@ TEST_F(CliServerTest, ThinksWithAnotherOwnersNetworkAndGetsTheAnswerItself) {
     const std::vector<std::vector<double>> printed = PrintedOutputs(thought.out);
     ExpectSameBits(printed, ServerOutputs(answer, vectors.size()));
     ASSERT_EQ(printed.size(), 3u);
-    EXPECT_NEAR(printed[0][0], generation == 0 ? 0.8 : 0.2, 0.1);
+    EXPECT_NEAR(printed[0][0], generation == 0 ? kSmallHigh : kSmallLow, 0.1);
   }
   // The CLI has no network of its own; the other owner's are not it.
   const CliResult own = Cli({"think", vectorFile});

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <cstdlib>
 
+#include "cli_fixture.h"
 #include "cli_process.h"
 #include "platform/core/bus_name.h"
 #include "platform/bus/messenger.h"
@@ -153,7 +154,7 @@ class CliLaunch : public ::testing::Test {
     ASSERT_TRUE(folder_.isValid());
     QFile patterns(folder_.filePath("p.txt"));
     ASSERT_TRUE(patterns.open(QIODevice::WriteOnly));
-    patterns.write("1\t0.1\t0.1\t0.2\n2\t0.9\t0.9\t0.8\n");
+    patterns.write(cli_test::PatternText(server_test::SmallPatterns()).c_str());
     // Every test starts without a server and leaves none behind.
     ASSERT_TRUE(server_test::WaitUntilServerGone());
   }

@@ -78,7 +78,9 @@ cat >"$scratch/session.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-printf '1\t0.1\t0.15\t0.2\n2\t0.9\t0.85\t0.8\n3\t0.15\t0.1\t0.2\n4\t0.85\t0.9\t0.8\n' >"$scratch/patterns.txt"
+# Patterns that the 2-3-1 network learns from every seed of its initial weights (checked by
+# tests/server/learning_seeds_test.cpp): the server seeds them with the second it starts.
+cp "$(dirname "${BASH_SOURCE[0]}")/patterns.txt" "$scratch/patterns.txt"
 mkdir -p "$scratch/data"
 
 # Inside the private bus: learn with the installed client, then ask the bus which program

@@ -43,6 +43,12 @@ std::vector<Pattern> EasyPatterns(int inputs, int count) {
   return patterns;
 }
 
+std::vector<Pattern> SmallPatterns(bool swapped) {
+  const double low = swapped ? kSmallHigh : kSmallLow;
+  const double high = swapped ? kSmallLow : kSmallHigh;
+  return {{{0.1, 0.15}, {low}}, {{0.9, 0.85}, {high}}, {{0.15, 0.1}, {low}}, {{0.85, 0.9}, {high}}};
+}
+
 std::vector<Pattern> ContradictoryPatterns(int inputs, int copies) {
   std::vector<Pattern> patterns;
   for (int c = 0; c < copies; ++c) {

@@ -29,6 +29,12 @@ platform::Message LearnRequest(const std::string& owner, const std::vector<int32
 
 // Patterns that a network of `inputs` inputs and one output learns in a few passes.
 std::vector<Pattern> EasyPatterns(int inputs, int count = 4);
+// Four patterns that a 2-3-1 network learns within a tolerance of 0.1 from every seed of the
+// initial weights (learning_seeds_test.cpp): small inputs answer kSmallLow, large ones
+// kSmallHigh (`swapped` exchanges the targets).
+inline constexpr double kSmallLow = 0.3;
+inline constexpr double kSmallHigh = 0.7;
+std::vector<Pattern> SmallPatterns(bool swapped = false);
 // Two patterns with the same inputs and opposite targets: they never both pass.
 std::vector<Pattern> ContradictoryPatterns(int inputs, int copies = 1);
 
