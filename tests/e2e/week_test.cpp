@@ -140,7 +140,7 @@ class UsersWeek : public AdaptiveScenario {
   // "Save as…" of the document to `path` (the file name field emptied first: the dialog keeps
   // the name of its last choice), and the questions that come: the file dialog's own about
   // replacing the file (answered "Yes") and the editor's when the file changed on disk. The
-  // editor's question, or nothing when it did not ask and the dialog went away.
+  // editor's question, or nothing when none came once the dialog went away.
   std::optional<Alert> SaveOver(WindowId document, const std::string& path, const std::string& shot) {
     const std::optional<ScreenRect> frame = session_->Display().Geometry(document);
     EXPECT_TRUE(frame.has_value());
@@ -156,10 +156,9 @@ class UsersWeek : public AdaptiveScenario {
     session_->Keys().PressWith("Control_L", "a");
     session_->Keys().Type(path);
     Shot(shot + "-dialog", *dialog);
-    session_->Keys().Press("Return");
     bool replaceAnswered = false;
     std::optional<Alert> asked;
-    const bool settled = WaitUntil([&] {
+    const auto settled = [&] {
       if ((asked = session_->Alerts().Next(0ms))) return true;
       const std::vector<WindowId> saveAs = session_->Display().FindWindows("Save As");
       if (saveAs.size() > 1 && !replaceAnswered) {
@@ -174,8 +173,19 @@ class UsersWeek : public AdaptiveScenario {
         return false;
       }
       return saveAs.empty();
-    });
-    EXPECT_TRUE(settled) << "the save neither asked nor ended";
+    };
+    // The file name field's list of completions, when it shows in time, takes a Return for
+    // itself: a Return that changed nothing is pressed again in the dialog.
+    bool done = false;
+    for (int returns = 0; returns < 3 && !done; ++returns) {
+      session_->Display().Focus(*dialog);
+      session_->Keys().Press("Return");
+      done = WaitUntil(settled, returns < 2 ? 5s : kWait) || replaceAnswered;
+    }
+    if (done && !asked) done = WaitUntil(settled);
+    EXPECT_TRUE(done) << "the save neither asked nor ended";
+    // The dialog goes before the editor handles its choice: its question may come just after.
+    if (done && !asked) asked = session_->Alerts().Next(5s);
     if (asked) {
       session_->Display().WaitUntilViewable(asked->window);
       Shot(shot + "-asked", asked->window);

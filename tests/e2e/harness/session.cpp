@@ -8,7 +8,10 @@
 #include <QImage>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -167,6 +170,7 @@ bool Session::StartBus(std::string* error) {
   bus_.setProcessChannelMode(QProcess::SeparateChannels);
   bus_.setStandardErrorFile(QProcess::nullDevice());
   bus_.start();
+  if (!setup_.fakeTimeLibrary.isEmpty()) clockPids_.push_back(bus_.processId());
   const QString address = bus_.waitForStarted(int(kWait.count())) ? ReadFirstLine(bus_, kWait) : "";
   if (address.isEmpty()) {
     *error = "dbus-daemon did not start with " + setup_.busConfig.toStdString();
@@ -200,6 +204,17 @@ Session::~Session() {
   typist_.reset();
   display_.reset();
   EndProcess(xServer_);
+  RemoveClockLeftovers();
+}
+
+void Session::RemoveClockLeftovers() {
+  // libfaketime's first process of a tree (a program the test started, the bus) makes a
+  // semaphore and a shared memory object named after its process id for its children, and
+  // removes them when it exits normally: a killed one leaves them in /dev/shm.
+  for (qint64 pid : clockPids_) {
+    ::sem_unlink(("/faketime_sem_" + std::to_string(pid)).c_str());
+    ::shm_unlink(("/faketime_shm_" + std::to_string(pid)).c_str());
+  }
 }
 
 Program* Session::Launch(const QString& executable, const QStringList& arguments) {
@@ -212,6 +227,7 @@ Program* Session::Launch(const QString& executable, const QStringList& arguments
   for (const auto& [name, value] : changedVariables) environment.insert(name, value);
   auto program = std::make_unique<Program>(executable, arguments, environment);
   if (!program->Started()) return nullptr;
+  if (!setup_.fakeTimeLibrary.isEmpty()) clockPids_.push_back(program->Pid());
   programs_.push_back(std::move(program));
   return programs_.back().get();
 }

@@ -93,6 +93,7 @@ class Session {
   bool StartBus(std::string* error);
   // Preloads libfaketime into the session's environment, with the offset 0.
   bool ShareClock(std::string* error);
+  void RemoveClockLeftovers();
   // Writes a screenshot; its path, or "".
   std::string Save(const std::string& name, const QImage& image);
   // The processes connected to the bus, the session's own connection left out.
@@ -109,6 +110,9 @@ class Session {
   AlertLog alerts_{""};
   ControlLog controls_{""};
   std::vector<std::unique_ptr<Program>> programs_;
+  // With a shared clock: the processes that libfaketime may have given a semaphore and a
+  // shared memory object of their own, removed when the session ends.
+  std::vector<qint64> clockPids_;
 };
 
 }  // namespace e2e
