@@ -1,5 +1,9 @@
 #include "trainer/clav_window.h"
 
+#include <QFontMetricsF>
+#include <QString>
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/bus/application.h"
@@ -41,6 +45,9 @@ constexpr float kStepsTop = 4;          // below the menu bar
 constexpr float kStepsLabelHeight = 18;  // the panel's "Steps" label
 constexpr float kNumberLeft = 4, kNumberRight = 20;
 constexpr float kTextLeft = 22;
+// The window's width beyond a step text's widest line and its left edge in the panel: the
+// panel's insets (6 on each side), the text's right inset (4) and 2 pixels to spare.
+constexpr float kStepsTextMargin = 6 + 6 + 4 + 2;
 // Lines the view is moved down by, beyond the menu bar, to make room for step 4.
 constexpr float kExtraStepLines = 2;
 
@@ -51,6 +58,17 @@ Font StepFont(const Font& base) {
   Font font = base;
   font.SetFamilyAndStyle(kStepFontCode);
   return font;
+}
+
+// The width of the widest line of the steps' texts, in both phases, in the step font.
+float WidestStepLine(const Font& stepFont) {
+  const QFontMetricsF metrics(stepFont.ToQFont());
+  qreal widest = 0;
+  for (const char* text : {kSteps[0].stepText, kSteps[1].stepText, kSteps[2].stepText,
+                           kSteps[3].stepText, kTestStep4})
+    for (const QString& line : QString(text).split('\n'))
+      widest = std::max(widest, metrics.horizontalAdvance(line));
+  return float(std::ceil(widest));
 }
 
 }  // namespace
@@ -69,22 +87,27 @@ ClavWindow::ClavWindow(AdaptiveRecognition* adaptive, LearningSession* session)
   view_->MoveBy(0, menu_bar_->Frame().Height() + 1 + kExtraStepLines * StepFont(Font()).Height());
 
   const Rect v = view_->Frame();
+  // As wide as the controls, and wider when a line of a step would not fit: each step's
+  // lines are laid out as written, no word wrapped onto a line of its own.
+  const float width =
+      std::max(v.right, WidestStepLine(StepFont(Font())) + kTextLeft + kStepsTextMargin);
+  view_->ResizeTo(width - v.left, v.Height());  // its background under the whole width
   const float lineHeight = Font().Height();
   auto* statusBox = AddChild(std::make_unique<Box>(
-      Rect{v.left - 2, v.bottom + 1, v.right + 2, v.bottom + 1 + lineHeight + 20}, ""));
+      Rect{v.left - 2, v.bottom + 1, width + 2, v.bottom + 1 + lineHeight + 20}, ""));
   const Rect inner{2, 2, statusBox->Bounds().right - 2, statusBox->Bounds().bottom - 2};
   status_ = statusBox->AddChild(std::make_unique<TextView>(inner, "Status View", TextRectOf(inner)));
   status_->SetViewColor(BKG_GREY);
   status_->MakeEditable(false);
   status_->MakeSelectable(false);
 
-  ResizeTo(v.right, statusBox->Frame().bottom - 4);
-  menu_bar_->ResizeTo(v.right, menu_bar_->Frame().Height());
+  ResizeTo(width, statusBox->Frame().bottom - 4);
+  menu_bar_->ResizeTo(width, menu_bar_->Frame().Height());
 
   // Over the view's empty upper part, down to just above the word field.
   const float stepsTop = menu_bar_->Frame().bottom + kStepsTop;
   const float stepsBottom = v.top + view_->WordField()->Frame().top - 8;
-  auto* steps = AddChild(std::make_unique<Box>(Rect{6, stepsTop, v.right - 6, stepsBottom}, ""));
+  auto* steps = AddChild(std::make_unique<Box>(Rect{6, stepsTop, width - 6, stepsBottom}, ""));
   steps->SetLabel("Steps");
   const Font stepFont = StepFont(Font());
   const float row = stepFont.Height() + 1;

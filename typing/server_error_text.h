@@ -10,7 +10,7 @@ namespace typing {
 
 inline constexpr const char* kDamagedNetworkText =
     "The stored network is damaged: its file cannot be read, so no typing can be judged with "
-    "it. Learn it again in Clavito: record your typings and the impostors' (\"Clear All\" "
+    "it. Learn it again in Clavito: record your typings and the impostors' (\"Clear all\" "
     "starts from no word) and press \"Launch Learning\"; the new network replaces the "
     "damaged one.";
 

@@ -74,6 +74,9 @@ for library in libc6 libstdc++6 libqt6core6 libqt6dbus6; do
   [[ ", $depends" == *", $library (>= "* ]] || fail "Depends has no versioned $library: '$depends'"
 done
 if [ "$gui" = ON ] && [[ ! $depends =~ libqt6widgets6 ]]; then fail "Depends has no libqt6widgets6: '$depends'"; fi
+# Under a Wayland session the windows want Qt's Wayland plugin.
+recommends=$(dpkg-deb --field "$deb" Recommends)
+if [ "$gui" = ON ] && [[ ", $recommends," != *", qt6-wayland,"* ]]; then fail "Recommends has no qt6-wayland: '$recommends'"; fi
 
 # The changelog's newest entry is this version.
 changelog_version=$(zcat "$root/usr/share/doc/cogitron/changelog.gz" | dpkg-parsechangelog -l - -S Version)
@@ -83,6 +86,11 @@ changelog_version=$(zcat "$root/usr/share/doc/cogitron/changelog.gz" | dpkg-pars
 if [ "$gui" = ON ]; then
   for id in io.halvane.Clavito io.halvane.Scribio; do
     desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "$id.desktop is not a valid desktop entry"
+    # Docks match windows to the entry by the class part of their WM_CLASS, which Qt makes
+    # the program's name.
+    class=$(echo "${id#io.halvane.}" | tr '[:upper:]' '[:lower:]')
+    grep -qx "StartupWMClass=$class" "$root/usr/share/applications/$id.desktop" ||
+      fail "$id.desktop has no StartupWMClass=$class"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml" ||
       fail "$id.metainfo.xml does not launch $id.desktop"
   done

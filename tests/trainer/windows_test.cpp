@@ -1,5 +1,11 @@
 // The main window: status line, step colours, the test-phase look, the refusal without a
 // stored network, and the button rules of the view.
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
 #include "platform/gui/test_keys.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
@@ -87,6 +93,30 @@ TEST_F(WindowsTest, TheTestPhaseLightsEveryStepAndShowsTheTestingInstruction) {
     EXPECT_FALSE(View().TestCheckBox()->IsEnabled());
     EXPECT_EQ(View().LaunchButton()->Label(), trainer::kLaunchTestLabel);
     EXPECT_EQ(View().ClearButton()->Label(), trainer::kToLearnLabel);
+  });
+}
+
+// Each step's text is laid out in as many lines as it has: no word of it (the test phase's
+// "EXECUTE") is wrapped onto a line of its own, in either phase.
+TEST_F(WindowsTest, NoStepTextWrapsALineInEitherPhase) {
+  RunTrainer([&] {
+    for (int32_t flag : {1, 0, 1}) {
+      SCOPED_TRACE(flag == 0 ? "learning phase" : "test phase");
+      platform::Message steps(typing::MSG_SET_STEPS);
+      steps.AddInt32("Flag", flag);
+      Window().PostMessage(std::move(steps));
+      Settle();
+      for (int i = 0; i < 4; ++i) {
+        auto* edit = static_cast<QTextEdit*>(Window().StepText(i)->Widget());
+        QTextDocument* document = edit->document();
+        document->documentLayout()->documentSize();  // lays the text out
+        int laidOut = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+          laidOut += block.layout()->lineCount();
+        EXPECT_EQ(laidOut, document->blockCount())
+            << "step " << i + 1 << ": " << Window().StepText(i)->Text();
+      }
+    }
   });
 }
 

@@ -46,6 +46,8 @@ class XDisplay {
   bool WaitUntilGone(WindowId window, std::chrono::milliseconds timeout = kWait);
   // The window's title ("" when it has none or is gone).
   std::string Title(WindowId window);
+  // The class part of its WM_CLASS (what docks match to a desktop entry's StartupWMClass).
+  std::string WmClass(WindowId window);
   // Where the window is on the screen.
   std::optional<ScreenRect> Geometry(WindowId window);
 
