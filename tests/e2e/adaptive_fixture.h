@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "platform/core/query.h"
-#include "protocol/protocol.h"
 #include "real_typists.h"
 #include "scenario_fixture.h"
 #include "store/schema.h"
@@ -77,27 +76,12 @@ class AdaptiveScenario : public Scenario {
       ASSERT_NO_FATAL_FAILURE(AddTrainerWord(kWords[(*word)++ % kWords.size()], row->rhythm, row->Name()));
   }
 
-  // "Launch Learning" until the server learned the book: a learning that did not converge is
-  // launched again, as its alert tells the user. The alert that ends the learning.
+  // "Launch Learning" once it is on, again while the learning does not converge; the alert
+  // that ends the learning.
   Alert LaunchLearning() {
-    constexpr int kMostLearnings = 3;
-    for (int learning = 1;; ++learning) {
-      const WindowControls ready =
-          WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
-      Click(ready, kLaunchButton);
-      const std::optional<Alert> answer = session_->Alerts().Next(kLearningWait);
-      if (!answer) {
-        ADD_FAILURE() << "the learning did not end";
-        return {};
-      }
-      const bool again = answer->text.find(protocol::ERR_NOT_CONVERGED) != std::string::npos;
-      if (!again || learning == kMostLearnings || answer->buttons.empty()) {
-        EXPECT_EQ(answer->text, kLearned) << answer->Describe();
-        return *answer;
-      }
-      std::printf("learning %d did not converge: launched again\n", learning);
-      AnswerAlert(*answer, answer->buttons.front().label);
-    }
+    const WindowControls ready =
+        WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
+    return LaunchLearningUntilLearned(ready);
   }
 
   // The trainer in adaptive mode, started with an empty store, records `user`'s rows and then

@@ -6,12 +6,15 @@
 
 #include <QImage>
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "harness/e2e_fixture.h"
+#include "protocol/protocol.h"
 
 namespace e2e {
 
@@ -139,6 +142,38 @@ class Scenario : public E2eTest {
   void Click(const WindowControls& window, const char* control) {
     ASSERT_EQ(ClickControl(session_->Display(), window, control), platform::B_OK)
         << control << " in " << window.Describe();
+  }
+
+  // Clicks "Launch Learning" in the trainer's window `ready` and gives the alert that answers
+  // the learning, kLearned (not answered yet). The server draws a learning's first weights from
+  // the second its job starts, and from a rare second real typings do not converge: that text
+  // is answered and the learning launched again in a later second, as the text tells a person
+  // to, up to kMostLearnings times.
+  Alert LaunchLearningUntilLearned(WindowControls ready) {
+    constexpr int kMostLearnings = 5;
+    for (int learning = 0; learning < kMostLearnings; ++learning) {
+      const size_t mark = session_->Controls().Count();
+      Click(ready, kLaunchButton);
+      const std::optional<Alert> alert = session_->Alerts().Next(kLearningWait);
+      if (!alert) {
+        ADD_FAILURE() << "no alert came; waited for: " << kLearned;
+        return {};
+      }
+      if (alert->text != protocol::ERR_NOT_CONVERGED) {
+        EXPECT_EQ(alert->text, kLearned) << alert->Describe();
+        return *alert;
+      }
+      AnswerAlert(*alert, "OK !");
+      // The job that did not converge started at this second at the latest.
+      const std::time_t answered = std::time(nullptr);
+      while (std::time(nullptr) <= answered) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ready = WaitForControls(kTrainerTitle, [](const WindowControls& c) {
+        const Control* launch = c.Find(kLaunchButton);
+        return launch != nullptr && launch->label == "Launch Learning" && c.Enabled(kLaunchButton);
+      }, mark);
+    }
+    ADD_FAILURE() << "the learning did not converge in " << kMostLearnings << " launches";
+    return {};
   }
 
   // Gives the window the keyboard (the word field keeps the window's focus).
@@ -288,8 +323,8 @@ class Scenario : public E2eTest {
         for (const std::string& word : kWords) ASSERT_NO_FATAL_FAILURE(AddTrainerWord(word, *impostor));
     const WindowControls full =
         WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
-    ASSERT_NO_FATAL_FAILURE(Click(full, kLaunchButton));
-    const Alert learned = ExpectAlert(kLearned, kLearningWait);
+    const Alert learned = LaunchLearningUntilLearned(full);
+    ASSERT_EQ(learned.text, kLearned);
     const QImage screenBefore = session_->Display().Capture();
     ASSERT_NO_FATAL_FAILURE(AnswerAlert(learned, "Good !"));
     ASSERT_NE(WaitForRhythmWindow(screenBefore), 0u);

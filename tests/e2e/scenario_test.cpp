@@ -49,8 +49,8 @@ TEST_F(Scenario, TheTrainerLearnsTheUserAndTheEditorLetsOnlyTheUserIn) {
 
   const WindowControls full = WaitForControls(kTrainerTitle, [](const WindowControls& c) { return c.Enabled(kLaunchButton); });
   ASSERT_EQ(full.Find(kLaunchButton)->label, "Launch Learning");
-  ASSERT_NO_FATAL_FAILURE(Click(full, kLaunchButton));
-  const Alert learned = ExpectAlert(kLearned, kLearningWait);
+  const Alert learned = LaunchLearningUntilLearned(full);
+  ASSERT_EQ(learned.text, kLearned);
   EXPECT_EQ(learned.title, kAlertTitle);
   Shot("trainer-learned");
   const QImage beforeRhythm = session_->Display().Capture();

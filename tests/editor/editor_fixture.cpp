@@ -57,10 +57,7 @@ void EditorOnBus::SetUpTestSuite() {
 
   server_test::Peer trainer(protocol::CLAVITO_SIG);
   ASSERT_TRUE(trainer.Start());
-  const auto reply = trainer.Send(request);
-  ASSERT_TRUE(reply.has_value());
-  ASSERT_TRUE(protocol::IsAcknowledged(*reply));
-  const auto learned = trainer.NextMessage();
+  const auto learned = server_test::LearnAgainUntilConverged(trainer, request);
   ASSERT_TRUE(learned.has_value());
   ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
 }
@@ -68,24 +65,12 @@ void EditorOnBus::SetUpTestSuite() {
 void EditorOnBus::TearDownTestSuite() { server_.reset(); }
 
 void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
-  recognition::AdaptiveLearning learning;
-  ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
-  protocol::LearnRequest learn;
-  learn.learning_rate = 0.45;
-  learn.momentum_term = 0.9;
-  learn.tolerance = 0.01;
-  learn.owner = protocol::CLAVITO_SIG;
-  learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
-  learn.inputs = learning.inputs.inputs;
-  for (double target : learning.inputs.targets) learn.outputs.push_back({target});
   Message request;
-  ASSERT_TRUE(protocol::EncodeLearnRequest(learn, &request).ok());
+  ASSERT_EQ(AdaptiveTrainingRequest(&request), platform::B_OK);
   {
     server_test::Peer trainer(protocol::CLAVITO_SIG);
     ASSERT_TRUE(trainer.Start());
-    const auto reply = trainer.Send(request);
-    ASSERT_TRUE(reply && protocol::IsAcknowledged(*reply));
-    const auto learned = trainer.NextMessage();
+    const auto learned = server_test::LearnAgainUntilConverged(trainer, request);
     ASSERT_TRUE(learned.has_value());
     ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << protocol::ErrorText(*learned);
   }

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "protocol/codec.h"
+#include "protocol/learning_parameters.h"
 #include "protocol/protocol.h"
+#include "typing/recognition/adaptive_recogniser.h"
 
 namespace editor_test {
 namespace {
@@ -94,6 +96,21 @@ recognition::EnrolmentBook TrainingBook() {
     book.impostor_rows.push_back(RowOf(Varied(impostor, seed + 100, 15)));
   }
   return book;
+}
+
+platform::status_t AdaptiveTrainingRequest(platform::Message* request) {
+  const platform::Result<recognition::AdaptiveLearning> learning =
+      recognition::PrepareLearning(TrainingBook());
+  if (!learning.ok()) return learning.status().code();
+  protocol::LearnRequest learn;
+  learn.learning_rate = protocol::kTrainerLearningRate;
+  learn.momentum_term = protocol::kTrainerMomentumTerm;
+  learn.tolerance = protocol::kTrainerTolerance;
+  learn.owner = protocol::CLAVITO_SIG;
+  learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
+  learn.inputs = learning->inputs.inputs;
+  for (double target : learning->inputs.targets) learn.outputs.push_back({target});
+  return protocol::EncodeLearnRequest(learn, request).code();
 }
 
 }  // namespace editor_test

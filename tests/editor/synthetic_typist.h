@@ -36,5 +36,7 @@ platform::status_t TrainingRequest(platform::Message* request);
 recognition::TypingRow RowOf(const Rhythm& rhythm);
 // The same typists as TrainingRequest's, as the adaptive recogniser's enrolment book.
 recognition::EnrolmentBook TrainingBook();
+// The trainer's adaptive 'less' of TrainingBook: layers 18, 8, 1, the trainer's parameters.
+platform::status_t AdaptiveTrainingRequest(platform::Message* request);
 
 }  // namespace editor_test

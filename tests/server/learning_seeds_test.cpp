@@ -11,6 +11,7 @@
 #include "cli/requests.h"
 #include "learning_seed_sweep.h"
 #include "requests.h"
+#include "synthetic_typist.h"
 
 namespace server_test {
 namespace {
@@ -57,6 +58,25 @@ TEST(LearningSeedsTest, TheSmallPatternsConvergeFromEverySeed) {
   for (const bool swapped : {false, true}) {
     SCOPED_TRACE(swapped ? "SmallPatterns, swapped" : "SmallPatterns");
     ExpectEverySeedConverges(LearnRequest(kOwner, {2, 3, 1}, SmallPatterns(swapped), small), seeds);
+  }
+}
+
+// The synthetic typist's learnings of the editor's tests. The plain one converges from every
+// seed; the adaptive one, like the trainer's learnings of real typings, fails from a rare
+// seed (2 in 3000 of the sweep's), and the editor's tests learn it again in a later second
+// (LearnAgainUntilConverged), from which it converges.
+TEST(LearningSeedsTest, TheSyntheticTypistsLearningsConvergeFromEverySeedOrTheNext) {
+  platform::Message plain;
+  ASSERT_EQ(editor_test::TrainingRequest(&plain), platform::B_OK);
+  {
+    SCOPED_TRACE("plain");
+    ExpectEverySeedConverges(plain, SweepSeeds(100));
+  }
+  platform::Message adaptive;
+  ASSERT_EQ(editor_test::AdaptiveTrainingRequest(&adaptive), platform::B_OK);
+  for (const unsigned failing : {1798763371u, 1798763633u}) {
+    EXPECT_EQ(SeedsThatDoNotConverge(adaptive, {failing, failing + 1}),
+              std::vector<unsigned>{failing});
   }
 }
 

@@ -4,9 +4,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
+#include <ctime>
 
 #include "platform/bus/messenger.h"
 #include "platform/bus/roster.h"
+#include "protocol/codec.h"
 #include "protocol/protocol.h"
 
 namespace server_test {
@@ -204,6 +206,23 @@ size_t Peer::PendingMessages() {
   }
   ReadSome(0);
   return messages_.size();
+}
+
+std::optional<platform::Message> LearnAgainUntilConverged(Peer& peer,
+                                                          const platform::Message& request) {
+  std::optional<platform::Message> answer;
+  for (int learning = 0; learning < kMostLearnings; ++learning) {
+    const std::optional<platform::Message> reply = peer.Send(request);
+    if (!reply || !protocol::IsAcknowledged(*reply)) return std::nullopt;
+    answer = peer.NextMessage();
+    if (!answer || answer->what != protocol::MSG_ERROR ||
+        protocol::ErrorText(*answer) != protocol::ERR_NOT_CONVERGED)
+      return answer;
+    // The job that did not converge started at this second at the latest.
+    const std::time_t answered = std::time(nullptr);
+    while (std::time(nullptr) <= answered) QThread::msleep(kPollMs);
+  }
+  return answer;
 }
 
 }  // namespace server_test

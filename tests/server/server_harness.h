@@ -83,4 +83,15 @@ class Peer {
   std::deque<platform::Message> messages_;
 };
 
+// How many times LearnAgainUntilConverged sends a learning.
+inline constexpr int kMostLearnings = 5;
+
+// Has `peer` send the learning `request`, acknowledged, and gives the server's answer. The
+// server draws a learning's first weights from the second its job starts, and from a rare
+// second data such as typings do not converge: such a learning is sent again in a later
+// second, as the server's text tells a person to, up to kMostLearnings times. Nullopt when an
+// acknowledgement or an answer did not come.
+std::optional<platform::Message> LearnAgainUntilConverged(Peer& peer,
+                                                          const platform::Message& request);
+
 }  // namespace server_test

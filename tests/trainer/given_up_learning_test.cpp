@@ -160,8 +160,7 @@ TEST_F(GivenUpLearningTest, AProfileLeftBehindFollowsAtTheTrainersStartOrTheEdit
                                std::filesystem::copy_options::overwrite_existing);
     RunTrainer([&] {
       AddWord(typing::word2, kUser);
-      Launch();
-      ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+      ASSERT_TRUE(LaunchLearning());
     });
     ASSERT_NE(Stored(), before);
     recognition::RecognitionProfile second;

@@ -124,8 +124,7 @@ TEST_F(RequestsTest, AStoppedServerIsReportedAndItsLateAnswerIsNotTakenForTheNex
     EXPECT_TRUE(alerts_.empty());
     EXPECT_EQ(View().TestCheckBox()->Value(), 0);
     // The next launch learns with its busy window, and says so once.
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+    ASSERT_TRUE(LaunchLearning());
     EXPECT_EQ(working.size(), 1u);
     EXPECT_EQ(learned.size(), 2u);
     EXPECT_EQ(AlertTexts(), std::vector<std::string>{trainer::LearningOK});

@@ -17,8 +17,7 @@ TEST_F(SessionTest, AUserWordIsGrantedAndAnImpostorWordDenied) {
     for (int round = 0; round < 3; ++round) AddRound(kImpostor);
     ASSERT_EQ(View().State().book.Scheme(), 18);
     ASSERT_EQ(View().State().book.Impostors(), 9);
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+    ASSERT_TRUE(LaunchLearning());
     ASSERT_TRUE(App().Session().ProgressWindow()->IsHidden());
 
     struct Attempt {

@@ -83,9 +83,7 @@ TEST_P(LaterStartTest, StartsFromTheProfilesRowsAndRelearnsWithAllOfThem) {
     AddRound(kUser);
     EXPECT_TRUE(WaitFor([&] { return Window().StatusLine()->Text() == c.status_after_round; }))
         << Window().StatusLine()->Text();
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return alerts_.size() > 1; }));
-    ASSERT_TRUE(SawAlert(trainer::LearningOK)) << ::testing::PrintToString(AlertTexts());
+    ASSERT_TRUE(LaunchLearning()) << ::testing::PrintToString(AlertTexts());
   });
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
@@ -235,7 +233,7 @@ TEST_F(SittingsTest, AfterTheFirstSittingsLearningTheTrainerAdvisesMoreSittings)
     for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
     ClickImpostor();
     AddRound(kImpostor);
-    Launch();
+    ASSERT_TRUE(LaunchLearning()) << ::testing::PrintToString(AlertTexts());
     ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::kMoreSittings); }));
     const std::vector<std::string> texts = AlertTexts();
     const auto learned = std::find(texts.begin(), texts.end(), trainer::LearningOK);

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <ctime>
 
 #include "platform/gui/test_keys.h"
 #include "platform/gui/window.h"
@@ -136,24 +138,52 @@ void TrainerTest::Launch() {
   Settle();
 }
 
-bool TrainerTest::LearnSmallBook() {
+void TrainerTest::TypeSmallBook() {
   AddRound(kUser);
   ClickImpostor();
   AddWord(typing::word1, kImpostor);
   AddWord(typing::word2, kImpostor);
-  Launch();
-  return WaitFor([&] { return SawAlert(trainer::LearningOK); });
 }
 
-void TrainerTest::LearnAdaptively() {
-  ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
+bool TrainerTest::LaunchLearning() {
+  for (int learning = 0; learning < kMostLearnings; ++learning) {
+    const std::size_t before = alerts_.size();
+    const auto said = [&](const char* text) {
+      return std::any_of(alerts_.begin() + std::ptrdiff_t(before), alerts_.end(),
+                         [&](const platform::gui::AlertContent& a) { return a.text == text; });
+    };
+    Launch();
+    if (!WaitFor([&] { return said(trainer::LearningOK) || said(protocol::ERR_NOT_CONVERGED); }))
+      return false;
+    if (said(trainer::LearningOK)) return true;
+    alerts_.erase(std::remove_if(alerts_.begin() + std::ptrdiff_t(before), alerts_.end(),
+                                 [](const platform::gui::AlertContent& a) {
+                                   return a.text == protocol::ERR_NOT_CONVERGED;
+                                 }),
+                  alerts_.end());
+    // The failed learning started at this second at the latest.
+    const std::time_t answered = std::time(nullptr);
+    if (!WaitFor([&] { return std::time(nullptr) > answered; })) return false;
+  }
+  return false;
+}
+
+bool TrainerTest::LearnSmallBook() {
+  TypeSmallBook();
+  return LaunchLearning();
+}
+
+void TrainerTest::TypeAdaptiveBook() {
   // Rounds a little apart, as a person types: the user's rows must not all be the same.
   for (Rhythm rhythm : {Rhythm{78, 124}, Rhythm{82, 117}, Rhythm{80, 121}}) AddRound(rhythm);
   ClickImpostor();
   for (Rhythm rhythm : {Rhythm{210, 30}, Rhythm{190, 45}}) AddRound(rhythm);
-  Launch();
-  ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }))
-      << ::testing::PrintToString(AlertTexts());
+}
+
+void TrainerTest::LearnAdaptively() {
+  ASSERT_TRUE(Window().AdaptiveItem()->IsMarked());
+  TypeAdaptiveBook();
+  ASSERT_TRUE(LaunchLearning()) << ::testing::PrintToString(AlertTexts());
   EXPECT_FALSE(SawAlert(std::string(trainer::kProfileNotSaved)));
 }
 

@@ -75,11 +75,22 @@ class TrainerTest : public ::testing::Test {
   void ClickImpostor();
   // Clicks the launch button and waits until its request's outcome came back.
   void Launch();
+  // Launches the learning of the book and waits for its answer. The server draws a learning's
+  // first weights from the second it starts, and from a rare second the learning does not
+  // converge: such a learning is launched again in a later second, as its text tells a person
+  // to, up to kMostLearnings times, and its alert is taken off alerts_. True once the learning
+  // was said to be finished ("Learning phase finished !").
+  bool LaunchLearning();
+  static constexpr int kMostLearnings = 5;
   // Three user words and two impostor words, learned by the server; the trainer is then in
   // the test phase. False when the server did not acknowledge and answer.
   bool LearnSmallBook();
   // One learning with the adaptive recogniser (its item ticked): the profile is enrolled.
   void LearnAdaptively();
+  // The books they learn, typed and not launched (learning_seeds_test.cpp checks that every
+  // seed of the server's initial weights learns them).
+  void TypeSmallBook();
+  void TypeAdaptiveBook();
   // Puts a request of `kind` in flight without sending it (a test names its vectors) and
   // hands the session its acknowledgement by the server's owner, as its send's outcome.
   void AcknowledgeRequest(trainer::RequestKind kind, std::vector<std::vector<double>> vectors = {});

@@ -194,8 +194,7 @@ TEST_F(WindowsTest, TheButtonRulesOfTheLearningAndTestPhases) {
     ClickImpostor();
     AddWord(typing::word1, kImpostor);
     AddWord(typing::word2, kImpostor);
-    Launch();
-    ASSERT_TRUE(WaitFor([&] { return SawAlert(trainer::LearningOK); }));
+    ASSERT_TRUE(LaunchLearning());
     EXPECT_TRUE(field->IsEnabled());
     AddWord(typing::word1);
     EXPECT_FALSE(field->IsEnabled());

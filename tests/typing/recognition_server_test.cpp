@@ -94,8 +94,9 @@ TEST_P(ThroughTheServer, GivesTheOutputsOfTheMeasurementsEnginePathBitForBit) {
   const server_test::LearnParameters parameters{recognition_eval::kLearningRate,
                                                 recognition_eval::kMomentum,
                                                 recognition_eval::kTolerance};
-  ASSERT_TRUE(owner.Send(server_test::LearnRequest(kOwner, layers, patterns, parameters)));
-  std::optional<platform::Message> learned = owner.NextMessage();
+  // A learning that does not converge stores nothing, and is sent again in a later second.
+  std::optional<platform::Message> learned = server_test::LearnAgainUntilConverged(
+      owner, server_test::LearnRequest(kOwner, layers, patterns, parameters));
   ASSERT_TRUE(learned);
   ASSERT_EQ(learned->what, protocol::MSG_LEARN_OK) << server_test::ErrorText(*learned);
 
