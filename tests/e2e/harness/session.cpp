@@ -8,7 +8,6 @@
 #include <QImage>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <semaphore.h>
 #include <sys/mman.h>
@@ -145,8 +144,9 @@ bool Session::SetClockOffset(std::chrono::seconds offset) {
 }
 
 std::vector<qint64> Session::ProcessesRunning(const QString& executable) {
-  // A process of this session has the session's bus address in its environment.
-  const QByteArray address = "DBUS_SESSION_BUS_ADDRESS=" + BusAddress().toLocal8Bit();
+  // A process of this session has the session's bus address in its environment (one the bus
+  // started, as the address it was started from).
+  const QByteArray address = BusAddress().toLocal8Bit();
   const QString wanted = QFileInfo(executable).canonicalFilePath();
   std::vector<qint64> pids;
   const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -157,7 +157,10 @@ std::vector<qint64> Session::ProcessesRunning(const QString& executable) {
     if (QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != wanted) continue;
     QFile environ("/proc/" + entry + "/environ");
     if (!environ.open(QIODevice::ReadOnly)) continue;
-    if (environ.readAll().split('\0').contains(address)) pids.push_back(pid);
+    const QList<QByteArray> variables = environ.readAll().split('\0');
+    if (variables.contains("DBUS_SESSION_BUS_ADDRESS=" + address) ||
+        variables.contains("DBUS_STARTER_ADDRESS=" + address))
+      pids.push_back(pid);
   }
   return pids;
 }
