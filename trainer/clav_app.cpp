@@ -51,6 +51,12 @@ void ClavApp::ReadyToRun() {
   main_ = new ClavWindow(&adaptive_, session_.get());
   session_->SetMainWindow(main_);
   main_->Show();
+  // The server is launched once the start-up question is answered (kStartAnswered).
+}
+
+void ClavApp::LaunchServer() {
+  if (launch_asked_) return;
+  launch_asked_ = true;
   if (typing::LancementApp(platform::Messenger(this), kServerLaunched) != platform::B_OK) {
     Tell(kAlertTitle, CantLaunch, "Ok");
     launch_done_ = true;
@@ -59,6 +65,9 @@ void ClavApp::ReadyToRun() {
 
 void ClavApp::MessageReceived(Message& message) {
   switch (message.what) {
+    case kStartAnswered:
+      LaunchServer();
+      break;
     case kServerLaunched:
       launch_done_ = true;
       if (!typing::LaunchSucceeded(message)) Tell(kAlertTitle, CantLaunch, "Ok");

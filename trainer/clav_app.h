@@ -1,7 +1,7 @@
 #pragma once
 // ClavApp: the trainer's application. Opens the main window and the learning session (which
 // owns the progress window and every request to the server), starts the server without
-// waiting for it, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
+// waiting for it once the start-up question is answered, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
 // only answers sent by the server's current bus owner count. The editor's 'rlrn' asks the
 // session for a background relearn of the adaptive network, without any window changing
 // phase. It holds the trainer's adaptive recognition (the setting and the profile). The
@@ -37,10 +37,13 @@ class ClavApp : public platform::gui::WindowApplication {
 
  private:
   bool FromServer(const platform::Message& message) const;
+  // Starts the server without waiting for it, once.
+  void LaunchServer();
 
   AdaptiveRecognition adaptive_;
   std::unique_ptr<LearningSession> session_;
   ClavWindow* main_ = nullptr;
+  bool launch_asked_ = false;
   bool launch_done_ = false;
 };
 

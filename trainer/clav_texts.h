@@ -167,8 +167,11 @@ inline constexpr uint32_t kTestSendDone = platform::FourCC("kTSD");
 inline constexpr uint32_t kLearningFailed = platform::FourCC("kLFL");
 inline constexpr uint32_t kCancelWait = platform::FourCC("kCNW");       // the progress window's "Cancel"
 inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens the "Rhythm" window
-// The view asks the start-up question once its window is whole.
+// The view asks the start-up question once its window is whole, and tells the application
+// once it is answered (the server is launched then, so that no alert of the launch comes
+// while the question waits).
 inline constexpr uint32_t kAskAtStart = platform::FourCC("kASK");
+inline constexpr uint32_t kStartAnswered = platform::FourCC("kANS");
 inline constexpr uint32_t kLearningWaitOver = platform::FourCC("kLWO");  // the bound of a wait
 inline constexpr const char* kWaitField = "wait";  // int32: which wait the bound is of
 

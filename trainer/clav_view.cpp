@@ -1,5 +1,6 @@
 #include "trainer/clav_view.h"
 
+#include "platform/bus/application.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
 #include "platform/bus/messenger.h"
@@ -116,7 +117,10 @@ void ClavView::AskAtStart() {
                  platform::gui::B_WIDTH_FIXED, platform::gui::B_WARNING_ALERT);
   // Without a trained network a test can only fail: Enter records.
   if (!typing::ConfigTest()) question.SetDefaultButton(1);
-  if (question.Go() == 0) {
+  const bool test = question.Go() == 0;
+  if (platform::Application* app = platform::Application::Current())
+    app->PostMessage(kStartAnswered);
+  if (test) {
     impostor_->SetEnabled(false);
     PostToWindow(Message(typing::MSG_TEST_PHASE));
     return;

@@ -5,8 +5,13 @@
 // entries name, so that docks match them to their entry.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QString>
+#include <pwd.h>
 #include <string>
 
 #include "scenario_fixture.h"
@@ -90,6 +95,41 @@ TEST_F(Closing, CtrlWEndsTheTrainerWhileItsRhythmWindowShowsAndItStartsAgain) {
   const WindowId login = FocusWindow(kLoginTitle);
   ASSERT_NE(login, 0u);
   EXPECT_EQ(session_->Display().WmClass(login), StartupWmClass("io.halvane.Scribio"));
+}
+
+// A damaged profile at the start, in real windows: the alert says so before the question,
+// and the file is kept aside beside it.
+TEST_F(Closing, ADamagedProfileIsSaidAndKeptAsideBeforeTheStartQuestion) {
+  ASSERT_TRUE(QDir().mkpath(session_->Path("config/clavito")));
+  ASSERT_TRUE(QDir().mkpath(session_->Path("data/clavito")));
+  QFile settings(session_->Path("config/clavito/settings"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("adaptive_recognition on\n");
+  settings.close();
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_NE(user, nullptr);
+  const QString profile = session_->Path(QString("data/clavito/%1.profile").arg(user->pw_name));
+  QFile damaged(profile);
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("clavito-recognition-profile 3\nsitting 4102444800 9\n");
+  damaged.close();
+
+  const QImage before = session_->Display().Capture();
+  Program* trainer = session_->Launch(CLAVITO_EXE);
+  ASSERT_NE(trainer, nullptr);
+  const std::optional<Alert> said = session_->Alerts().Next();
+  ASSERT_TRUE(said.has_value());
+  EXPECT_EQ(said->text.rfind("Your recognition profile is damaged", 0), 0u) << said->Describe();
+  ASSERT_TRUE(session_->Display().WaitUntilViewable(said->window));
+  EXPECT_TRUE(session_->Display().WaitUntilDrawn(said->window, before));
+  Shot("damaged-profile", said->window);
+  EXPECT_TRUE(QFile::exists(profile + ".damaged"));
+  EXPECT_FALSE(QFile::exists(profile));
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(*said, "OK"));
+  ASSERT_NO_FATAL_FAILURE(AnswerAlert(ExpectAlert(kTrainerQuestion), "Record typing styles"));
+  ASSERT_NE(FocusWindow(kTrainerTitle), 0u);
+  ASSERT_EQ(session_->Keys().PressWith("Control_L", "w"), platform::B_OK);
+  EXPECT_EQ(trainer->WaitForExit(), std::optional<int>(0));
 }
 
 }  // namespace
