@@ -42,10 +42,13 @@ const char* SendFailureText(const Message& outcome, const char* otherwise) {
 LearningSession::LearningSession(AdaptiveRecognition* adaptive, std::string profile_path)
     : adaptive_(adaptive), send_(kServerRelaunched) {
   relearner_ = std::make_unique<Relearner>(
-      std::move(profile_path), [](RelearnOutcome outcome, const std::string& detail) {
+      std::move(profile_path),
+      [this](RelearnOutcome outcome, const std::string& detail, const std::string& server) {
         if (outcome != RelearnOutcome::kRelearned)
           std::fprintf(stderr, "clavito: the background relearn failed (%s%s%s)\n",
                        RelearnOutcomeText(outcome), detail.empty() ? "" : ": ", detail.c_str());
+        // Its late answer must not be taken for the answer of a learning of the windows.
+        request_.OweLearningAnswer(server);
       });
 }
 

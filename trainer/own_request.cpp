@@ -22,6 +22,10 @@ void OwnRequest::GiveUp(const std::string& server, bool server_may_answer) {
   Done();
 }
 
+void OwnRequest::OweLearningAnswer(const std::string& server) {
+  if (!server.empty()) ++owed_[server];
+}
+
 bool OwnRequest::TakeOwedAnswer(const std::string& sender) {
   const auto owed = owed_.find(sender);
   if (owed == owed_.end()) return false;

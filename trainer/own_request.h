@@ -27,6 +27,9 @@ class OwnRequest {
   // It was given up. `server_may_answer`: the server `server` may still run it (a learning
   // of that server then owes an answer that belongs to nothing).
   void GiveUp(const std::string& server, bool server_may_answer);
+  // Another learning of the trainer (a background relearn) was given up while the server
+  // `server` may still run it: that server owes an answer that belongs to nothing.
+  void OweLearningAnswer(const std::string& server);
 
   bool InFlight() const { return kind_ != RequestKind::kNone; }
   RequestKind Kind() const { return kind_; }

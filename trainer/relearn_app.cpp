@@ -11,7 +11,8 @@ namespace trainer {
 
 RelearnApp::RelearnApp(std::string profile_path) : Application(protocol::CLAVITO_SIG) {
   relearner_ = std::make_unique<Relearner>(
-      std::move(profile_path), [this](RelearnOutcome outcome, const std::string& detail) {
+      std::move(profile_path),
+      [this](RelearnOutcome outcome, const std::string& detail, const std::string&) {
         if (outcome == RelearnOutcome::kRelearned)
           End(kRelearnExitOk, {});
         else

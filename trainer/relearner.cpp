@@ -28,6 +28,8 @@ const char* RelearnOutcomeText(RelearnOutcome outcome) {
       return "relearned";
     case RelearnOutcome::kRefused:
       return "the server refused the learning request";
+    case RelearnOutcome::kNotAnswering:
+      return "the server did not acknowledge the learning request in time";
     case RelearnOutcome::kTimedOut:
       return "the server did not answer in time";
     case RelearnOutcome::kServerLeft:
@@ -85,7 +87,8 @@ void Relearner::MessageReceived(platform::Message& message) {
     case kRelearnTimedOut: {
       int32_t attempt = 0;
       message.FindInt32("attempt", &attempt);
-      if (pending_ && attempt == attempt_) Finish(RelearnOutcome::kTimedOut);
+      if (pending_ && attempt == attempt_)
+        Finish(RelearnOutcome::kTimedOut, {}, pending_->server);
       break;
     }
     case kRelearnServerOwner: {
@@ -102,9 +105,17 @@ void Relearner::MessageReceived(platform::Message& message) {
 
 void Relearner::Acknowledged(const platform::Message& outcome) {
   if (!pending_ || pending_->acknowledged) return;
-  if (typing::ResultOf(outcome) != typing::SendResult::kAcknowledged) {
-    Finish(RelearnOutcome::kRefused, "no acknowledgement");
-    return;
+  switch (typing::ResultOf(outcome)) {
+    case typing::SendResult::kAcknowledged:
+      break;
+    case typing::SendResult::kNotAnswering:
+      // A stopped server may read the request later, and run it.
+      Finish(RelearnOutcome::kNotAnswering, {},
+             platform::roster::OwnerOf(protocol::COGITRON_SIG));
+      return;
+    default:
+      Finish(RelearnOutcome::kRefused, "no acknowledgement");
+      return;
   }
   pending_->acknowledged = true;
   // Watch first, then read the owner: every later change is seen.
@@ -150,11 +161,12 @@ RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
   return RelearnOutcome::kRelearned;
 }
 
-void Relearner::Finish(RelearnOutcome outcome, const std::string& detail) {
+void Relearner::Finish(RelearnOutcome outcome, const std::string& detail,
+                       const std::string& server) {
   pending_.reset();
   watch_.reset();
   ++attempt_;
-  if (done_) done_(outcome, detail);
+  if (done_) done_(outcome, detail, server);
 }
 
 }  // namespace trainer

@@ -23,8 +23,9 @@ inline constexpr int kRelearnTimeoutMs = 120000;
 
 enum class RelearnOutcome {
   kRelearned,   // the new network is stored and the profile belongs to it
-  kRefused,     // the server did not acknowledge, or answered with an error
-  kTimedOut,    // no answer within the bound
+  kRefused,     // the server refused the request, or answered with an error
+  kNotAnswering,  // no acknowledgement in time: a stopped server may still run the relearn
+  kTimedOut,    // no answer within the bound (the server may still give it)
   kServerLeft,  // the server left the bus before it answered
   kNotSaved,    // learned, but the profile could not be tied to the new network
 };
@@ -33,7 +34,10 @@ const char* RelearnOutcomeText(RelearnOutcome outcome);
 
 class Relearner : public platform::Handler {
  public:
-  using Done = std::function<void(RelearnOutcome outcome, const std::string& detail)>;
+  // `server`: the connection that had the relearn when it was given up while the server may
+  // still run it (kNotAnswering, kTimedOut); empty otherwise.
+  using Done = std::function<void(RelearnOutcome outcome, const std::string& detail,
+                                  const std::string& server)>;
   Relearner(std::string profile_path, Done done);
   ~Relearner() override;
 
@@ -57,7 +61,8 @@ class Relearner : public platform::Handler {
     std::string server;  // the server's owner when acknowledged
   };
   void Acknowledged(const platform::Message& outcome);
-  void Finish(RelearnOutcome outcome, const std::string& detail = {});
+  void Finish(RelearnOutcome outcome, const std::string& detail = {},
+              const std::string& server = {});
   RelearnOutcome AdoptNewNetwork(std::string* detail);
 
   std::string profile_path_;

@@ -6,8 +6,12 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <ctime>
 #include <filesystem>
+#include <memory>
 
+#include "protocol/codec.h"
+#include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/learning_session.h"
 #include "trainer/trainer_settings.h"
@@ -68,6 +72,15 @@ class GivenUpLearningTest : public TrainerTest {
     RunTrainer([&] { ASSERT_NO_FATAL_FAILURE(LearnAdaptively()); });
     alerts_.clear();
   }
+  // The late answer said that the learning did not converge (from a rare second the server
+  // draws its first weights from): nothing was stored, and the learning is launched again in
+  // a later second, as a person would.
+  bool LateLearningDidNotConverge(const std::vector<platform::Message>& refusals) {
+    if (refusals.empty() || protocol::ErrorText(refusals.front()) != protocol::ERR_NOT_CONVERGED)
+      return false;
+    const std::time_t answered = std::time(nullptr);
+    return WaitFor([&] { return std::time(nullptr) > answered; });
+  }
   void ExpectLoginsJudgedWithTheProfile() const {
     const typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(ProfilePath());
     EXPECT_EQ(choice.recogniser, typing::Recogniser::kAdaptive) << choice.why;
@@ -94,32 +107,41 @@ TEST_F(GivenUpLearningTest, TheProfileFollowsTheNetworkOfALearningGivenUpWhileTh
     RunTrainer([&] {
       AddWord(typing::word2, kUser);
       Session().SetLearningWaitBound(c.give_up == GiveUp::kTimeBound ? 200'000 : 3'600'000'000);
-      alerts_.clear();
-      StalledServer stalled(server_);
-      if (c.give_up == GiveUp::kNoAcknowledgement) {
-        Launch();  // its send waits in vain for the acknowledgement
-      } else {
-        View().LaunchButton()->Click();
-        Settle();
-        // The server took the request, then stalled before it learned.
-        SendOutcome(trainer::kLearnSent, platform::B_OK);
-        ASSERT_TRUE(Session().WaitingForAnswer());
-        if (c.give_up == GiveUp::kCancel) Session().ProgressWindow()->CancelButton()->Click();
-        ASSERT_TRUE(WaitFor([&] { return !Session().WaitingForAnswer(); }));
-        Settle();
-      }
-      EXPECT_EQ(View().TestCheckBox()->Value(), 0) << "back in the learning phase";
-      EXPECT_EQ(AlertTexts(), c.alert ? std::vector<std::string>{c.alert}
-                                      : std::vector<std::string>{});
-      EXPECT_EQ(ProfileNetwork(), before);
+      std::vector<platform::Message> refusals;
+      App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_ERROR, &refusals));
+      for (int learning = 0; learning < kMostLearnings; ++learning) {
+        alerts_.clear();
+        refusals.clear();
+        StalledServer stalled(server_);
+        if (c.give_up == GiveUp::kNoAcknowledgement) {
+          Launch();  // its send waits in vain for the acknowledgement
+        } else {
+          View().LaunchButton()->Click();
+          Settle();
+          // The server took the request, then stalled before it learned.
+          SendOutcome(trainer::kLearnSent, platform::B_OK);
+          ASSERT_TRUE(Session().WaitingForAnswer());
+          if (c.give_up == GiveUp::kCancel) Session().ProgressWindow()->CancelButton()->Click();
+          ASSERT_TRUE(WaitFor([&] { return !Session().WaitingForAnswer(); }));
+          Settle();
+        }
+        EXPECT_EQ(View().TestCheckBox()->Value(), 0) << "back in the learning phase";
+        EXPECT_EQ(AlertTexts(), c.alert ? std::vector<std::string>{c.alert}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(ProfileNetwork(), before);
 
-      stalled.Resume();
-      EXPECT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before); }))
-          << "stored " << Stored() << ", the profile names " << ProfileNetwork();
-      ExpectLoginsJudgedWithTheProfile();
-      EXPECT_EQ(AlertTexts(), c.alert ? std::vector<std::string>{c.alert}
-                                      : std::vector<std::string>{})
-          << "the late answer shows nothing";
+        stalled.Resume();
+        ASSERT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before) || !refusals.empty(); }))
+            << "stored " << Stored() << ", the profile names " << ProfileNetwork();
+        if (LateLearningDidNotConverge(refusals)) continue;
+        EXPECT_TRUE(refusals.empty()) << protocol::ErrorText(refusals.front());
+        ExpectLoginsJudgedWithTheProfile();
+        EXPECT_EQ(AlertTexts(), c.alert ? std::vector<std::string>{c.alert}
+                                        : std::vector<std::string>{})
+            << "the late answer shows nothing";
+        return;
+      }
+      ADD_FAILURE() << "the late learning did not converge in " << kMostLearnings << " launches";
     });
     alerts_.clear();
   }
@@ -129,16 +151,62 @@ TEST_F(GivenUpLearningTest, TheProfileFollowsTheNetworkOfARelearnThatGotNoAcknow
   RunTrainer([&] {
     ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
     const std::string before = Stored();
-    StalledServer stalled(server_);
-    App().PostMessage(typing::MSG_RELEARN);
-    Settle();
-    ASSERT_TRUE(Session().Relearning());
-    ASSERT_TRUE(WaitFor([&] { return !Session().Relearning(); }));  // given up
-    EXPECT_EQ(ProfileNetwork(), before);
-    stalled.Resume();
-    EXPECT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before); }))
-        << "stored " << Stored() << ", the profile names " << ProfileNetwork();
-    ExpectLoginsJudgedWithTheProfile();
+    std::vector<platform::Message> refusals;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_ERROR, &refusals));
+    for (int learning = 0; learning < kMostLearnings; ++learning) {
+      refusals.clear();
+      StalledServer stalled(server_);
+      App().PostMessage(typing::MSG_RELEARN);
+      Settle();
+      ASSERT_TRUE(Session().Relearning());
+      ASSERT_TRUE(WaitFor([&] { return !Session().Relearning(); }));  // given up
+      EXPECT_EQ(ProfileNetwork(), before);
+      stalled.Resume();
+      ASSERT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before) || !refusals.empty(); }))
+          << "stored " << Stored() << ", the profile names " << ProfileNetwork();
+      if (LateLearningDidNotConverge(refusals)) continue;
+      EXPECT_TRUE(refusals.empty()) << protocol::ErrorText(refusals.front());
+      ExpectLoginsJudgedWithTheProfile();
+      return;
+    }
+    ADD_FAILURE() << "the late relearn did not converge in " << kMostLearnings << " launches";
+  });
+}
+
+// A relearn given up owes the server's answer: when it comes while a learning of the windows
+// waits for its own, it is not taken for that one.
+TEST_F(GivenUpLearningTest, TheLateAnswerOfARelearnGivenUpIsNotTakenForTheWindowsLearning) {
+  RunTrainer([&] {
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    const std::string before = Stored();
+    std::vector<platform::Message> refusals;
+    App().AddFilter(std::make_unique<MessageRecorder>(protocol::MSG_ERROR, &refusals));
+    for (int learning = 0; learning < kMostLearnings; ++learning) {
+      refusals.clear();
+      // A relearn waits while the windows' request is with the server.
+      if (Session().WaitingForAnswer()) Session().ProgressWindow()->CancelButton()->Click();
+      Settle();
+      {
+        StalledServer stalled(server_);
+        App().PostMessage(typing::MSG_RELEARN);
+        Settle();
+        ASSERT_TRUE(Session().Relearning());
+        ASSERT_TRUE(WaitFor([&] { return !Session().Relearning(); }));  // given up
+        // A learning of the windows, acknowledged by the stalled server, waits for its answer.
+        AcknowledgeRequest(trainer::RequestKind::kLearn);
+        ASSERT_TRUE(Session().WaitingForAnswer());
+        alerts_.clear();
+      }
+      ASSERT_TRUE(WaitFor([&] { return ProfileFollowsNewNetwork(before) || !refusals.empty(); }))
+          << "stored " << Stored() << ", the profile names " << ProfileNetwork();
+      Settle();
+      EXPECT_TRUE(alerts_.empty()) << ::testing::PrintToString(AlertTexts());
+      EXPECT_TRUE(Session().WaitingForAnswer()) << "the relearn's answer ended the learning";
+      if (LateLearningDidNotConverge(refusals)) continue;
+      EXPECT_TRUE(refusals.empty()) << protocol::ErrorText(refusals.front());
+      return;
+    }
+    ADD_FAILURE() << "the late relearn did not converge in " << kMostLearnings << " launches";
   });
 }
 
