@@ -236,8 +236,11 @@ TEST_F(UsersWeek, TwoSittingsFiveHoursApartThenLoginsAndASaveOverAChangedFile) {
   ASSERT_TRUE(session_->SetClockOffset(kFiveHours));
   const qint64 server = session_->BusNameOwnerPid(COGITRON_BUS_NAME);
   EXPECT_TRUE(server != 0 && SharesTheClock(server)) << "the server started by the bus does not share the clock";
+  // The processes of the session are found, the one the bus started too.
+  EXPECT_EQ(session_->ProcessesRunning(COGITRON_EXE), std::vector<qint64>{server});
   trainer = session_->Launch(CLAVITO_EXE);
   ASSERT_NE(trainer, nullptr);
+  EXPECT_EQ(session_->ProcessesRunning(CLAVITO_EXE), std::vector<qint64>{trainer->Pid()});
   ASSERT_NO_FATAL_FAILURE(AnswerStartQuestion());
   const WindowId main = FocusWindow(kTrainerTitle);
   ASSERT_NE(main, 0u);
