@@ -27,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <csignal>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
