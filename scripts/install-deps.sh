@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfann-dev
   dbus dbus-daemon dbus-x11 xvfb xauth attr
   librsvg2-bin desktop-file-utils libx11-dev libxtst-dev
+  # one clock shared by the programs of an end-to-end test (tests/e2e/harness/session.h)
+  faketime libfaketime
   clang libclang-rt-14-dev
   # the manual pages, the shell completion, the AppStream metadata, the Debian package
   scdoc man-db groff-base bash-completion appstream

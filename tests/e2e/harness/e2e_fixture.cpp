@@ -11,6 +11,10 @@ void E2eTest::SetUp() {
   setup.xvfb = XVFB_EXE;
   setup.dbusDaemon = DBUS_DAEMON_EXE;
   setup.busConfig = BUS_CONFIG_FILE;
+  if (sharedClock_) {
+    setup.fakeTimeLibrary = FAKETIME_LIBRARY;
+    ASSERT_FALSE(setup.fakeTimeLibrary.isEmpty()) << "a shared clock needs libfaketime (scripts/install-deps.sh)";
+  }
   // Parameterized names hold slashes ("Rhythms/TypedRhythm.Types/Even"): one folder each.
   const QString testName = QString("%1.%2").arg(test->test_suite_name(), test->name()).replace('/', '-');
   setup.screenshotDir = QString(E2E_SCREENSHOT_DIR) + "/" + testName;

@@ -4,9 +4,13 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <semaphore.h>
+#include <sys/mman.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -77,7 +81,10 @@ std::unique_ptr<Session> Session::Start(const SessionSetup& setup, std::string* 
   session->alerts_ = AlertLog(session->Path("alerts.log").toStdString());
   session->controls_ = ControlLog(session->Path("controls.log").toStdString());
 
-  if (!session->StartXServer(error) || !session->StartBus(error)) return nullptr;
+  // The X server is started with the test's own environment, without the shared clock.
+  if (!session->StartXServer(error)) return nullptr;
+  if (!setup.fakeTimeLibrary.isEmpty() && !session->ShareClock(error)) return nullptr;
+  if (!session->StartBus(error)) return nullptr;
   return session;
 }
 
@@ -107,6 +114,57 @@ bool Session::StartXServer(std::string* error) {
   return true;
 }
 
+bool Session::ShareClock(std::string* error) {
+  if (!QFile::exists(setup_.fakeTimeLibrary)) {
+    *error = "no libfaketime at " + setup_.fakeTimeLibrary.toStdString() + " (scripts/install-deps.sh)";
+    return false;
+  }
+  if (!SetClockOffset(std::chrono::seconds(0))) {
+    *error = "cannot write the clock file " + Path("clock").toStdString();
+    return false;
+  }
+  // Read at every look at the clock (no cache), so that a new offset reaches every program at
+  // once; the monotonic clock stays real, so that timers and timeouts keep their lengths.
+  environment_.insert("LD_PRELOAD", setup_.fakeTimeLibrary);
+  environment_.insert("FAKETIME_TIMESTAMP_FILE", Path("clock"));
+  environment_.insert("FAKETIME_NO_CACHE", "1");
+  environment_.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  return true;
+}
+
+bool Session::SetClockOffset(std::chrono::seconds offset) {
+  // Written beside the file and renamed over it, so that a program never reads half of it.
+  const QString path = Path("clock");
+  QFile next(path + ".next");
+  if (!next.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray line = (offset.count() < 0 ? "" : "+") + QByteArray::number(qlonglong(offset.count())) + "\n";
+  if (next.write(line) != line.size() || !next.flush()) return false;
+  next.close();
+  return std::rename(next.fileName().toLocal8Bit().constData(), path.toLocal8Bit().constData()) == 0;
+}
+
+std::vector<qint64> Session::ProcessesRunning(const QString& executable) {
+  // A process of this session has the session's bus address in its environment (one the bus
+  // started, as the address it was started from).
+  const QByteArray address = BusAddress().toLocal8Bit();
+  const QString wanted = QFileInfo(executable).canonicalFilePath();
+  std::vector<qint64> pids;
+  const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    bool isPid = false;
+    const qint64 pid = entry.toLongLong(&isPid);
+    if (!isPid || ProcessGone(pid)) continue;
+    if (QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != wanted) continue;
+    QFile environ("/proc/" + entry + "/environ");
+    if (!environ.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> variables = environ.readAll().split('\0');
+    if (variables.contains("DBUS_SESSION_BUS_ADDRESS=" + address) ||
+        variables.contains("DBUS_STARTER_ADDRESS=" + address))
+      pids.push_back(pid);
+  }
+  return pids;
+}
+
 bool Session::StartBus(std::string* error) {
   // The bus starts programs by name with its own environment: the session's.
   bus_.setProgram(setup_.dbusDaemon);
@@ -115,6 +173,7 @@ bool Session::StartBus(std::string* error) {
   bus_.setProcessChannelMode(QProcess::SeparateChannels);
   bus_.setStandardErrorFile(QProcess::nullDevice());
   bus_.start();
+  if (!setup_.fakeTimeLibrary.isEmpty()) clockPids_.push_back(bus_.processId());
   const QString address = bus_.waitForStarted(int(kWait.count())) ? ReadFirstLine(bus_, kWait) : "";
   if (address.isEmpty()) {
     *error = "dbus-daemon did not start with " + setup_.busConfig.toStdString();
@@ -148,6 +207,17 @@ Session::~Session() {
   typist_.reset();
   display_.reset();
   EndProcess(xServer_);
+  RemoveClockLeftovers();
+}
+
+void Session::RemoveClockLeftovers() {
+  // libfaketime's first process of a tree (a program the test started, the bus) makes a
+  // semaphore and a shared memory object named after its process id for its children, and
+  // removes them when it exits normally: a killed one leaves them in /dev/shm.
+  for (qint64 pid : clockPids_) {
+    ::sem_unlink(("/faketime_sem_" + std::to_string(pid)).c_str());
+    ::shm_unlink(("/faketime_shm_" + std::to_string(pid)).c_str());
+  }
 }
 
 Program* Session::Launch(const QString& executable, const QStringList& arguments) {
@@ -160,6 +230,7 @@ Program* Session::Launch(const QString& executable, const QStringList& arguments
   for (const auto& [name, value] : changedVariables) environment.insert(name, value);
   auto program = std::make_unique<Program>(executable, arguments, environment);
   if (!program->Started()) return nullptr;
+  if (!setup_.fakeTimeLibrary.isEmpty()) clockPids_.push_back(program->Pid());
   programs_.push_back(std::move(program));
   return programs_.back().get();
 }

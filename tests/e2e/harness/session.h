@@ -29,6 +29,11 @@ struct SessionSetup {
   QString busConfig;      // a session bus configuration (the build's dbus/session.conf)
   QString screenshotDir;  // where Screenshot writes its PNGs (made when missing)
   QSize screen{1024, 768};
+  // When set, libfaketime (this library) is preloaded into every program of the session, the
+  // bus and the programs it starts included, all reading their wall clock's offset from one
+  // file (SetClockOffset); their monotonic clocks, and so their timers, are left alone. The X
+  // server keeps the real clock: key stamps are not disturbed.
+  QString fakeTimeLibrary;
 };
 
 class Session {
@@ -61,6 +66,15 @@ class Session {
   Program* Launch(const QString& executable, const QStringList& arguments,
                   const std::vector<std::pair<QString, QString>>& changedVariables);
 
+  // Moves the wall clock of every program of the session to `offset` from the real one, at
+  // once for the programs already running (the session must have been started with a shared
+  // clock). False when the clock file cannot be written.
+  bool SetClockOffset(std::chrono::seconds offset);
+
+  // The processes running `executable` in this session (with its bus), ended ones left out:
+  // for checking that nothing of a program is left once it ended.
+  std::vector<qint64> ProcessesRunning(const QString& executable);
+
   // Whether a program owns `busName` on the session's bus (the server's name, for one).
   bool BusNameOwned(const QString& busName);
   bool WaitForBusName(const QString& busName, std::chrono::milliseconds timeout = kWait);
@@ -77,6 +91,9 @@ class Session {
   Session() = default;
   bool StartXServer(std::string* error);
   bool StartBus(std::string* error);
+  // Preloads libfaketime into the session's environment, with the offset 0.
+  bool ShareClock(std::string* error);
+  void RemoveClockLeftovers();
   // Writes a screenshot; its path, or "".
   std::string Save(const std::string& name, const QImage& image);
   // The processes connected to the bus, the session's own connection left out.
@@ -93,6 +110,9 @@ class Session {
   AlertLog alerts_{""};
   ControlLog controls_{""};
   std::vector<std::unique_ptr<Program>> programs_;
+  // With a shared clock: the processes that libfaketime may have given a semaphore and a
+  // shared memory object of their own, removed when the session ends.
+  std::vector<qint64> clockPids_;
 };
 
 }  // namespace e2e

@@ -86,6 +86,12 @@ std::optional<Window> XDisplay::FindWindow(const std::string& title) {
   return FindIn(DefaultRootWindow(display_), title);
 }
 
+std::vector<Window> XDisplay::FindWindows(const std::string& title) {
+  std::vector<Window> found;
+  CollectIn(DefaultRootWindow(display_), title, &found);
+  return found;
+}
+
 std::optional<Window> XDisplay::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout) {
   std::optional<Window> found;
   WaitUntil([&] { return (found = FindWindow(title)).has_value(); }, timeout);
@@ -167,6 +173,20 @@ QImage XDisplay::Capture(Window window) {
     return QImage();
   }
   return CaptureArea(window, attributes.width, attributes.height);
+}
+
+void XDisplay::CollectIn(Window parent, const std::string& title, std::vector<Window>* found) {
+  Window root = None, parentOfParent = None;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, parent, &root, &parentOfParent, &children, &count) == 0) return;
+  const std::vector<Window> windows(children, children + count);
+  if (children != nullptr) XFree(children);
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (!Viewable(*it)) continue;
+    if (Title(*it) == title) found->push_back(*it);
+    CollectIn(*it, title, found);
+  }
 }
 
 }  // namespace e2e

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/status.h"
 #include "wait.h"
@@ -34,6 +35,8 @@ class XDisplay {
 
   // The first viewable window whose title is exactly `title`.
   std::optional<WindowId> FindWindow(const std::string& title);
+  // Every viewable window with this title (a dialog and the question it asks may share one).
+  std::vector<WindowId> FindWindows(const std::string& title);
   // Waits until FindWindow finds one.
   std::optional<WindowId> WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = kWait);
   // Whether the window exists and is viewable.
@@ -66,6 +69,7 @@ class XDisplay {
  private:
   explicit XDisplay(_XDisplay* display) : display_(display) {}
   std::optional<WindowId> FindIn(WindowId parent, const std::string& title);
+  void CollectIn(WindowId parent, const std::string& title, std::vector<WindowId>* found);
   QImage CaptureArea(WindowId drawable, int width, int height);
 
   _XDisplay* display_;
