@@ -39,8 +39,8 @@ int64_t WallClockMs() {
 
 }  // namespace
 
-LoginThrottle::LoginThrottle(std::string path, Clock now)
-    : path_(std::move(path)), now_(now ? std::move(now) : Clock(WallClockMs)) {
+LoginThrottle::LoginThrottle(std::string path, Clock now, const platform::Files& files)
+    : path_(std::move(path)), now_(now ? std::move(now) : Clock(WallClockMs)), files_(&files) {
   Load();
 }
 
@@ -127,7 +127,7 @@ void LoginThrottle::CannotKeep() {
 bool LoginThrottle::Save() const {
   if (path_.empty()) return true;
   const platform::Status saved =
-      recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_));
+      recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_), *files_);
   if (!saved.ok())
     std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n",
                  saved.message().c_str());

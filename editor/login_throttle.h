@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/files.h"
+
 namespace editor {
 
 inline constexpr int32_t kMaxRefusalsInARow = 5;
@@ -31,8 +33,10 @@ class LoginThrottle {
   // The wall clock in milliseconds (a seam for tests).
   using Clock = std::function<int64_t()>;
 
-  // Without a path the count lives only in this object.
-  explicit LoginThrottle(std::string path = {}, Clock now = {});
+  // Without a path the count lives only in this object. The count is written through `files`
+  // (recognition::WritePrivateFile), which must outlive the object.
+  explicit LoginThrottle(std::string path = {}, Clock now = {},
+                         const platform::Files& files = platform::SystemFiles());
 
   // One refused login. True when it is the one that locks the login out (the count then
   // starts again for the tries after the lock-out).
@@ -64,6 +68,7 @@ class LoginThrottle {
 
   std::string path_;
   Clock now_;
+  const platform::Files* files_;
   int32_t refusals_ = 0;
   int64_t locked_until_ms_ = 0;
   std::string unkept_;  // the file, when it cannot keep the count

@@ -50,10 +50,10 @@ std::vector<ScannedFile> FilesOfStore(const std::string& directory) {
 }  // namespace
 
 NetworkStore::NetworkStore(std::string directory, const platform::AttributeFileSystem* fs,
-                           const StoreFiles* files)
+                           const platform::Files* files)
     : directory_(std::move(directory)),
       fs_(fs),
-      files_(files != nullptr ? *files : SystemStoreFiles()) {}
+      files_(files != nullptr ? *files : platform::SystemFiles()) {}
 
 platform::Status NetworkStore::PrepareStore(std::vector<std::string>* repair_problems) {
   platform::Status result;

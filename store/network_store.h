@@ -24,7 +24,7 @@
 
 #include "store/entry_lock.h"
 #include "store/set_aside_folder.h"
-#include "store/store_files.h"
+#include "platform/core/files.h"
 
 #include "platform/core/query.h"
 #include "platform/core/result.h"
@@ -69,7 +69,7 @@ class NetworkStore {
   // `files`, when given (tests), makes every change to the disk; it must outlive the store.
   explicit NetworkStore(std::string directory,
                         const platform::AttributeFileSystem* fs = nullptr,
-                        const StoreFiles* files = nullptr);
+                        const platform::Files* files = nullptr);
   NetworkStore(const NetworkStore&) = delete;
   NetworkStore& operator=(const NetworkStore&) = delete;
 
@@ -169,7 +169,7 @@ class NetworkStore {
   std::string directory_;
   platform::dev_t device_ = -1;
   const platform::AttributeFileSystem* fs_;
-  const StoreFiles& files_;
+  const platform::Files& files_;
   mutable EntryLock entering_;
   // The entry number of the next network entered: one above the highest in the store, at most
   // LARGEST_ENTRY_NUMBER.

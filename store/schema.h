@@ -3,10 +3,10 @@
 // the three typed attributes by which a network file is found, and the server's own entry
 // number beside them.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "platform/core/type_codes.h"
+#include "platform/core/xdg_dir.h"
 
 namespace store {
 
@@ -32,10 +32,7 @@ inline constexpr const char* ATTR_UNREADABLE = "COGITRON:Unreadable";  // int32 
 
 // The store directory: $XDG_DATA_HOME/cogitron, by default ~/.local/share/cogitron.
 inline std::string StoreDirectory() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return std::string(data) + "/cogitron";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/share/cogitron";
+  return platform::XdgDir(platform::XdgKind::kData, "cogitron");
 }
 
 }  // namespace store

@@ -28,7 +28,7 @@ int OpenFolderAt(int store_fd) {
 }  // namespace
 
 SetAsideFolder::SetAsideFolder(int store_fd, const std::string& store_directory,
-                               const StoreFiles& files)
+                               const platform::Files& files)
     : store_fd_(store_fd), path_(store_directory + "/" + kSetAsideFolderName), files_(files) {}
 
 std::string SetAsideFolder::WhatIsThere() const {

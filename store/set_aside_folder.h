@@ -9,7 +9,7 @@
 
 #include "platform/core/file_descriptor.h"
 #include "platform/core/result.h"
-#include "store/store_files.h"
+#include "platform/core/files.h"
 
 namespace store {
 
@@ -21,7 +21,7 @@ class SetAsideFolder {
  public:
   // The folder kSetAsideFolderName of the open store directory `store_fd` (named
   // `store_directory` in messages). Nothing is opened or made before it is needed.
-  SetAsideFolder(int store_fd, const std::string& store_directory, const StoreFiles& files);
+  SetAsideFolder(int store_fd, const std::string& store_directory, const platform::Files& files);
   SetAsideFolder(const SetAsideFolder&) = delete;
   SetAsideFolder& operator=(const SetAsideFolder&) = delete;
 
@@ -46,7 +46,7 @@ class SetAsideFolder {
 
   int store_fd_;
   std::string path_;
-  const StoreFiles& files_;
+  const platform::Files& files_;
   std::optional<platform::FileDescriptor> folder_;  // once opened and found ours
   std::optional<std::string> refusal_;
 };

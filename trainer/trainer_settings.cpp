@@ -1,8 +1,8 @@
 #include "trainer/trainer_settings.h"
 
-#include <cstdlib>
 #include <sstream>
 
+#include "platform/core/xdg_dir.h"
 #include "typing/recognition/private_file.h"
 
 namespace trainer {
@@ -13,11 +13,7 @@ constexpr const char* kAdaptiveKey = "adaptive_recognition";
 }  // namespace
 
 std::string SettingsPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/clavito/settings";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/clavito/settings";
-  return {};
+  return platform::XdgDir(platform::XdgKind::kConfig, "clavito") + "/settings";
 }
 
 std::string SettingsText(const TrainerSettings& settings) {
@@ -59,13 +55,10 @@ TrainerSettings SettingsOrDefaults(const std::string& path) {
   return loaded.ok() && *loaded ? **loaded : TrainerSettings();
 }
 
-platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings) {
-  if (path.empty()) {
-    return platform::Status(
-        platform::B_BAD_VALUE,
-        "There is no folder for the settings (neither XDG_CONFIG_HOME nor HOME is set).");
-  }
-  return recognition::WritePrivateFile(path, SettingsText(settings));
+platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings,
+                              const platform::Files& files) {
+  if (path.empty()) return platform::Status(platform::B_BAD_VALUE, "No file is named for the settings.");
+  return recognition::WritePrivateFile(path, SettingsText(settings), files);
 }
 
 }  // namespace trainer

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/files.h"
 #include "platform/core/result.h"
 
 namespace trainer {
@@ -20,7 +21,7 @@ struct TrainerSettings {
   bool operator==(const TrainerSettings&) const = default;
 };
 
-// The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+// The settings file's path, in platform::XdgDir's config folder of clavito.
 std::string SettingsPath();
 
 // The text of the settings file, and the settings a text holds. B_BAD_DATA (saying why) for
@@ -35,7 +36,9 @@ platform::Result<std::optional<TrainerSettings>> LoadSettings(const std::string&
 // The settings the trainer works with: those at `path`, the defaults when there is no file
 // or it cannot be used.
 TrainerSettings SettingsOrDefaults(const std::string& path);
-// Writes the settings atomically (folder 0700, file 0600).
-platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings);
+// Writes the settings atomically (recognition::WritePrivateFile through `files`: folder 0700,
+// file 0600). B_BAD_VALUE for an empty path.
+platform::Status SaveSettings(const std::string& path, const TrainerSettings& settings,
+                              const platform::Files& files = platform::SystemFiles());
 
 }  // namespace trainer

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "tests/platform/faulty_files.h"
 #include "tests/typing/damaged_files.h"
 
 namespace {
@@ -89,6 +90,39 @@ TEST_F(KeptThrottleTest, RestartingTheEditorGivesNoFreshTries) {
   EXPECT_EQ(Throttle().RemainingLockOutMs(), 0);
   EXPECT_EQ(Throttle().RefusalsInARow(), 0);
 }
+
+// The count is written back at each start: on a disk that fails then (a full disk, a failing
+// fsync, a crash before the rename), the count written before stays whole and this start,
+// which cannot keep the count, begins with a lock-out.
+class TriesFileFaultTest : public KeptThrottleTest,
+                           public ::testing::WithParamInterface<platform_test::WriteFault> {};
+
+TEST_P(TriesFileFaultTest, TheCountWrittenBeforeStaysWhole) {
+  const std::string path = dir_.filePath("tries").toStdString();
+  {
+    editor::LoginThrottle first = Throttle();
+    first.Refused();
+    first.Refused();
+  }
+  std::string before;
+  std::getline(std::ifstream(path), before, '\0');
+
+  const platform_test::FaultyFiles files = GetParam().Files();
+  const editor::LoginThrottle faulty(path, [this] { return now_; }, files);
+  EXPECT_TRUE(files.Struck());
+  EXPECT_EQ(faulty.Unkept(), path);
+  EXPECT_EQ(faulty.RemainingLockOutMs(), editor::kLockOutMs);
+
+  std::string after;
+  std::getline(std::ifstream(path), after, '\0');
+  EXPECT_EQ(after, before);
+  const editor::LoginThrottle next = Throttle();
+  EXPECT_EQ(next.RefusalsInARow(), 2);
+  EXPECT_TRUE(next.Unkept().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TriesFileFaultTest, ::testing::ValuesIn(platform_test::kWriteFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The program ends (closed, killed) while a login is undecided: that login was counted, and a
 // lock-out it completed begins at the next start.

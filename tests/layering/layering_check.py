@@ -22,7 +22,7 @@ platform/bus/          layer    platform                      Core,DBus         
 platform/gui/          layer    platform_gui                  Core,DBus,Gui,Widgets  -
 protocol/              layer    protocol,protocol_codec       -                      platform/bus/,platform/gui/
 store/                 layer    store                         -                      platform/bus/,platform/gui/
-typing/recognition/    layer    typing_recognition            -                      platform/bus/,platform/gui/,protocol/
+typing/recognition/    layer    typing_recognition            -                      platform/bus/,platform/gui/,protocol/,store/
 typing/                layer    typing_core                   -                      platform/bus/,platform/gui/
 typing/gui/            layer    typing                        Core,DBus,Gui,Widgets  -
 server/                program  server_lib,cogitron           Core,DBus              platform/gui/,typing/gui/

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/faulty_files.h"
 #include "tests/platform/temporary_store.h"
 #include "network_text.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
 #include "server/learn_process.h"
 #include "store/network_store.h"
-#include "store/store_files.h"
 #include "file_flag.h"
 
 namespace {
@@ -30,94 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using platform::status_t;
 using store::NetworkStore;
-using store::StoreFiles;
+using platform_test::Calls;
+using platform_test::FaultyFiles;
 
 constexpr const char* kOwner = "application/x-vnd.Halvane_Clavito";
 constexpr const char* kOther = "application/x-vnd.Be-Scribio";
-
-// Which calls a fault hits.
-enum class Calls { kAny, kOpen, kWrite, kSync, kAttribute };
-
-// Once armed, passes every call to the real file system until the `failing`-th call of the chosen kind
-// (from 1), which fails. A crash fails every later call of any kind too, as a process that
-// died makes none.
-class FaultyFiles : public StoreFiles {
- public:
-  FaultyFiles(Calls calls, int failing, bool crash, status_t failure = platform::B_ERROR)
-      : calls_(calls), failing_(failing), crash_(crash), failure_(failure) {}
-
-  // Calls before this pass untouched and are not counted.
-  void Arm() { armed_ = true; }
-  bool Struck() const { return struck_; }
-
-  status_t MakeDirectory(const std::string& path, mode_t mode) const override {
-    return Pass(Calls::kAny, [&] { return Real().MakeDirectory(path, mode); });
-  }
-  status_t MakeSubdirectory(int directory_fd, const std::string& name, mode_t mode) const override {
-    return Pass(Calls::kAny, [&] { return Real().MakeSubdirectory(directory_fd, name, mode); });
-  }
-  status_t CreateFile(const std::string& path, mode_t mode, int* fd) const override {
-    return Pass(Calls::kAny, [&] { return Real().CreateFile(path, mode, fd); });
-  }
-  status_t OpenToChange(const std::string& path, int* fd) const override {
-    *fd = -1;
-    return Pass(Calls::kOpen, [&] { return Real().OpenToChange(path, fd); });
-  }
-  status_t Write(int fd, const void* data, size_t size) const override {
-    return Pass(Calls::kWrite, [&] { return Real().Write(fd, data, size); });
-  }
-  status_t Sync(int fd) const override {
-    return Pass(Calls::kSync, [&] { return Real().Sync(fd); });
-  }
-  status_t SyncDirectory(const std::string& path) const override {
-    return Pass(Calls::kSync, [&] { return Real().SyncDirectory(path); });
-  }
-  status_t Touch(int fd) const override {
-    return Pass(Calls::kAny, [&] { return Real().Touch(fd); });
-  }
-  status_t WriteAttribute(int fd, const char* name, platform::type_code type, const void* value,
-                          size_t size) const override {
-    return Pass(Calls::kAttribute, [&] { return Real().WriteAttribute(fd, name, type, value, size); });
-  }
-  status_t RemoveAttribute(int fd, const char* name) const override {
-    return Pass(Calls::kAttribute, [&] { return Real().RemoveAttribute(fd, name); });
-  }
-  status_t Remove(const std::string& path) const override {
-    return Pass(Calls::kAny, [&] { return Real().Remove(path); });
-  }
-  status_t RemoveIn(int directory_fd, const std::string& name) const override {
-    return Pass(Calls::kAny, [&] { return Real().RemoveIn(directory_fd, name); });
-  }
-  status_t Rename(int from_directory, const std::string& from, int to_directory,
-                  const std::string& to) const override {
-    return Pass(Calls::kAny,
-                [&] { return Real().Rename(from_directory, from, to_directory, to); });
-  }
-
- private:
-  static const StoreFiles& Real() { return store::SystemStoreFiles(); }
-
-  template <typename Call>
-  status_t Pass(Calls kind, Call call) const {
-    if (!armed_) return call();
-    if (struck_ && crash_) return platform::B_ERROR;
-    if (calls_ == Calls::kAny || calls_ == kind) {
-      if (++seen_ == failing_) {
-        struck_ = true;
-        return failure_;
-      }
-    }
-    return call();
-  }
-
-  Calls calls_;
-  int failing_;
-  bool crash_;
-  status_t failure_;
-  mutable int seen_ = 0;
-  mutable bool struck_ = false;
-  bool armed_ = false;
-};
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path);
@@ -322,15 +239,9 @@ TEST_F(StoreFaultTest, AnOlderNetworkThatCannotBeAgedUndoesTheEntry) {
   }
 }
 
-// A write to a full disk (/dev/full is always full) fails as B_DEVICE_FULL, and the store's
-// reason for a failed network file says so in the system's words.
+// A write to a full disk fails as B_DEVICE_FULL (tests/platform/files_test.cpp), and the
+// store's reason for a failed network file says so in the system's words.
 TEST_F(StoreFaultTest, AFullDiskIsReportedInTheSystemsWords) {
-  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-  if (full < 0) GTEST_SKIP() << "no /dev/full here";
-  const char bytes[] = "a network";
-  EXPECT_EQ(store::SystemStoreFiles().Write(full, bytes, sizeof bytes), platform::B_DEVICE_FULL);
-  ::close(full);
-
   FaultyFiles files(Calls::kWrite, 1, false, platform::B_DEVICE_FULL);
   NetworkStore store(directory_, nullptr, &files);
   ASSERT_TRUE(store.PrepareStore().ok());

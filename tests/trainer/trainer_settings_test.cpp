@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/platform/faulty_files.h"
 #include "tests/typing/damaged_files.h"
 
 #include "trainer/trainer_settings.h"
@@ -105,6 +106,26 @@ TEST_F(SettingsFile, ACutShortRepeatedOrReplacedFileIsDamageAndGivesTheDefaults)
     EXPECT_NE(status.message(), "") << name;
   }
 }
+
+// On a disk that fails (a full disk, a failing fsync, a crash before the rename) a save says
+// so and the settings saved before stay whole.
+class SettingsFileFault : public SettingsFile,
+                          public ::testing::WithParamInterface<platform_test::WriteFault> {};
+
+TEST_P(SettingsFileFault, TheSettingsSavedBeforeStayWhole) {
+  ASSERT_OK(trainer::SaveSettings(path_, {true}));
+  const platform_test::FaultyFiles files = GetParam().Files();
+  const platform::Status saved = trainer::SaveSettings(path_, {false}, files);
+  EXPECT_TRUE(files.Struck());
+  EXPECT_EQ(saved.code(), GetParam().failure);
+  EXPECT_NE(saved.message(), "");
+  trainer::TrainerSettings loaded;
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(trainer::LoadSettings(path_)));
+  EXPECT_TRUE(loaded.adaptive_recognition);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SettingsFileFault, ::testing::ValuesIn(platform_test::kWriteFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SettingsPath, LiesInTheUsersConfigFolder) {
   const char* old = std::getenv("XDG_CONFIG_HOME");

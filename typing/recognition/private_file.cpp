@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "platform/core/file_descriptor.h"
-#include "store/store_files.h"
 
 namespace recognition {
 
@@ -20,6 +19,11 @@ platform::Status FailWithErrno(int number, const std::string& what) {
 }
 
 namespace {
+
+// The status `status` that a call of the Files seam gave, worded "what: <the system's words>".
+platform::Status FailWith(platform::status_t status, const std::string& what) {
+  return platform::Status(status, what + ": " + platform::StatusText(status));
+}
 
 // Makes `directory` and its missing parents, each 0700.
 bool MakeDirectories(const std::string& directory) {
@@ -52,7 +56,8 @@ std::string ParentFolder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-platform::Status WritePrivateFile(const std::string& path, const std::string& text) {
+platform::Status WritePrivateFile(const std::string& path, const std::string& text,
+                                  const platform::Files& files) {
   const std::string directory = ParentFolder(path);
   if (!MakeDirectories(directory)) return FailWithErrno(errno, "Cannot make " + directory);
   if (::chmod(directory.c_str(), 0700) != 0) return FailWithErrno(errno, "Cannot protect " + directory);
@@ -62,25 +67,24 @@ platform::Status WritePrivateFile(const std::string& path, const std::string& te
                           (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());  // created 0600
   if (fd < 0) return FailWithErrno(errno, "Cannot create a file in " + directory);
-  int number = store::WriteAllBytes(fd, text.data(), text.size());
-  if (number == 0 && ::fsync(fd) != 0) number = errno;
-  if (number != 0) {
+  platform::status_t failed = files.Write(fd, text.data(), text.size());
+  if (failed == platform::B_OK) failed = files.Sync(fd);
+  if (failed != platform::B_OK) {
     ::close(fd);
-    ::unlink(temporary.c_str());
-    return FailWithErrno(number, "Cannot write " + temporary);
+    files.Remove(temporary);
+    return FailWith(failed, "Cannot write " + temporary);
   }
   if (::close(fd) != 0) {
-    number = errno;
-    ::unlink(temporary.c_str());
+    const int number = errno;
+    files.Remove(temporary);
     return FailWithErrno(number, "Cannot write " + temporary);
   }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    number = errno;
-    ::unlink(temporary.c_str());
-    return FailWithErrno(number, "Cannot replace " + path);
+  if (failed = files.Replace(temporary, path); failed != platform::B_OK) {
+    files.Remove(temporary);
+    return FailWith(failed, "Cannot replace " + path);
   }
   // The rename itself lasts once the folder is synced.
-  store::SyncDirectoryEntries(directory);
+  files.SyncDirectory(directory);
   return platform::Status();
 }
 
@@ -122,14 +126,14 @@ platform::Result<std::string> ReadRegularFile(const std::string& path, std::size
 
 std::string SetAsidePath(const std::string& path) { return path + ".damaged"; }
 
-platform::Result<std::string> SetFileAside(const std::string& path) {
+platform::Result<std::string> SetFileAside(const std::string& path, const platform::Files& files) {
   const std::string aside = SetAsidePath(path);
-  if (::rename(path.c_str(), aside.c_str()) != 0)
-    return FailWithErrno(errno, "Cannot rename " + path + " to " + aside);
+  if (const platform::status_t renamed = files.Replace(path, aside); renamed != platform::B_OK)
+    return FailWith(renamed, "Cannot rename " + path + " to " + aside);
   struct stat info {};
   // A link or a folder keeps its own mode; only a file's content is made private.
   if (::lstat(aside.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::chmod(aside.c_str(), 0600);
-  store::SyncDirectoryEntries(ParentFolder(path));
+  files.SyncDirectory(ParentFolder(path));
   return aside;
 }
 

@@ -4,12 +4,15 @@
 // is read by ReadRegularFile, so that a damaged or replaced file (a link to a device, a FIFO,
 // a huge file) is reported as damage and never hangs or exhausts a program. A write goes to a
 // temporary file in the same folder, is synced, and is renamed over the old file, so a crash
-// leaves the old content or the new one, never a part of either.
+// leaves the old content or the new one, never a part of either. The writes, syncs, renames
+// and removals go through a platform::Files seam (the system's by default), so that tests
+// show what a full disk, a failing fsync or a crash leaves behind.
 #include <cstddef>
 #include <string>
 
 #include <optional>
 
+#include "platform/core/files.h"
 #include "platform/core/result.h"
 
 namespace recognition {
@@ -22,8 +25,9 @@ std::string ParentFolder(const std::string& path);
 
 // Replaces the file at `path` by `text` (0600), making its folder and missing parents (0700)
 // and setting the folder to 0700. On failure the old file is untouched and the Status says
-// why.
-platform::Status WritePrivateFile(const std::string& path, const std::string& text);
+// why; a failure of a call through `files` is worded in the system's words of its status.
+platform::Status WritePrivateFile(const std::string& path, const std::string& text,
+                                  const platform::Files& files = platform::SystemFiles());
 
 // The whole content of the regular file at `path`, of at most `max_bytes` bytes. The file is
 // opened without following a symbolic link and without waiting (a FIFO or a device is never
@@ -38,7 +42,9 @@ std::string SetAsidePath(const std::string& path);
 
 // Keeps the damaged file at `path` aside (renamed to SetAsidePath, replacing an earlier one;
 // made 0600), so that a new file can be written without losing it. Gives the name it has now.
-platform::Result<std::string> SetFileAside(const std::string& path);
+// The rename and the folder's sync go through `files`.
+platform::Result<std::string> SetFileAside(const std::string& path,
+                                           const platform::Files& files = platform::SystemFiles());
 
 // A private file that others may read or write (a copy, an archive, a umask) is made the
 // owner's alone (0600 at most) before it is used. Nothing when there is no regular file.

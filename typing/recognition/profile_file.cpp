@@ -2,20 +2,14 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 
+#include "platform/core/xdg_dir.h"
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_text.h"
 
 namespace recognition {
 
-std::string ProfileDirectory() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return std::string(data) + "/clavito";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/share/clavito";
-  return {};
-}
+std::string ProfileDirectory() { return platform::XdgDir(platform::XdgKind::kData, "clavito"); }
 
 platform::Result<std::string> ProfilePath(const std::string& directory, const std::string& user) {
   if (directory.empty() || user.empty() || user[0] == '.' ||
@@ -24,12 +18,13 @@ platform::Result<std::string> ProfilePath(const std::string& directory, const st
   return directory + "/" + user + ".profile";
 }
 
-platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile) {
+platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile,
+                             const platform::Files& files) {
   if (profile.network.empty() || profile.network.find('\n') != std::string::npos) {
     return platform::Status(platform::B_BAD_VALUE, "The profile names no network it belongs to.");
   }
   // The folder and the file hold typing rhythms: only their owner may look into them.
-  return WritePrivateFile(path, ProfileText(profile));
+  return WritePrivateFile(path, ProfileText(profile), files);
 }
 
 platform::Result<std::optional<RecognitionProfile>> LoadProfile(const std::string& path) {

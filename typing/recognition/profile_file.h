@@ -9,6 +9,7 @@
 
 #include <optional>
 
+#include "platform/core/files.h"
 #include "platform/core/result.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
@@ -23,15 +24,17 @@ inline constexpr std::size_t kLargestProfileBytes = std::size_t(1) << 20;
 // links) make files of at most about 80 MB; the trainer's own networks take a few KB.
 inline constexpr std::size_t kLargestNetworkFileBytes = std::size_t(128) << 20;
 
-// The profiles' folder; empty when neither XDG_DATA_HOME nor HOME is set.
+// The profiles' folder: platform::XdgDir's data folder of clavito.
 std::string ProfileDirectory();
 
 // `directory`/`user`.profile. B_BAD_VALUE for a user name that is empty, starts with a dot or
 // holds a slash (it must name a file inside the folder).
 platform::Result<std::string> ProfilePath(const std::string& directory, const std::string& user);
 
-// Writes the profile atomically, making its folder (0700) when missing.
-platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile);
+// Writes the profile atomically (WritePrivateFile, through `files`), making its folder (0700)
+// when missing.
+platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile,
+                             const platform::Files& files = platform::SystemFiles());
 
 // The profile at `path`; nothing when there is none. B_BAD_DATA when the file is not a whole
 // profile (damaged, cut short, not a regular file or larger than kLargestProfileBytes);
