@@ -26,6 +26,7 @@ const char* StatusName(status_t status) {
     case B_MESSAGE_TOO_BIG: return "B_MESSAGE_TOO_BIG";
     case B_DEVICE_FULL: return "B_DEVICE_FULL";
     case B_READ_ONLY_DEVICE: return "B_READ_ONLY_DEVICE";
+    case B_IO_ERROR: return "B_IO_ERROR";
   }
   return "unknown status";
 }
@@ -44,6 +45,7 @@ const char* StatusText(status_t status) {
     case B_TIMED_OUT: return std::strerror(ETIMEDOUT);
     case B_DEVICE_FULL: return std::strerror(ENOSPC);
     case B_READ_ONLY_DEVICE: return std::strerror(EROFS);
+    case B_IO_ERROR: return std::strerror(EIO);
     case B_MESSAGE_TOO_BIG: return std::strerror(EMSGSIZE);
     case B_ERROR: return "General failure";
     case B_NAME_NOT_FOUND: return "Name not found";
@@ -68,6 +70,7 @@ status_t StatusFromErrno(int error) {
     case EACCES:
     case EPERM: return B_NOT_ALLOWED;
     case EROFS: return B_READ_ONLY_DEVICE;
+    case EIO: return B_IO_ERROR;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return B_DEVICE_FULL;

@@ -29,6 +29,8 @@ inline constexpr status_t B_MESSAGE_TOO_BIG = -16;
 inline constexpr status_t B_DEVICE_FULL = -17;
 // The file system is mounted read-only.
 inline constexpr status_t B_READ_ONLY_DEVICE = -18;
+// The device failed to read or write (EIO): a failing disk, or an fsync that lost data.
+inline constexpr status_t B_IO_ERROR = -19;
 
 // A short English name of a status, for diagnostics ("B_ENTRY_NOT_FOUND").
 const char* StatusName(status_t status);

@@ -32,7 +32,8 @@ TEST(StatusTest, ErrnoValuesMapToTheirStatus) {
   EXPECT_EQ(StatusFromErrno(EACCES), B_NOT_ALLOWED);
   EXPECT_EQ(StatusFromErrno(ENOTSUP), B_UNSUPPORTED);
   EXPECT_EQ(StatusFromErrno(ENOMEM), B_NO_MEMORY);
-  EXPECT_EQ(StatusFromErrno(EIO), B_ERROR);
+  EXPECT_EQ(StatusFromErrno(EIO), B_IO_ERROR);
+  EXPECT_EQ(StatusFromErrno(EXDEV), B_ERROR);
 }
 
 // A failure a person reads about says what the system said, not a status name or "Unknown
@@ -43,6 +44,7 @@ TEST(StatusTest, TheStatusOfAnErrorNumberReadsAsTheSystemsReason) {
     status_t status;
   } kCases[] = {
       {ENOSPC, B_DEVICE_FULL},     {EROFS, B_READ_ONLY_DEVICE}, {EACCES, B_NOT_ALLOWED},
+      {EIO, B_IO_ERROR},
       {ENOENT, B_ENTRY_NOT_FOUND}, {EEXIST, B_FILE_EXISTS},     {ENOMEM, B_NO_MEMORY},
       {ENOTSUP, B_UNSUPPORTED},
   };
