@@ -200,6 +200,7 @@ void TextApp::Lock() {
   if (!access_granted_ || locked_) return;
   locked_ = true;
   if (idle_) idle_->Stop();
+  open_panel_was_showing_ = open_panel_ && open_panel_->IsShowing();
   if (open_panel_) open_panel_->Hide();
   for (TextWindow* window : DocumentWindows()) {
     window->Conceal();
@@ -213,6 +214,8 @@ void TextApp::Lock() {
 void TextApp::Unlock() {
   locked_ = false;
   for (TextWindow* window : DocumentWindows()) window->Reveal();
+  if (open_panel_was_showing_ && open_panel_) open_panel_->Show();
+  open_panel_was_showing_ = false;
   OpenKeptDocuments();
   StartIdleWatch();
 }

@@ -111,6 +111,7 @@ class TextApp : public platform::gui::WindowApplication {
   std::vector<platform::EntryRef> kept_refs_;  // handed over before the grant
   std::optional<platform::Message> start_refs_;
   bool locked_ = false;
+  bool open_panel_was_showing_ = false;  // the open panel was open when the editor locked
   std::optional<double> lock_after_minutes_;
   std::unique_ptr<RecoveryFolder> recovery_;
   std::unique_ptr<SessionLockWatch> lock_watch_;

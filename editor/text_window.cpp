@@ -316,14 +316,19 @@ void TextWindow::RemoveRecovery() {
 }
 
 void TextWindow::Conceal() {
+  if (concealed_) return;
   concealed_ = true;
+  panel_was_showing_ = save_panel_->IsShowing();
   Hide();
   save_panel_->Hide();
 }
 
 void TextWindow::Reveal() {
+  if (!concealed_) return;
   concealed_ = false;
   if (placed_) Show();
+  if (panel_was_showing_) save_panel_->Show();
+  panel_was_showing_ = false;
 }
 
 std::string TextWindow::OwnPath() const {

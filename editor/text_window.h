@@ -56,7 +56,8 @@ class TextWindow : public platform::gui::Window {
   platform::Status WriteRecovery();
   // The recovery file is not needed any more (the document was saved or thrown away).
   void RemoveRecovery();
-  // Hides the window and its save panel while the editor is locked; Reveal shows them again.
+  // Hides the window and its save panel while the editor is locked; Reveal shows them again
+  // (the panel only when it was open).
   void Conceal();
   void Reveal();
   bool IsConcealed() const { return concealed_; }
@@ -100,6 +101,7 @@ class TextWindow : public platform::gui::Window {
   bool close_after_save_ = false;  // "Save" chosen when asked before closing an untitled one
   bool recovered_unsaved_ = false;  // a recovered text not saved since
   bool concealed_ = false;
+  bool panel_was_showing_ = false;  // the save panel was open when the window was concealed
   bool recovery_due_ = false;       // the recovery timer runs
   std::string recovery_name_;       // this window's recovery file; empty until it needs one
   int64_t last_change_ms_ = 0;

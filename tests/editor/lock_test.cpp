@@ -3,10 +3,12 @@
 // login, documents handed over meanwhile wait, and the user's grant shows every window as it
 // was. Nothing locks before the first grant.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "lock_fixture.h"
 #include "platform/core/entry_ref.h"
+#include "editor/editor_settings.h"
 #include "typing/recognition_choice.h"
 
 namespace editor_test {
@@ -176,6 +178,30 @@ TEST_F(LockTest, NeverWhenTheIdleTimeIsZero) {
     ASSERT_TRUE(LogIn());
     EXPECT_FALSE(app_->Idle()->Running());
   });
+}
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+TEST_F(LockTest, DamagedSettingsAreReportedAndTheDefaultHolds) {
+  const std::string path = editor::EditorSettingsPath();
+  ASSERT_FALSE(path.empty());
+  ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(path).parent_path()) ||
+              std::filesystem::exists(std::filesystem::path(path).parent_path()));
+  { std::ofstream(path) << "lock_after_minutes soon\n"; }
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    ASSERT_EQ(alerts_.seen.size(), 1u);
+    EXPECT_EQ(alerts_.seen[0].text,
+              "The settings cannot be read:\n" + path +
+                  ", \"soon\" is not a number of minutes from 0 to 1440\n"
+                  "The editor locks after 10 minutes without input.");
+    EXPECT_EQ(app_->Idle()->IdleMs(), 10 * 60'000);
+  });
+  std::filesystem::remove(path);
 }
 
 }  // namespace
