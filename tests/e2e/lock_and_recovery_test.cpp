@@ -116,6 +116,8 @@ TEST_F(LockAndRecovery, TheScreenSaverLocksAndAKilledEditorsTextIsRecovered) {
   EXPECT_FALSE(session_->Display().FindWindow(kLoginTitle).has_value());
   const std::optional<ScreenRect> after = session_->Display().Geometry(document);
   ASSERT_TRUE(before && after);
+  EXPECT_EQ(after->x, before->x);
+  EXPECT_EQ(after->y, before->y);
   EXPECT_EQ(after->width, before->width);
   EXPECT_EQ(after->height, before->height);
   Shot("unlocked-document", document);
