@@ -283,6 +283,12 @@ void TextWindow::RecoveryTimerFired() {
   recovery_due_ = false;
   const platform::Status written = WriteRecovery();
   if (written.ok()) return;
+  if (concealed_) {
+    // Nothing of the document shows while the editor is locked: the write is tried again,
+    // and the failure told, once it is shown.
+    retry_when_revealed_ = true;
+    return;
+  }
   Alert(STR_ALERT_TITLE,
         "Could not keep a recovery copy of \"" + Title() + "\":\n" + written.message() +
             "\nThe document is still open. Save it to keep your changes.",
@@ -329,6 +335,8 @@ void TextWindow::Reveal() {
   if (placed_) Show();
   if (panel_was_showing_) save_panel_->Show();
   panel_was_showing_ = false;
+  if (retry_when_revealed_) PostMessage(Message(MSG_RECOVERY_DUE));
+  retry_when_revealed_ = false;
 }
 
 std::string TextWindow::OwnPath() const {

@@ -102,6 +102,7 @@ class TextWindow : public platform::gui::Window {
   bool recovered_unsaved_ = false;  // a recovered text not saved since
   bool concealed_ = false;
   bool panel_was_showing_ = false;  // the save panel was open when the window was concealed
+  bool retry_when_revealed_ = false;  // a recovery write failed while concealed
   bool recovery_due_ = false;       // the recovery timer runs
   std::string recovery_name_;       // this window's recovery file; empty until it needs one
   int64_t last_change_ms_ = 0;

@@ -126,16 +126,27 @@ TEST_F(RecoveryTest, AFullRecoveryDiskSaysSoAndTheDocumentStaysOpen) {
     EXPECT_EQ(window->TextView()->Text(), "words");
     EXPECT_TRUE(window->Unsaved());
 
-    // Locked, "Close" keeps the editor open: nothing could keep the changes.
+    // Locked, "Close" keeps the editor open: nothing could keep the changes. A failed write
+    // while locked says nothing until the document shows again.
     app_->Lock();
     ASSERT_TRUE(LockedLoginReady());
     alerts_.seen.clear();
+    window->PostMessage(editor::MSG_RECOVERY_DUE);
+    ASSERT_TRUE(Until([&] { return !window->RecoveryDue(); }));
+    Drain();
+    EXPECT_TRUE(alerts_.seen.empty());
     app_->LoginWindow()->View()->CloseButton()->Click();
     ASSERT_TRUE(Until([&] { return !alerts_.seen.empty(); }));
     EXPECT_EQ(alerts_.seen.front().text.rfind("Scribio cannot end yet", 0), 0u);
     Drain();
     EXPECT_EQ(DocumentWindows().size(), 1u);
     EXPECT_TRUE(app_->Locked());
+
+    // Shown again, the document tries once more and says what failed.
+    alerts_.seen.clear();
+    ASSERT_TRUE(Unlock());
+    ASSERT_TRUE(Until([&] { return !alerts_.seen.empty(); }));
+    EXPECT_EQ(alerts_.seen.front().text.rfind("Could not keep a recovery copy of \"Untitled 1\"", 0), 0u);
   });
 }
 
