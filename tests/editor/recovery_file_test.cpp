@@ -2,10 +2,12 @@
 // with its private files, the leftovers of a run, damage set aside and a full disk.
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -154,6 +156,31 @@ TEST_F(RecoveryFolderTest, AFullDiskSaysSoAndLeavesTheOldFile) {
   ASSERT_EQ(leftovers.size(), 1u);
   ASSERT_TRUE(leftovers[0].document.ok());
   EXPECT_EQ(leftovers[0].document->bytes, Sample().bytes);
+}
+
+// The same on a real full disk: a 64 KiB file system of its own (where this process may mount
+// one). The failed write leaves the old file and no temporary file.
+TEST_F(RecoveryFolderTest, ARealFullDiskLeavesTheOldFileAndNothingElse) {
+  const std::string small = dir_.path().toStdString() + "/small";
+  fs::create_directory(small);
+  if (::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+  RecoveryFolder folder(small + "/recovery");
+  const std::string name = folder.NewName();
+  const platform::Status first = folder.Write(name, Sample());
+  RecoveredDocument large = Sample();
+  large.bytes = std::string(200000, 'n');
+  const platform::Status full = folder.Write(name, large);
+  const std::vector<RecoveryFolder::Leftover> leftovers = folder.Leftovers();
+  const auto entries = std::distance(fs::directory_iterator(small + "/recovery"), fs::directory_iterator());
+  ::umount(small.c_str());
+  ASSERT_TRUE(first.ok()) << first.message();
+  EXPECT_FALSE(full.ok());
+  EXPECT_NE(full.message().find(std::strerror(ENOSPC)), std::string::npos) << full.message();
+  ASSERT_EQ(leftovers.size(), 1u);
+  ASSERT_TRUE(leftovers[0].document.ok());
+  EXPECT_EQ(leftovers[0].document->bytes, Sample().bytes);
+  EXPECT_EQ(entries, 1);
 }
 
 TEST(SessionLockWatchTest, LogindSessionPathsAreEscapedAsLogindEscapesThem) {
