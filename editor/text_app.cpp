@@ -5,7 +5,6 @@
 #include <QSessionManager>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 
 #include "editor/clav_window.h"
@@ -202,11 +201,7 @@ void TextApp::Lock() {
   if (idle_) idle_->Stop();
   open_panel_was_showing_ = open_panel_ && open_panel_->IsShowing();
   if (open_panel_) open_panel_->Hide();
-  for (TextWindow* window : DocumentWindows()) {
-    window->Conceal();
-    // A failure is on standard error; the timer's next write alerts.
-    static_cast<void>(window->WriteRecovery());
-  }
+  for (TextWindow* window : DocumentWindows()) window->Conceal();
   login_window_ = new ClavWindow(STR_LOGIN_TITLE, &attempt_, STR_LOCKED_NOTICE);
   login_window_->Show();
 }

@@ -327,6 +327,8 @@ void TextWindow::Conceal() {
   panel_was_showing_ = save_panel_->IsShowing();
   Hide();
   save_panel_->Hide();
+  // The unsaved text is kept at once; a failure is told once the window shows again.
+  if (!WriteRecovery().ok()) retry_when_revealed_ = true;
 }
 
 void TextWindow::Reveal() {

@@ -56,8 +56,9 @@ class TextWindow : public platform::gui::Window {
   platform::Status WriteRecovery();
   // The recovery file is not needed any more (the document was saved or thrown away).
   void RemoveRecovery();
-  // Hides the window and its save panel while the editor is locked; Reveal shows them again
-  // (the panel only when it was open).
+  // Hides the window and its save panel while the editor is locked, and writes the recovery
+  // file; Reveal shows them again (the panel only when it was open), and tries the recovery
+  // file again when a write failed meanwhile, telling why when it fails again.
   void Conceal();
   void Reveal();
   bool IsConcealed() const { return concealed_; }
