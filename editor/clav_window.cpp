@@ -24,6 +24,8 @@ namespace {
 constexpr rgb_color BKG_GREY{216, 216, 216, 0};
 constexpr rgb_color color{178, 0, 0, 0};
 constexpr float kBoxFontSize = 8;
+// The room a notice line takes under the box.
+constexpr float kNoticeHeight = 44;
 
 // One line of the practice words box: frame, text, alignment. The three rows are stacked
 // one under the other (number label beside its word line), the instruction below them.
@@ -48,8 +50,8 @@ std::array<BoxLine, 7> BoxLines() {
 
 }  // namespace
 
-ClavWindow::ClavWindow(const std::string& title, LoginAttempt* attempt)
-    : Window(Rect{200, 200, 410, 400}, title, B_MODAL_WINDOW,
+ClavWindow::ClavWindow(const std::string& title, LoginAttempt* attempt, const std::string& notice)
+    : Window(Rect{200, 200, 410, 400 + (notice.empty() ? 0 : kNoticeHeight)}, title, B_MODAL_WINDOW,
              B_NOT_MOVABLE | B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {
   view_ = AddChild(std::make_unique<ClavView>(Bounds(), "ClavView", attempt));
   Box* box = AddChild(std::make_unique<Box>(Rect{6, 90, 205, 190}, ""));
@@ -76,6 +78,15 @@ ClavWindow::ClavWindow(const std::string& title, LoginAttempt* attempt)
     texts_[index++] = text;
   }
   view_->SetInstructionView(texts_.back(), STR_INSTRUCTION);
+  if (!notice.empty()) {
+    const Rect frame{6, 196, 205, 196 + kNoticeHeight - 4};
+    notice_ = AddChild(std::make_unique<TextView>(
+        frame, "Notice", Rect{0, 0, frame.Width(), frame.Height()}));
+    notice_->SetViewColor(BKG_GREY);
+    notice_->SetText(notice);
+    notice_->MakeEditable(false);
+    notice_->SetAlignment(B_ALIGN_CENTER);
+  }
 }
 
 ClavWindow::~ClavWindow() = default;

@@ -44,6 +44,10 @@ inline constexpr const char* STR_NOT_ANSWERING =
 inline constexpr const char* STR_SERVER_LEFT =
     "Cogitron stopped before it answered.\nPlease try again.";
 
+// Our own line: the login window of an editor that locked again.
+inline constexpr const char* STR_LOCKED_NOTICE =
+    "Locked \u2014 type one of the words to open your documents again.";
+
 // ---- Document windows ---------------------------------------------------------------------
 inline constexpr const char* STR_UNTITLED = "Untitled ";
 inline constexpr const char* STR_UNTITLED_NUMBER = "Untitled %ld";
@@ -58,6 +62,10 @@ inline constexpr uint32_t MSG_SERVER_OWNER = FourCC("kSRV");      // the server'
 inline constexpr uint32_t MSG_LOCK_OUT = FourCC("kLCK");          // too many refusals in a row
 inline constexpr uint32_t MSG_LOCK_OVER = FourCC("kLCO");         // int32 "lock": it has ended
 inline constexpr uint32_t MSG_LOGIN_GRANTED = FourCC("kGRT");     // bool "relearn": open a document
+inline constexpr uint32_t MSG_LOCK_NOW = FourCC("kLKN");          // lock the editor again
+inline constexpr uint32_t MSG_RECOVERY_DUE = FourCC("kRCD");      // write the recovery file now
+inline constexpr uint32_t MSG_TEXT_CHANGED = FourCC("kTCH");      // the document's text changed
+inline constexpr uint32_t MSG_END_SIGNAL = FourCC("kSIG");        // int32 "signal": SIGTERM, SIGHUP
 
 // ---- Menus and the window registry --------------------------------------------------------
 inline constexpr uint32_t MENU_NEW = FourCC("MFnw");
@@ -68,6 +76,7 @@ inline constexpr uint32_t MENU_SAVE_AS = FourCC("MFsa");
 inline constexpr uint32_t MENU_PAGE_SETUP = FourCC("MFps");
 inline constexpr uint32_t MENU_PRINT = FourCC("MFpr");
 inline constexpr uint32_t MENU_QUIT = FourCC("MFqu");
+inline constexpr uint32_t MENU_LOCK = FourCC("MFlk");
 inline constexpr uint32_t WINDOW_ADD = FourCC("WRad");
 inline constexpr uint32_t WINDOW_ADDED = FourCC("WRdd");
 inline constexpr uint32_t WINDOW_SUBTRACT = FourCC("WRsb");

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   platform::roster::RegisterPrograms(protocol::kPrograms);
   editor::TextApp app;
+  if (line.lock_after_minutes) app.SetLockAfterMinutes(*line.lock_after_minutes);
   // Files named on the command line arrive as documents handed to the program do (or go to
   // the instance that runs already).
   if (!line.files.empty()) {

@@ -5,14 +5,28 @@
 // login is granted and the others after it, and keeps the registry of open document windows,
 // quitting when the last one closes. Documents handed over while the login window is open
 // (the command line, the desktop, a second `scribio FILE`) are kept and opened after the
-// grant. A second instance hands its documents to the running one and quits. After a granted login that changed the user's rows it
-// asks for the network to be learned again without waiting for it.
+// grant. A second instance hands its documents to the running one and quits. After a granted
+// login that changed the user's rows it asks for the network to be learned again without
+// waiting for it.
+//
+// After the first grant the editor locks again when the session's screen saver or logind
+// says so (SessionLockWatch), after the idle time of its settings without input in its
+// windows (IdleWatch), or at File > Lock: every document window is concealed, its unsaved
+// text written to its recovery file, and the login window comes back with the locked notice;
+// its grant shows the windows again as they were and opens the documents handed over
+// meanwhile. "Close" there ends the editor once the recovery files are written. SIGTERM,
+// SIGHUP and the end of the session write the recovery files too (the signals then end the
+// editor). The first grant offers the documents an earlier run left in the recovery folder.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "editor/idle_watch.h"
+#include "editor/end_signals.h"
 #include "editor/login_attempt.h"
+#include "editor/recovery_folder.h"
+#include "editor/session_lock_watch.h"
 #include "editor/window_registry.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/window_application.h"
@@ -20,6 +34,7 @@
 namespace editor {
 
 class ClavWindow;
+class TextWindow;
 
 class TextApp : public platform::gui::WindowApplication {
  public:
@@ -38,12 +53,31 @@ class TextApp : public platform::gui::WindowApplication {
   // to this instance, or, when another instance runs, to that one.
   void HandOverAtStart(platform::Message refs) { start_refs_ = std::move(refs); }
 
+  // Minutes without input that lock the editor (0: never), instead of its settings file's.
+  void SetLockAfterMinutes(double minutes) { lock_after_minutes_ = minutes; }
+  // The recovery folder used instead of RecoveryFolderPath() (before Run).
+  void UseRecoveryFolder(std::unique_ptr<RecoveryFolder> folder);
+
   void ReadyToRun() override;
+  // While locked: ends the editor once every recovery file is written, without asking the
+  // document windows (an alert says why it stays when one cannot be written). Otherwise the
+  // windows are asked as usual.
+  bool QuitRequested() override;
   void MessageReceived(platform::Message& message) override;
   // Opens a window per "refs" entry after a granted login; before it, keeps them for then.
   void RefsReceived(platform::Message& message) override;
 
   bool AccessGranted() const { return access_granted_; }
+  bool Locked() const { return locked_; }
+  // Locks the editor (after a granted login; nothing otherwise or when locked already).
+  void Lock();
+  // The session manager's end-of-session request: every unsaved document is written to its
+  // recovery file. Gives whether all were written.
+  bool SessionEnding();
+  // SIGTERM or SIGHUP: the recovery files are written and the editor ends without asking.
+  void EndSignalled(int signal);
+  const IdleWatch* Idle() const { return idle_.get(); }
+  const SessionLockWatch* LockWatch() const { return lock_watch_.get(); }
   const WindowRegistry& Registry() const { return registry_; }
   // The login window while it is open; nullptr once it is closed.
   ClavWindow* LoginWindow() const;
@@ -54,6 +88,16 @@ class TextApp : public platform::gui::WindowApplication {
   // A 'thok' or 'boko' of the running server goes to the login while its window is open.
   void ForwardToLogin(platform::Message& answer);
   void OpenFirstDocument(const platform::Message& granted);
+  void Unlock();
+  // Offers each document an earlier run left in the recovery folder (Recover / Discard).
+  void OfferRecoveredDocuments();
+  void OpenKeptDocuments();
+  // Writes every document window's recovery file; the first failure, if any.
+  platform::Status WriteAllRecovery();
+  // Ends every document window without asking (their recovery files stay).
+  void EndDocumentWindows();
+  static std::vector<TextWindow*> DocumentWindows();
+  void StartIdleWatch();
   void ServerLaunched(const platform::Message& outcome);
   // Whether a late answer comes from the server that owns its signature now.
   static bool FromRunningServer(const platform::Message& message);
@@ -66,6 +110,13 @@ class TextApp : public platform::gui::WindowApplication {
   bool access_granted_ = false;
   std::vector<platform::EntryRef> kept_refs_;  // handed over before the grant
   std::optional<platform::Message> start_refs_;
+  bool locked_ = false;
+  bool open_panel_was_showing_ = false;  // the open panel was open when the editor locked
+  std::optional<double> lock_after_minutes_;
+  std::unique_ptr<RecoveryFolder> recovery_;
+  std::unique_ptr<SessionLockWatch> lock_watch_;
+  std::unique_ptr<IdleWatch> idle_;
+  std::unique_ptr<EndSignals> end_signals_;
 };
 
 }  // namespace editor

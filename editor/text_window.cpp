@@ -1,10 +1,13 @@
 #include "editor/text_window.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "editor/document_file.h"
 #include "editor/editor_texts.h"
+#include "editor/recovery_folder.h"
 #include "platform/bus/application.h"
+#include "platform/bus/message_runner.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/gui_codes.h"
 #include "protocol/protocol.h"
@@ -23,6 +26,15 @@ platform::Messenger OwnApplication() {
   return platform::Messenger(static_cast<platform::Looper*>(platform::Application::Current()));
 }
 
+// How long after a change the recovery file is written at the latest.
+constexpr platform::bigtime_t kRecoveryDelayUs = 30'000'000;
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 std::unique_ptr<MenuItem> Item(const char* label, uint32_t what, char shortcut = 0) {
   return std::make_unique<MenuItem>(label, Message(what), shortcut);
 }
@@ -37,6 +49,24 @@ TextWindow::TextWindow(Rect frame, const platform::EntryRef& ref)
     : Window(frame, STR_UNTITLED, B_DOCUMENT_WINDOW) {
   InitWindow();
   LoadDocument(ref);
+}
+
+TextWindow::TextWindow(Rect frame, const RecoveredDocument& recovered)
+    : Window(frame, STR_UNTITLED, B_DOCUMENT_WINDOW) {
+  InitWindow();
+  text_view_->SetText(recovered.bytes);
+  recovered_unsaved_ = true;
+  last_change_ms_ = recovered.changed_ms;
+  if (!recovered.path.empty()) {
+    const platform::EntryRef target = platform::EntryRef::FromPath(recovered.path);
+    Message place(platform::B_SAVE_REQUESTED);
+    place.AddRef("directory", platform::EntryRef::FromPath(target.directory));
+    place.AddString("name", target.name);
+    save_message_ = std::move(place);
+    on_disk_ = recovered.on_disk;
+    save_item_->SetEnabled(true);
+    SetTitle(target.name);
+  }
 }
 
 TextWindow::~TextWindow() { Unregister(); }
@@ -55,6 +85,7 @@ void TextWindow::InitWindow() {
   scroll_view_ = AddChild(std::make_unique<ScrollView>("scroll_view", std::move(text)));
   text_view_->SetDoesUndo(true);
   text_view_->MakeFocus(true);
+  text_view_->SetChangeMessage(platform::Messenger(this), MSG_TEXT_CHANGED);
 
   BuildEditMenu();
   save_panel_ = std::make_unique<FilePanel>(B_SAVE_PANEL, platform::Messenger(this), false);
@@ -75,6 +106,7 @@ void TextWindow::BuildFileMenu() {
   file->AddItem(Item("Page Setup\u2026", editor::MENU_PAGE_SETUP))->SetEnabled(false);
   file->AddItem(Item("Print\u2026", editor::MENU_PRINT, 'P'))->SetEnabled(false);
   file->AddSeparatorItem();
+  file->AddItem(Item("Lock", editor::MENU_LOCK, 'L'));
   file->AddItem(Item("Quit", editor::MENU_QUIT, 'Q'));
   menu_bar_->AddItem(std::move(file));
 }
@@ -134,7 +166,7 @@ void TextWindow::Placed(const Message& answer) {
     ResizeTo(rect.Width(), rect.Height());
   }
   placed_ = true;
-  Show();
+  if (!concealed_) Show();
 }
 
 void TextWindow::MessageReceived(Message& message) {
@@ -152,6 +184,9 @@ void TextWindow::MessageReceived(Message& message) {
     case editor::MENU_QUIT:
       OwnApplication().SendMessage(platform::B_QUIT_REQUESTED);
       return;
+    case editor::MENU_LOCK:
+      OwnApplication().SendMessage(editor::MENU_LOCK);
+      return;
     case editor::MENU_SAVE:
       Save(nullptr);
       return;
@@ -162,17 +197,27 @@ void TextWindow::MessageReceived(Message& message) {
     case editor::WINDOW_ADDED:
       Placed(message);
       return;
+    case MSG_TEXT_CHANGED:
+      TextChanged();
+      return;
+    case MSG_RECOVERY_DUE:
+      RecoveryTimerFired();
+      return;
     default:
       Window::MessageReceived(message);
   }
 }
 
 bool TextWindow::QuitRequested() {
-  if (!text_view_->IsModified()) return true;
+  if (!Unsaved()) {
+    RemoveRecovery();
+    return true;
+  }
   Alert ask(STR_ALERT_TITLE, "Save the changes to \"" + Title() + "\" before closing?", "Cancel",
             "Don't Save", "Save", B_WIDTH_AS_USUAL, B_WARNING_ALERT);
   switch (ask.Go()) {
     case 1:
+      RemoveRecovery();
       return true;
     case 2:
       if (save_message_) return Save(nullptr) >= 0;
@@ -217,7 +262,83 @@ platform::status_t TextWindow::Save(const Message* where) {
   if (!save_message_ || place != &*save_message_) save_message_ = *place;
   on_disk_ = VersionOnDisk(path, text);
   text_view_->MarkSaved();
+  recovered_unsaved_ = false;
+  RemoveRecovery();
   return platform::status_t(text.size());
+}
+
+bool TextWindow::Unsaved() const { return recovered_unsaved_ || text_view_->IsModified(); }
+
+void TextWindow::TextChanged() {
+  if (!Unsaved()) return;
+  last_change_ms_ = NowMs();
+  // The first change starts the timer; later ones wait for it, so that typing on never
+  // postpones the write.
+  if (recovery_due_) return;
+  recovery_due_ = true;
+  platform::PostAfter(platform::Messenger(this), Message(MSG_RECOVERY_DUE), kRecoveryDelayUs);
+}
+
+void TextWindow::RecoveryTimerFired() {
+  recovery_due_ = false;
+  const platform::Status written = WriteRecovery();
+  if (written.ok()) return;
+  if (concealed_) {
+    // Nothing of the document shows while the editor is locked: the write is tried again,
+    // and the failure told, once it is shown.
+    retry_when_revealed_ = true;
+    return;
+  }
+  Alert(STR_ALERT_TITLE,
+        "Could not keep a recovery copy of \"" + Title() + "\":\n" + written.message() +
+            "\nThe document is still open. Save it to keep your changes.",
+        "OK", nullptr, nullptr, B_WIDTH_AS_USUAL, B_STOP_ALERT)
+      .Go();
+}
+
+platform::Status TextWindow::WriteRecovery() {
+  if (!Unsaved()) {
+    RemoveRecovery();
+    return platform::Status();
+  }
+  RecoveryFolder* folder = RecoveryFolder::Current();
+  if (folder == nullptr) return platform::Status();
+  if (recovery_name_.empty()) recovery_name_ = folder->NewName();
+  RecoveredDocument document;
+  document.path = OwnPath();
+  document.title = Title();
+  document.changed_ms = last_change_ms_ != 0 ? last_change_ms_ : NowMs();
+  document.on_disk = on_disk_;
+  document.bytes = text_view_->Text();
+  const platform::Status written = folder->Write(recovery_name_, document);
+  if (!written.ok())
+    std::fprintf(stderr, "scribio: %s\n", written.message().c_str());
+  return written;
+}
+
+void TextWindow::RemoveRecovery() {
+  RecoveryFolder* folder = RecoveryFolder::Current();
+  if (folder != nullptr && !recovery_name_.empty()) folder->Remove(recovery_name_);
+}
+
+void TextWindow::Conceal() {
+  if (concealed_) return;
+  concealed_ = true;
+  panel_was_showing_ = save_panel_->IsShowing();
+  Hide();
+  save_panel_->Hide();
+  // The unsaved text is kept at once; a failure is told once the window shows again.
+  if (!WriteRecovery().ok()) retry_when_revealed_ = true;
+}
+
+void TextWindow::Reveal() {
+  if (!concealed_) return;
+  concealed_ = false;
+  if (placed_) Show();
+  if (panel_was_showing_) save_panel_->Show();
+  panel_was_showing_ = false;
+  if (retry_when_revealed_) PostMessage(Message(MSG_RECOVERY_DUE));
+  retry_when_revealed_ = false;
 }
 
 std::string TextWindow::OwnPath() const {

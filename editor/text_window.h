@@ -5,10 +5,17 @@
 // application's window registry and takes the frame the registry gives it. A window with
 // unsaved changes asks before it closes. Saving over its own file when another program changed
 // that file since it was read or last saved asks first.
+//
+// Unsaved changes are kept in a recovery file (RecoveryFolder): a change starts a 30 s timer
+// when none runs (typing on does not postpone it), and the file is written when it fires, or
+// at once when the application asks (the editor locks, a signal ends it, the session ends).
+// Saving the document, or closing it without saving, removes the file. While the editor is
+// locked the window is concealed: hidden with its save panel, and not shown by anything.
 #include <memory>
 #include <optional>
 
 #include "editor/document_file.h"
+#include "editor/recovery_file.h"
 #include "platform/core/entry_ref.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/menu.h"
@@ -28,6 +35,9 @@ class TextWindow : public platform::gui::Window {
   // A window for the document `ref` names (a symbolic link is followed). A document that
   // cannot be read gives an empty untitled window.
   TextWindow(platform::Rect frame, const platform::EntryRef& ref);
+  // A window for a recovered document: its text unsaved, its place (when it had one) its
+  // original file, Save enabled; saving there checks the file as it was when last read.
+  TextWindow(platform::Rect frame, const RecoveredDocument& recovered);
   ~TextWindow() override;
 
   void MessageReceived(platform::Message& message) override;
@@ -41,6 +51,22 @@ class TextWindow : public platform::gui::Window {
   // user was told why (unless there was no place at all). Over the window's own file changed
   // by another program meanwhile, the user is asked first: B_NOT_ALLOWED when they cancel.
   platform::status_t Save(const platform::Message* where);
+
+  // Writes the recovery file now when the text is unsaved, removes it otherwise.
+  platform::Status WriteRecovery();
+  // The recovery file is not needed any more (the document was saved or thrown away).
+  void RemoveRecovery();
+  // Hides the window and its save panel while the editor is locked, and writes the recovery
+  // file; Reveal shows them again (the panel only when it was open), and tries the recovery
+  // file again when a write failed meanwhile, telling why when it fails again.
+  void Conceal();
+  void Reveal();
+  bool IsConcealed() const { return concealed_; }
+  // The text differs from the file (or there is no file): saving or recovery would keep it.
+  bool Unsaved() const;
+  const std::string& RecoveryName() const { return recovery_name_; }
+  // Whether the 30 s recovery timer runs.
+  bool RecoveryDue() const { return recovery_due_; }
 
   int32_t WindowNumber() const { return window_number_; }
   platform::gui::PlainTextView* TextView() const { return text_view_; }
@@ -61,6 +87,8 @@ class TextWindow : public platform::gui::Window {
   // file and another program changed it since it was read or saved; then the user is asked.
   bool MayOverwrite(const std::string& path, const std::string& name);
   std::string OwnPath() const;
+  void TextChanged();
+  void RecoveryTimerFired();
 
   platform::gui::MenuBar* menu_bar_ = nullptr;
   platform::gui::PlainTextView* text_view_ = nullptr;
@@ -72,6 +100,13 @@ class TextWindow : public platform::gui::Window {
   std::unique_ptr<platform::gui::FilePanel> save_panel_;
   bool placed_ = false;
   bool close_after_save_ = false;  // "Save" chosen when asked before closing an untitled one
+  bool recovered_unsaved_ = false;  // a recovered text not saved since
+  bool concealed_ = false;
+  bool panel_was_showing_ = false;  // the save panel was open when the window was concealed
+  bool retry_when_revealed_ = false;  // a recovery write failed while concealed
+  bool recovery_due_ = false;       // the recovery timer runs
+  std::string recovery_name_;       // this window's recovery file; empty until it needs one
+  int64_t last_change_ms_ = 0;
 };
 
 }  // namespace editor

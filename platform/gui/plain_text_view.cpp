@@ -57,6 +57,11 @@ void PlainTextView::MarkSaved() {
   Edit()->document()->setModified(false);
 }
 
+void PlainTextView::SetChangeMessage(const Messenger& target, uint32_t what) {
+  QObject::connect(Edit()->document(), &QTextDocument::contentsChanged, Edit(),
+                   [target, what] { target.SendMessage(what); });
+}
+
 void PlainTextView::MessageReceived(Message& message) {
   switch (message.what) {
     case B_UNDO: Undo(); return;

@@ -9,6 +9,7 @@
 // The view has no scroll bar of its own; a ScrollView gives it one.
 #include <string>
 
+#include "platform/bus/messenger.h"
 #include "platform/gui/document_bytes.h"
 #include "platform/gui/view.h"
 
@@ -40,6 +41,8 @@ class PlainTextView : public View {
   bool IsModified() const;
   // Text() is on disk now: later edits are measured against it.
   void MarkSaved();
+  // Each change of the text (an edit, SetText, an undo) sends `what` to `target`.
+  void SetChangeMessage(const Messenger& target, uint32_t what);
 
   void MessageReceived(Message& message) override;
 

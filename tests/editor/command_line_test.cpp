@@ -32,5 +32,26 @@ TEST(CommandLineTest, OptionsAndFiles) {
   }
 }
 
+TEST(CommandLineTest, LockAfterMinutes) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<double> minutes;
+    bool error;
+  } table[] = {
+      {{"--lock-after", "5"}, 5, false},
+      {{"--lock-after=0"}, 0, false},
+      {{"--lock-after", "0.5", "a.txt"}, 0.5, false},
+      {{"--lock-after"}, std::nullopt, true},
+      {{"--lock-after", "soon"}, std::nullopt, true},
+      {{"--lock-after", "-3"}, std::nullopt, true},
+      {{"--", "--lock-after", "5"}, std::nullopt, false},
+  };
+  for (const auto& row : table) {
+    const CommandLine line = ParseCommandLine(row.arguments);
+    EXPECT_EQ(line.lock_after_minutes, row.minutes) << row.arguments.front();
+    EXPECT_EQ(!line.error.empty(), row.error) << row.arguments.front();
+  }
+}
+
 }  // namespace
 }  // namespace editor

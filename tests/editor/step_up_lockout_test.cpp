@@ -6,6 +6,7 @@
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor/login_attempt.h"
+#include "editor/recovery_folder.h"
 #include "editor_fixture.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -106,6 +107,36 @@ TEST_F(StepUpLockOutTest, ALoginOfThreeUnsureTypingsCountsOneRefusal) {
   recognition::RecognitionProfile after;
   ASSERT_OK_AND_ASSIGN(after, result_testing::Present(recognition::LoadProfile(profile_path_)));
   EXPECT_EQ(after.book.user_rows, profile.book.user_rows);
+}
+
+// The login window of an editor that locked again is the same login: an adaptive login left
+// there at its first unsure typing ("Close" ends the editor) has counted one refusal, in the
+// same count as the first login's.
+TEST_F(StepUpLockOutTest, ALockedLoginLeftAtItsFirstUnsureTypingCountsOneRefusal) {
+  ASSERT_NO_FATAL_FAILURE(UnsureProfile());
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  UseApp(std::make_unique<editor::TextApp>(profile_path_, tries));
+  QTemporaryDir recovery;
+  app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(recovery.path().toStdString()));
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    app_->Lock();
+    ASSERT_TRUE(Until([&] {
+      return app_->Locked() && app_->LoginWindow() != nullptr &&
+             app_->LoginWindow()->View()->State() == editor::LoginState::kReady;
+    }));
+    editor::ClavView* view = app_->LoginWindow()->View();
+    TypeWord(typing::word1, ImpostorRhythm());
+    PressLogin();
+    const std::string next = typing::NextPracticeWord(typing::word1);
+    ASSERT_TRUE(Until([&] {
+      return view->State() == editor::LoginState::kReady && view->AskedWord() == next;
+    }));
+    EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 1);
+    view->CloseButton()->Click();
+    ASSERT_TRUE(Until([] { return DocumentWindows().empty(); }));
+  });
+  EXPECT_EQ(editor::LoginThrottle(tries).RefusalsInARow(), 1);
 }
 
 // The server stopped (SIGSTOP) after the first or the second unsure typing: the next typing
