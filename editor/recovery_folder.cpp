@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "store/store_files.h"
+#include "platform/core/files.h"
 #include "typing/recognition/private_file.h"
 
 namespace editor {
@@ -37,7 +37,9 @@ std::string RecoveryFolderPath() {
 
 RecoveryFolder::RecoveryFolder(std::string folder, Writer writer)
     : folder_(std::move(folder)),
-      writer_(writer ? std::move(writer) : Writer(recognition::WritePrivateFile)) {
+      writer_(writer ? std::move(writer) : Writer([](const std::string& path, const std::string& text) {
+        return recognition::WritePrivateFile(path, text);
+      })) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   run_ = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()) + "-" +
          std::to_string(::getpid());
@@ -61,7 +63,7 @@ platform::Status RecoveryFolder::Write(const std::string& name,
 
 void RecoveryFolder::Remove(const std::string& name) const {
   if (folder_.empty() || name.empty()) return;
-  if (::unlink(PathOf(name).c_str()) == 0) store::SyncDirectoryEntries(folder_);
+  if (::unlink(PathOf(name).c_str()) == 0) platform::SyncDirectoryEntries(folder_);
 }
 
 std::vector<RecoveryFolder::Leftover> RecoveryFolder::Leftovers() const {
@@ -97,7 +99,7 @@ platform::Result<std::string> RecoveryFolder::SetAside(const std::string& name) 
   const std::string aside = PathOf(name) + kDamagedSuffix;
   if (::rename(PathOf(name).c_str(), aside.c_str()) != 0)
     return recognition::FailWithErrno(errno, "Cannot set " + PathOf(name) + " aside");
-  store::SyncDirectoryEntries(folder_);
+  platform::SyncDirectoryEntries(folder_);
   return aside;
 }
 

@@ -59,7 +59,7 @@ void TextApp::ReadyToRun() {
   end_signals_ = std::make_unique<EndSignals>([this](int signal) { EndSignalled(signal); });
   QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
                    [this](QSessionManager&) { SessionEnding(); });
-  lock_watch_ = std::make_unique<SessionLockWatch>(platform::Messenger(this), MSG_LOCK_NOW);
+  lock_watch_ = std::make_unique<platform::SessionLockWatch>(platform::Messenger(this), MSG_LOCK_NOW);
   if (!lock_after_minutes_) {
     const std::string settings = EditorSettingsPath();
     const platform::Result<double> minutes = LoadLockAfterMinutes(settings);

@@ -26,7 +26,7 @@
 #include "editor/end_signals.h"
 #include "editor/login_attempt.h"
 #include "editor/recovery_folder.h"
-#include "editor/session_lock_watch.h"
+#include "platform/bus/session_lock_watch.h"
 #include "editor/window_registry.h"
 #include "platform/gui/file_panel.h"
 #include "platform/gui/window_application.h"
@@ -77,7 +77,7 @@ class TextApp : public platform::gui::WindowApplication {
   // SIGTERM or SIGHUP: the recovery files are written and the editor ends without asking.
   void EndSignalled(int signal);
   const IdleWatch* Idle() const { return idle_.get(); }
-  const SessionLockWatch* LockWatch() const { return lock_watch_.get(); }
+  const platform::SessionLockWatch* LockWatch() const { return lock_watch_.get(); }
   const WindowRegistry& Registry() const { return registry_; }
   // The login window while it is open; nullptr once it is closed.
   ClavWindow* LoginWindow() const;
@@ -114,7 +114,7 @@ class TextApp : public platform::gui::WindowApplication {
   bool open_panel_was_showing_ = false;  // the open panel was open when the editor locked
   std::optional<double> lock_after_minutes_;
   std::unique_ptr<RecoveryFolder> recovery_;
-  std::unique_ptr<SessionLockWatch> lock_watch_;
+  std::unique_ptr<platform::SessionLockWatch> lock_watch_;
   std::unique_ptr<IdleWatch> idle_;
   std::unique_ptr<EndSignals> end_signals_;
 };

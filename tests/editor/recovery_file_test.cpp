@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "editor/recovery_folder.h"
-#include "editor/session_lock_watch.h"
+#include "platform/bus/session_lock_watch.h"
 #include "typing/recognition/private_file.h"
 
 namespace editor {
@@ -194,7 +194,7 @@ TEST(SessionLockWatchTest, LogindSessionPathsAreEscapedAsLogindEscapesThem) {
       {"a-b.c", "/org/freedesktop/login1/session/a_2db_2ec"},
       {"", "/org/freedesktop/login1/session/_"},
   };
-  for (const auto& row : table) EXPECT_EQ(LogindSessionPath(row.id), row.path) << row.id;
+  for (const auto& row : table) EXPECT_EQ(platform::LogindSessionPath(row.id), row.path) << row.id;
 }
 
 }  // namespace

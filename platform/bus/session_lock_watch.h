@@ -1,8 +1,8 @@
 #pragma once
-// SessionLockWatch: the signals that say the session is locking, each posted to the editor's
-// application as one message: the screen saver becoming active (ActiveChanged(true) of
+// SessionLockWatch: the signals that say the session is locking, each posted to a program's
+// looper as one message: the screen saver becoming active (ActiveChanged(true) of
 // org.freedesktop.ScreenSaver and org.gnome.ScreenSaver on the session bus, from the program
-// that owns that name) and logind's Lock of the editor's own session (org.freedesktop.login1
+// that owns that name) and logind's Lock of the program's own session (org.freedesktop.login1
 // on the system bus, the session of XDG_SESSION_ID). The system bus is the one
 // DBUS_SYSTEM_BUS_ADDRESS names, or the machine's; a machine without one, or a process
 // without XDG_SESSION_ID, watches the screen saver alone.
@@ -11,7 +11,7 @@
 
 #include "platform/bus/messenger.h"
 
-namespace editor {
+namespace platform {
 
 // The object path label of `text` as logind makes it: every byte that is not an ASCII letter
 // or digit, and a leading digit, becomes "_" and two lowercase hex digits; "" becomes "_".
@@ -35,4 +35,4 @@ class SessionLockWatch {
   std::unique_ptr<Receiver> receiver_;
 };
 
-}  // namespace editor
+}  // namespace platform

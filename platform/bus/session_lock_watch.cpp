@@ -1,4 +1,4 @@
-#include "editor/session_lock_watch.h"
+#include "platform/bus/session_lock_watch.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace editor {
+namespace platform {
 
 namespace {
 
@@ -105,6 +105,6 @@ SessionLockWatch::~SessionLockWatch() = default;
 
 bool SessionLockWatch::WatchesLogind() const { return receiver_->WatchingLogind(); }
 
-}  // namespace editor
+}  // namespace platform
 
 #include "session_lock_watch.moc"
