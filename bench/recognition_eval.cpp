@@ -2,7 +2,7 @@
 //   recognition_eval --data FILE --recogniser specified|adaptive [--splits N] [--attack]
 //                    [--threads N] [--admission-distance X] [--scores FILE]
 //                    [--stepup] [--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N]
-//                    [--far-target F]
+//                    [--far-target F] [--ensemble N]
 // --admission-distance sets the adaptive recogniser's admission share of d95 instead of its
 // default, for choosing that parameter on some subjects and measuring it on others.
 // --recogniser may be given more than once (or as "specified,adaptive") to measure several in
@@ -11,7 +11,8 @@
 // of --stepup-rule while they are being chosen); --enrol-sessions N enrols from the user's
 // sessions 1..N and tests the later ones (recognition_eval_login.h). --far-target is the
 // impostor login rate the adaptive threshold is set for: 0.05 (the default, normal) or 0.01
-// (the strict login).
+// (the strict login). --ensemble N learns N networks per book for the adaptive recogniser
+// (different initial weights) and averages their outputs; the programs learn one.
 // Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
@@ -43,7 +44,8 @@ using namespace recognition_eval;
 constexpr const char* kUsage =
     "usage: recognition_eval --data FILE --recogniser specified|adaptive [--splits N] "
     "[--attack] [--threads N] [--admission-distance X] [--scores FILE] [--stepup] "
-    "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N] [--far-target 0.05|0.01]\n";
+    "[--stepup-rule LOW,HIGH,CUT,TYPINGS] [--enrol-sessions N] [--far-target 0.05|0.01] "
+    "[--ensemble N]\n";
 
 struct Options {
   std::string data;
@@ -58,6 +60,7 @@ struct Options {
   std::string scores;  // the CSV file of every score; none when empty
   double far_target = recognition::kImpostorLoginRate;
   recognition::Strictness strictness = recognition::Strictness::kNormal;
+  int ensemble = 1;  // networks the adaptive recogniser learns per book
 };
 
 // LOW,HIGH,CUT,TYPINGS of --stepup-rule.
@@ -141,6 +144,9 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
       } else {
         return "--far-target takes 0.05 (the normal login) or 0.01 (the strict login)";
       }
+    } else if (arg == "--ensemble" && has_value) {
+      if (!ParseCount(argv[++i], 1, 9, &options->ensemble))
+        return "--ensemble takes a number from 1 to 9";
     } else if (arg == "--attack") {
       options->attack = true;
     } else {
@@ -149,6 +155,7 @@ std::string ParseOptions(int argc, char** argv, Options* options) {
   }
   options->login.admission_distance = options->admission_distance;
   options->login.strictness = options->strictness;
+  options->login.networks_learned = options->ensemble;
   if (options->data.empty()) return "--data is required";
   if (options->recognisers.empty()) return "--recogniser is required";
   return {};
@@ -203,7 +210,7 @@ int main(int argc, char** argv) {
       const Recogniser recogniser = options.recognisers[j / cases.size()];
       results[j] = options.logins ? RunLogins(eval_case, recogniser, options.login)
                                   : Run(eval_case, recogniser, options.admission_distance,
-                                        options.strictness);
+                                        options.strictness, options.ensemble);
       const std::size_t finished = ++done;
       std::fprintf(stderr, "\rrecognition_eval: %zu of %zu runs", finished, jobs);
     }

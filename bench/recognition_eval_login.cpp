@@ -94,7 +94,8 @@ double AdaptiveRunScore(const recognition::RecognitionProfile& profile,
 RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options) {
   RunResult result;
   std::unique_ptr<Recognition> recognition =
-      Enrol(eval_case, recogniser, options.admission_distance, result, options.strictness);
+      Enrol(eval_case, recogniser, options.admission_distance, result, options.strictness,
+            options.networks_learned);
   if (!recognition) return result;
   result.threshold = recognition->Threshold();
   result.logins.counted = true;

@@ -20,6 +20,7 @@ struct LoginOptions {
   recognition::StepUpRule rule = recognition::kSingleTypingRule;  // the adaptive recogniser's
   double admission_distance = recognition::kAdmissionDistance;
   recognition::Strictness strictness = recognition::Strictness::kNormal;
+  int networks_learned = 1;  // the adaptive recogniser's ensemble (Enrol)
 };
 
 // With the single-typing rule and one enrolment sitting, the same figures as Run.

@@ -29,16 +29,25 @@ class PlainRecognition final : public Recognition {
   std::unique_ptr<Cogitron_Network> network_;
 };
 
+// The seed of an ensemble's member: the first network's is the run's own, so an ensemble of
+// one is the single network of every other run.
+unsigned MemberSeed(unsigned seed, int member) { return seed + unsigned(member) * 1000003u; }
+
 class AdaptiveRecognition final : public Recognition {
  public:
   AdaptiveRecognition(const EvalCase& eval_case, recognition::RecognitionProfile profile,
-                      std::unique_ptr<Cogitron_Network> network, double admission_distance)
+                      std::vector<std::unique_ptr<Cogitron_Network>> networks,
+                      double admission_distance)
       : case_(eval_case),
         profile_(std::move(profile)),
-        network_(std::move(network)),
+        networks_(std::move(networks)),
         admission_distance_(admission_distance) {}
   double Score(const recognition::TypingRow& row) override {
-    const double output = Think(*network_, recognition::AdaptiveInputs(row, profile_.figures));
+    const std::vector<double> inputs = recognition::AdaptiveInputs(row, profile_.figures);
+    // An ensemble's output is the mean of its networks'.
+    double output = 0.0;
+    for (std::unique_ptr<Cogitron_Network>& network : networks_) output += Think(*network, inputs);
+    output /= double(networks_.size());
     return AdaptiveRunScore(profile_, row, output);
   }
   bool Accepts(double score) const override {
@@ -56,14 +65,19 @@ class AdaptiveRecognition final : public Recognition {
     ++result.relearns;
     platform::Result<recognition::AdaptiveLearning> prepared =
         recognition::PrepareLearning(profile_.book);
-    TrainedNetwork trained;
-    if (prepared.ok())
-      trained = TrainAsServer(prepared->inputs, kAdaptiveLayers, TrainingSeed(case_, session));
-    if (!trained.converged) {
-      ++result.relearns_failed;  // the current network and its figures stay
-      return;
+    std::vector<std::unique_ptr<Cogitron_Network>> fresh;
+    for (int m = 0; m < int(networks_.size()); ++m) {  // every member, or none of them
+      TrainedNetwork trained;
+      if (prepared.ok())
+        trained = TrainAsServer(prepared->inputs, kAdaptiveLayers,
+                                MemberSeed(TrainingSeed(case_, session), m));
+      if (!trained.converged) {
+        ++result.relearns_failed;  // the current network and its figures stay
+        return;
+      }
+      fresh.push_back(std::move(trained.network));
     }
-    network_ = std::move(trained.network);
+    networks_ = std::move(fresh);
     recognition::AdoptRelearnedNetwork(profile_, prepared->figures,
                                        "session " + std::to_string(session));
   }
@@ -71,7 +85,7 @@ class AdaptiveRecognition final : public Recognition {
  private:
   const EvalCase& case_;
   recognition::RecognitionProfile profile_;
-  std::unique_ptr<Cogitron_Network> network_;
+  std::vector<std::unique_ptr<Cogitron_Network>> networks_;
   double admission_distance_;
   bool changed_ = false;
 };
@@ -80,7 +94,7 @@ class AdaptiveRecognition final : public Recognition {
 
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
                                    double admission_distance, RunResult& result,
-                                   recognition::Strictness strictness) {
+                                   recognition::Strictness strictness, int networks_learned) {
   const unsigned seed = TrainingSeed(eval_case, 1);
   if (recogniser == Recogniser::kPlain) {
     TrainedNetwork trained = TrainAsServer(recognition::PlainLearningInputs(eval_case.enrolment),
@@ -97,13 +111,18 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
     return nullptr;
   }
   const recognition::AdaptiveLearning& learning = *prepared;
-  TrainedNetwork trained = TrainAsServer(learning.inputs, kAdaptiveLayers, seed);
-  result.enrolment_converged = trained.converged;
-  result.error = trained.error;
-  if (!trained.error.empty()) return nullptr;
+  std::vector<std::unique_ptr<Cogitron_Network>> networks;
+  result.enrolment_converged = true;
+  for (int m = 0; m < networks_learned; ++m) {
+    TrainedNetwork trained = TrainAsServer(learning.inputs, kAdaptiveLayers, MemberSeed(seed, m));
+    result.enrolment_converged = result.enrolment_converged && trained.converged;
+    result.error = trained.error;
+    if (!trained.error.empty()) return nullptr;
+    networks.push_back(std::move(trained.network));
+  }
   return std::make_unique<AdaptiveRecognition>(
       eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment", strictness),
-      std::move(trained.network), admission_distance);
+      std::move(networks), admission_distance);
 }
 
 }  // namespace recognition_eval

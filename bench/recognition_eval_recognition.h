@@ -28,9 +28,14 @@ class Recognition {
 // Enrols the case's user; the network is kept even when training hit the pass bound, so that
 // such an enrolment is measured too (it is counted as not converged in `result`). Null, with
 // result.error, when the enrolment could not be made.
-// `strictness`: the adaptive profile's (the rule its threshold is set by).
+// `strictness`: the adaptive profile's (the rule its threshold is set by). `networks_learned`:
+// the adaptive recogniser's ensemble, networks learned from the same book from different
+// initial weights whose outputs are averaged (1: the programs' single network); the enrolment
+// counts as converged only when every member's learning did, and a relearn replaces the
+// members only when every one converged.
 std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogniser,
                                    double admission_distance, RunResult& result,
-                                   recognition::Strictness strictness = recognition::Strictness::kNormal);
+                                   recognition::Strictness strictness = recognition::Strictness::kNormal,
+                                   int networks_learned = 1);
 
 }  // namespace recognition_eval

@@ -19,10 +19,10 @@ unsigned TrainingSeed(const EvalCase& eval_case, int session) {
 }
 
 RunResult Run(const EvalCase& eval_case, Recogniser recogniser, double admission_distance,
-              recognition::Strictness strictness) {
+              recognition::Strictness strictness, int networks_learned) {
   RunResult result;
   std::unique_ptr<Recognition> recognition =
-      Enrol(eval_case, recogniser, admission_distance, result, strictness);
+      Enrol(eval_case, recogniser, admission_distance, result, strictness, networks_learned);
   if (!recognition) return result;
   result.threshold = recognition->Threshold();
   for (int s = 0; s < kTestSessions; ++s) {

@@ -52,7 +52,8 @@ struct RunResult {
 // the parameter is being chosen).
 RunResult Run(const EvalCase& eval_case, Recogniser recogniser,
               double admission_distance = recognition::kAdmissionDistance,
-              recognition::Strictness strictness = recognition::Strictness::kNormal);
+              recognition::Strictness strictness = recognition::Strictness::kNormal,
+              int networks_learned = 1);
 
 // The seed of the initial weights of the network learned after `session` (1: enrolment).
 unsigned TrainingSeed(const EvalCase& eval_case, int session);
