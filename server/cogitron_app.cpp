@@ -1,6 +1,7 @@
 #include "server/cogitron_app.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/bus/roster.h"
@@ -8,6 +9,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
+#include "server/diagnostic_output.h"
 #include "server/job.h"
 #include "server/job_bounds.h"
 #include "server/learn_process.h"
@@ -55,8 +57,7 @@ bool CogitronApp::MakeStoreBeforeJoining() {
 
 void CogitronApp::ReportStoreNotPrepared(const std::string& error) {
   const std::string text = "cogitron cannot prepare its network store: " + error;
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
+  WriteWithoutWaiting(STDERR_FILENO, text + "\n");
   ShowNotification("Cogitron", text);
 }
 
