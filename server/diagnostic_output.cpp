@@ -1,5 +1,6 @@
 #include "server/diagnostic_output.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <QtGlobal>
@@ -54,6 +55,7 @@ struct OutputWriter::State {
 
   // The thread: writes the queue out in order, then what was dropped, until stopped.
   void Drain() {
+    ::pthread_setname_np(::pthread_self(), "cogitron-output");
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
       if (queue.empty()) QueueDroppedNotes();
@@ -151,7 +153,11 @@ void WriteWithoutWaiting(int fd, std::string_view text) { ProcessWriter().Write(
 
 void FlushOutput(std::chrono::milliseconds timeout) { ProcessWriter().Flush(timeout); }
 
-void SendQtMessagesThroughWriter() { qInstallMessageHandler(&QtMessageThroughWriter); }
+void SendQtMessagesThroughWriter() {
+  // The writer starts now, from the main thread, rather than at the first write of a job.
+  (void)ProcessWriter();
+  qInstallMessageHandler(&QtMessageThroughWriter);
+}
 
 void IgnoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
 

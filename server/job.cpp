@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/bus_name.h"
@@ -78,7 +79,24 @@ int64_t ExpectedWorkOf(const platform::Message& request) {
   return work < 1 ? 1 : work;
 }
 
+size_t NetworkHeldBytes(const std::vector<int32_t>& layers) {
+  size_t links = 0;
+  size_t nodes = 0;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    nodes += size_t(std::max(layers[i], 0));
+    if (i + 1 < layers.size()) links += size_t(std::max(layers[i], 0)) * size_t(std::max(layers[i + 1], 0));
+  }
+  return links * kNetworkBytesPerLink + nodes * kNetworkBytesPerNode;
+}
+
 size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
+
+bool HoldInBudget(const Job& job, size_t bytes, std::optional<HeldBytes>* hold) {
+  if (job.budget == nullptr) return true;
+  if (!job.budget->TryHold(bytes)) return false;
+  hold->emplace(job.budget, bytes);
+  return true;
+}
 
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {
   if (!target) return;

@@ -131,5 +131,56 @@ TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogi
   EXPECT_TRUE(server.Stop());
 }
 
+// Costly thinks of about 32 MB each, posted one-way from one connection as fast as the bus
+// takes them: what each job holds (its message, the decoded vectors, the network, the answer)
+// stays within the documented peak, and every think gets an answer ('thok' or a busy 'boko').
+TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> layers;
+    int32_t values;   // per vector sent
+    int32_t vectors;  // per think
+    int thinks;
+  } kCases[] = {
+      {"64 thinks of wide vectors with small answers", {2, 2, 1}, 4000, 1000, 64},
+      {"32 thinks with answers as large as themselves", {400, 400, 1}, 400, 10000, 32},
+      {"64 thinks on the largest network, answers as large as themselves", {1000, 999, 1}, 1000, 4000, 64},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    server_test::ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    LoadPeer flooder(Signature("CostlyThinker"));
+    flooder.Start();
+    ASSERT_TRUE(RunUntil([&] { return flooder.Ready(); }, kWaitMs));
+    LearnParameters onePass;
+    onePass.tolerance = 5.0;
+    flooder.Send(LearnRequest(flooder.Signature(), c.layers,
+                              server_test::EasyPatterns(c.layers.front(), 1), onePass));
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == 1; }, kWaitMs));
+    ASSERT_EQ(flooder.Messages().front().what, protocol::MSG_LEARN_OK);
+
+    const platform::Message think = ThinkRequest(
+        flooder.Signature(), std::vector<Vector>(size_t(c.vectors), Vector(size_t(c.values), 0.5)));
+    ASSERT_LE(platform::bus::FlattenToBytes(think).size(), server::kMaxRequestBytes);
+    flooder.PostTimes(think, c.thinks);
+    ASSERT_TRUE(RunUntil([&] { return flooder.PostsDone(); }, kWaitMs));
+    ASSERT_EQ(flooder.Posted(), c.thinks);
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(1 + c.thinks); }, kWaitMs))
+        << flooder.Messages().size() - 1 << " of " << c.thinks << " thinks answered";
+    const size_t answered = Count(flooder.Messages(), protocol::MSG_THINK_OK);
+    const size_t peak = PeakMemory(server.Process().processId());
+    std::printf("%s: %zu answered 'thok', %zu 'boko'; cogitron peak memory (VmHWM): %zu MiB\n",
+                c.what, answered, size_t(c.thinks) - answered, peak >> 20);
+    EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
+    // Everything the flood held was given back: an ordinary think on the network is served.
+    flooder.Send(ThinkRequest(flooder.Signature(), {Vector(size_t(c.values), 0.5)}));
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(2 + c.thinks); }, kWaitMs));
+    EXPECT_EQ(flooder.Messages().back().what, protocol::MSG_THINK_OK)
+        << server_test::ErrorText(flooder.Messages().back());
+    EXPECT_TRUE(server.Stop());
+  }
+}
+
 }  // namespace
 }  // namespace load_test
