@@ -49,15 +49,18 @@ QByteArray EmptyItems(uint32_t count) { return server_test::EmptyItems(protocol:
 
 std::string DeliverRaw(const QByteArray& bytes) { return server_test::DeliverRaw(bytes, kWaitMs); }
 
-// The peak resident memory of process `pid` in bytes (VmHWM); 0 when it cannot be read.
-size_t PeakMemory(qint64 pid) {
+// A figure of process `pid` in bytes ("VmHWM:" its peak resident memory, "VmRSS:" its resident
+// memory now); 0 when it cannot be read.
+size_t MemoryFigure(qint64 pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return size_t(std::stoull(line.substr(6))) * 1024;
+    if (line.rfind(name, 0) == 0) return size_t(std::stoull(line.substr(name.size()))) * 1024;
   }
   return 0;
 }
+
+size_t PeakMemory(qint64 pid) { return MemoryFigure(pid, "VmHWM:"); }
 
 std::string Signature(const std::string& name) { return "application/x-vnd.Cogitron-Hostile-" + name; }
 
@@ -128,6 +131,39 @@ TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogi
   std::printf("cogitron peak memory (VmHWM): %zu MiB\n", peak >> 20);
   EXPECT_GT(peak, 0u);
   EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
+  EXPECT_TRUE(server.Stop());
+}
+
+// Messages over the size limit, of 48 MiB: the bus library reads each whole (and Qt decodes its
+// argument) before the transport sees its length. The refusal costs nothing beyond that: the
+// peak rises by about twice the message, no more for four of them than for one, and the
+// memory is given back once it is refused.
+TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItIsRefused) {
+  server_test::ServerProcess server;
+  ASSERT_TRUE(server.Start());
+  const qint64 pid = server.Process().processId();
+  constexpr size_t kMessageBytes = size_t(48) << 20;
+  constexpr size_t kSlack = size_t(16) << 20;
+  const QByteArray oversize = EmptyItems(uint32_t(kMessageBytes / 4) - 8);
+  const QByteArray bad("not a flattened message");
+  // A bad message's answer tells that the server has handled, and dropped, the one before.
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t base_peak = PeakMemory(pid);
+  const size_t base_resident = MemoryFigure(pid, "VmRSS:");
+  ASSERT_EQ(DeliverRaw(oversize), platform::bus::kTooBigError);
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t one_peak = PeakMemory(pid);
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(DeliverRaw(oversize), platform::bus::kTooBigError);
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t four_peak = PeakMemory(pid);
+  const size_t resident = MemoryFigure(pid, "VmRSS:");
+  std::printf("a message of %zu MiB over the limit: cogitron peak memory (VmHWM) %zu MiB before, "
+              "%zu MiB after one, %zu MiB after four; resident %zu MiB before, %zu MiB after\n",
+              kMessageBytes >> 20, base_peak >> 20, one_peak >> 20, four_peak >> 20,
+              base_resident >> 20, resident >> 20);
+  EXPECT_LE(one_peak, base_peak + 2 * kMessageBytes * kMeasuredBuildAllowance + kSlack);
+  EXPECT_LE(four_peak, one_peak + kSlack);
+  EXPECT_LE(resident, base_resident + kSlack);
   EXPECT_TRUE(server.Stop());
 }
 
