@@ -40,8 +40,9 @@ inline constexpr size_t kNetworkBytesPerNode = 288;
 // The largest request the server takes: the bus's own bound (32 MiB - 64 KiB), since the
 // largest learning request of an allowed shape (3500 patterns of up to 100000 values) and the
 // largest thinking request whose answer can travel are both larger. The transport refuses a
-// longer message unread, as it does one of more fields than a request has (7 for 'less', 4 for
-// 'thin'; some room for fields a client adds).
+// longer message from what the bus library read of it, before unflattening it, as it does one
+// of more fields than a request has (7 for 'less', 4 for 'thin'; some room for fields a client
+// adds).
 inline constexpr size_t kMaxRequestBytes = (size_t(32) << 20) - (size_t(64) << 10);
 inline constexpr uint32_t kMaxRequestFields = 16;
 
