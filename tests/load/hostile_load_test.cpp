@@ -169,7 +169,8 @@ TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItI
 
 // Costly thinks of about 32 MB each, posted one-way from one connection as fast as the bus
 // takes them: what each job holds (its message, the decoded vectors, the network, the answer)
-// stays within the documented peak, and every think gets an answer ('thok' or a busy 'boko').
+// stays within the documented peak, and every think the bus takes gets an answer ('thok' or a
+// busy 'boko').
 TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
   const struct {
     const char* what;
@@ -201,17 +202,19 @@ TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
     ASSERT_LE(platform::bus::FlattenToBytes(think).size(), server::kMaxRequestBytes);
     flooder.PostTimes(think, c.thinks);
     ASSERT_TRUE(RunUntil([&] { return flooder.PostsDone(); }, kWaitMs));
-    ASSERT_EQ(flooder.Posted(), c.thinks);
-    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(1 + c.thinks); }, kWaitMs))
-        << flooder.Messages().size() - 1 << " of " << c.thinks << " thinks answered";
+    // The bus daemon may refuse a post while the server's queue on it is full.
+    const int posted = flooder.Posted();
+    EXPECT_GT(posted, 0);
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(1 + posted); }, kWaitMs))
+        << flooder.Messages().size() - 1 << " of " << posted << " thinks answered";
     const size_t answered = Count(flooder.Messages(), protocol::MSG_THINK_OK);
     const size_t peak = PeakMemory(server.Process().processId());
-    std::printf("%s: %zu answered 'thok', %zu 'boko'; cogitron peak memory (VmHWM): %zu MiB\n",
-                c.what, answered, size_t(c.thinks) - answered, peak >> 20);
+    std::printf("%s: %d taken by the bus, %zu answered 'thok', %zu 'boko'; cogitron peak memory "
+                "(VmHWM): %zu MiB\n", c.what, posted, answered, size_t(posted) - answered, peak >> 20);
     EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
     // Everything the flood held was given back: an ordinary think on the network is served.
     flooder.Send(ThinkRequest(flooder.Signature(), {Vector(size_t(c.values), 0.5)}));
-    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(2 + c.thinks); }, kWaitMs));
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(2 + posted); }, kWaitMs));
     EXPECT_EQ(flooder.Messages().back().what, protocol::MSG_THINK_OK)
         << server_test::ErrorText(flooder.Messages().back());
     EXPECT_TRUE(server.Stop());
