@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 #include "server/diagnostic_output.h"
 
 namespace {
@@ -120,6 +122,36 @@ TEST(OutputWriter, WhatWasDroppedIsToldBeforeTheNextTextThatFits) {
   out.resume();
   EXPECT_EQ(ReadBytes(out.read_end, expected.size()), expected);
   EXPECT_TRUE(writer.Flush(std::chrono::seconds(30)));
+  ::close(out.write_end);
+  ::close(out.read_end);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's warnings (the bus library's among them) go through the process's writer: with standard
+// error a paused terminal, a burst of them returns at once, and they come out once it resumes.
+TEST(OutputWriter, QtWarningsGoThroughTheProcessWriter) {
+  StoppedOutput out = PausedTerminal();
+  const int saved = ::dup(STDERR_FILENO);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::dup2(out.write_end, STDERR_FILENO), STDERR_FILENO);
+  server::SendQtMessagesThroughWriter();
+  constexpr int kWarnings = 4000;
+  for (int n = 0; n < kWarnings; ++n) qWarning("a warning of the bus library");
+  const std::string line = "a warning of the bus library\n";
+  const size_t fitting = OutputWriter::kMaxQueuedBytes / line.size();
+  std::string expected;
+  for (size_t n = 0; n < fitting; ++n) expected += line;
+  expected += OutputWriter::DroppedText((kWarnings - fitting) * line.size());
+  out.resume();
+  const std::string got = ReadBytes(out.read_end, expected.size());
+  server::FlushOutput(std::chrono::seconds(30));
+  qInstallMessageHandler(nullptr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  EXPECT_EQ(got, expected);
   ::close(out.write_end);
   ::close(out.read_end);
 }
