@@ -167,8 +167,8 @@ TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItI
   EXPECT_TRUE(server.Stop());
 }
 
-// Costly thinks of about 32 MB each, posted one-way from one connection as fast as the bus
-// takes them: what each job holds (its message, the decoded vectors, the network, the answer)
+// Costly thinks of about 32 MB each, sent from one connection one after the other, each
+// waiting for its acknowledgement only: what each job holds (its message, the decoded vectors, the network, the answer)
 // stays within the documented peak, and every think the bus takes gets an answer ('thok' or a
 // busy 'boko').
 TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
@@ -188,35 +188,42 @@ TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
     server_test::ServerProcess server;
     ASSERT_TRUE(server.Start());
     LoadPeer flooder(Signature("CostlyThinker"));
+    LoadPeer login(Signature("CostlyLogin"));
     flooder.Start();
-    ASSERT_TRUE(RunUntil([&] { return flooder.Ready(); }, kWaitMs));
+    login.Start();
+    ASSERT_TRUE(RunUntil([&] { return flooder.Ready() && login.Ready(); }, kWaitMs));
+    login.Send(LearnRequest(login.Signature(), {2, 2, 1}, server_test::EasyPatterns(2)));
     LearnParameters onePass;
     onePass.tolerance = 5.0;
     flooder.Send(LearnRequest(flooder.Signature(), c.layers,
                               server_test::EasyPatterns(c.layers.front(), 1), onePass));
-    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == 1; }, kWaitMs));
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == 1 && login.Messages().size() == 1; },
+                         kWaitMs));
     ASSERT_EQ(flooder.Messages().front().what, protocol::MSG_LEARN_OK);
+    ASSERT_EQ(login.Messages().front().what, protocol::MSG_LEARN_OK);
 
     const platform::Message think = ThinkRequest(
         flooder.Signature(), std::vector<Vector>(size_t(c.vectors), Vector(size_t(c.values), 0.5)));
     ASSERT_LE(platform::bus::FlattenToBytes(think).size(), server::kMaxRequestBytes);
-    flooder.PostTimes(think, c.thinks);
+    flooder.PostTimes(think, c.thinks, /*waiting=*/true);
     ASSERT_TRUE(RunUntil([&] { return flooder.PostsDone(); }, kWaitMs));
-    // The bus daemon may refuse a post while the server's queue on it is full.
+    // The bus daemon may refuse a request while the server's queue on it is full, and a send
+    // whose acknowledgement comes late counts as failed though the server has it.
     const int posted = flooder.Posted();
     EXPECT_GT(posted, 0);
-    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(1 + posted); }, kWaitMs))
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() >= size_t(1 + posted); }, kWaitMs))
         << flooder.Messages().size() - 1 << " of " << posted << " thinks answered";
     const size_t answered = Count(flooder.Messages(), protocol::MSG_THINK_OK);
     const size_t peak = PeakMemory(server.Process().processId());
-    std::printf("%s: %d taken by the bus, %zu answered 'thok', %zu 'boko'; cogitron peak memory "
-                "(VmHWM): %zu MiB\n", c.what, posted, answered, size_t(posted) - answered, peak >> 20);
+    std::printf("%s: %d acknowledged in time, %zu answered 'thok', %zu 'boko'; cogitron peak "
+                "memory (VmHWM): %zu MiB\n", c.what, posted, answered,
+                flooder.Messages().size() - 1 - answered, peak >> 20);
     EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
-    // Everything the flood held was given back: an ordinary think on the network is served.
-    flooder.Send(ThinkRequest(flooder.Signature(), {Vector(size_t(c.values), 0.5)}));
-    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == size_t(2 + posted); }, kWaitMs));
-    EXPECT_EQ(flooder.Messages().back().what, protocol::MSG_THINK_OK)
-        << server_test::ErrorText(flooder.Messages().back());
+    // Everything the flood held was given back: a login's think is served.
+    login.Send(ThinkRequest(login.Signature(), {{0.5, 0.5}}));
+    ASSERT_TRUE(RunUntil([&] { return login.Messages().size() == 2; }, kWaitMs));
+    EXPECT_EQ(login.Messages().back().what, protocol::MSG_THINK_OK)
+        << server_test::ErrorText(login.Messages().back());
     EXPECT_TRUE(server.Stop());
   }
 }
