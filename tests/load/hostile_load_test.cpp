@@ -167,8 +167,8 @@ TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItI
   EXPECT_TRUE(server.Stop());
 }
 
-// Costly thinks of about 32 MB each, sent from one connection one after the other, each
-// waiting for its acknowledgement only: what each job holds (its message, the decoded vectors, the network, the answer)
+// Costly thinks of about 32 MB each, posted one-way from one connection as fast as the bus
+// takes them: what each job holds (its message, the decoded vectors, the network, the answer)
 // stays within the documented peak, and every think the bus takes gets an answer ('thok' or a
 // busy 'boko').
 TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
@@ -205,17 +205,16 @@ TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
     const platform::Message think = ThinkRequest(
         flooder.Signature(), std::vector<Vector>(size_t(c.vectors), Vector(size_t(c.values), 0.5)));
     ASSERT_LE(platform::bus::FlattenToBytes(think).size(), server::kMaxRequestBytes);
-    flooder.PostTimes(think, c.thinks, /*waiting=*/true);
+    flooder.PostTimes(think, c.thinks);
     ASSERT_TRUE(RunUntil([&] { return flooder.PostsDone(); }, kWaitMs));
-    // The bus daemon may refuse a request while the server's queue on it is full, and a send
-    // whose acknowledgement comes late counts as failed though the server has it.
+    // The bus daemon may refuse a post while the server's queue on it is full.
     const int posted = flooder.Posted();
     EXPECT_GT(posted, 0);
     ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() >= size_t(1 + posted); }, kWaitMs))
         << flooder.Messages().size() - 1 << " of " << posted << " thinks answered";
     const size_t answered = Count(flooder.Messages(), protocol::MSG_THINK_OK);
     const size_t peak = PeakMemory(server.Process().processId());
-    std::printf("%s: %d acknowledged in time, %zu answered 'thok', %zu 'boko'; cogitron peak "
+    std::printf("%s: %d taken by the bus, %zu answered 'thok', %zu 'boko'; cogitron peak "
                 "memory (VmHWM): %zu MiB\n", c.what, posted, answered,
                 flooder.Messages().size() - 1 - answered, peak >> 20);
     EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";

@@ -44,10 +44,9 @@ void LoadPeer::Send(const platform::Message& request) {
   ++sent_;
 }
 
-void LoadPeer::PostTimes(const platform::Message& request, int times, bool waiting) {
+void LoadPeer::PostTimes(const platform::Message& request, int times) {
   posts_done_ = false;
-  process_.write((waiting ? "send-times " : "post-times ") + QByteArray::number(times) + " " +
-                 Hex(request) + "\n");
+  process_.write("post-times " + QByteArray::number(times) + " " + Hex(request) + "\n");
 }
 
 void LoadPeer::ReadLines() {

@@ -29,10 +29,9 @@ class LoadPeer {
   // Hands a request over to be sent, waiting for its acknowledgement.
   void Send(const platform::Message& request);
   int Sent() const { return sent_; }
-  // Hands a request over to be posted (one-way) `times` times as fast as the bus takes them,
-  // or sent `times` times each waiting for its acknowledgement only (`waiting`); Posted()
-  // counts the requests the bus took, once they are all done.
-  void PostTimes(const platform::Message& request, int times, bool waiting = false);
+  // Hands a request over to be posted (one-way) `times` times as fast as the bus takes them;
+  // Posted() counts the posts the bus took, once they are all done.
+  void PostTimes(const platform::Message& request, int times);
   int Posted() const { return posted_; }
   bool PostsDone() const { return posts_done_; }
 
