@@ -1,7 +1,9 @@
 #include "engine/configuration.h"
 
 #include <algorithm>
-#include <iostream>
+#include <sstream>
+
+#include "engine/engine_output.h"
 
 namespace {
 std::size_t Count(int n) { return n > 0 ? static_cast<std::size_t>(n) : 0; }
@@ -47,11 +49,13 @@ void Configuration::Lecture(std::istream& f) {
 }
 
 void Configuration::Print() const {
-  std::cout << "ID: " << identifier_ << "   In: ";
-  for (double v : inputs_) std::cout << v << " ";
-  std::cout << "   Out: ";
-  for (double v : outputs_) std::cout << v << " ";
-  std::cout << "\n";
+  std::ostringstream line;
+  line << "ID: " << identifier_ << "   In: ";
+  for (double v : inputs_) line << v << " ";
+  line << "   Out: ";
+  for (double v : outputs_) line << v << " ";
+  line << "\n";
+  engine_output::Write(line.str());
 }
 
 void Configuration::Copy(const Configuration& other) {

@@ -1,8 +1,8 @@
 #include "engine/llist.h"
 
-#include <iostream>
 #include <new>
 
+#include "engine/engine_output.h"
 #include "engine/link.h"
 
 LList::~LList() { Clear(); }
@@ -10,7 +10,7 @@ LList::~LList() { Clear(); }
 int LList::Add_Node(Lien_Sur_Un_Reseau* l) {
   Element* e = new (std::nothrow) Element;
   if (!e) {
-    std::cout << "Unable to allocate Node...\n";
+    engine_output::Write("Unable to allocate Node...\n");
     return 0;
   }
   e->link = l;

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/engine_output.h"
 #include "engine/layer_limits.h"
 #include "engine/record_io.h"
 
@@ -71,7 +72,7 @@ void Reseau_Backpropagation::Creation_du_Reseau() {
 }
 
 void Reseau_Backpropagation::Report_Failed_Link(int32_t k) {
-  std::cout << "Error - Failed to allocate link " << k << "\n";
+  engine_output::Write("Error - Failed to allocate link " + std::to_string(k) + "\n");
 }
 
 void Reseau_Backpropagation::Run(int) {

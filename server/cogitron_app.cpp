@@ -95,8 +95,7 @@ bool CogitronApp::MakeStoreBeforeJoining() {
 
 void CogitronApp::ReportStoreNotPrepared(const std::string& error) {
   const std::string text = "cogitron cannot prepare its network store: " + error;
-  std::fprintf(stderr, "%s\n", text.c_str());
-  std::fflush(stderr);
+  WriteWithoutWaiting(STDERR_FILENO, text + "\n");
   ShowNotification("Cogitron", text);
 }
 

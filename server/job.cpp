@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/bus_name.h"
@@ -88,6 +89,16 @@ int64_t ExpectedWorkOf(const platform::Message& request) {
   return work < 1 ? 1 : work;
 }
 
+size_t NetworkHeldBytes(const std::vector<int32_t>& layers) {
+  size_t links = 0;
+  size_t nodes = 0;
+  for (size_t i = 0; i < layers.size(); ++i) {
+    nodes += size_t(std::max(layers[i], 0));
+    if (i + 1 < layers.size()) links += size_t(std::max(layers[i], 0)) * size_t(std::max(layers[i + 1], 0));
+  }
+  return links * kNetworkBytesPerLink + nodes * kNetworkBytesPerNode;
+}
+
 size_t AnswerHeldBytes(size_t answerBytes) { return 3 * answerBytes; }
 
 platform::status_t SendAnswer(const platform::Messenger& target, const platform::Message& answer) {
@@ -99,6 +110,13 @@ platform::status_t SendAnswer(const platform::Messenger& target, const platform:
       break;
   }
   return sent;
+}
+
+bool HoldInBudget(const Job& job, size_t bytes, std::optional<HeldBytes>* hold) {
+  if (job.budget == nullptr) return true;
+  if (!job.budget->TryHold(bytes)) return false;
+  hold->emplace(job.budget, bytes);
+  return true;
 }
 
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {

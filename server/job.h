@@ -51,9 +51,16 @@ size_t HeldBytesOf(const platform::Message& request);
 // vectors, until the job has read the network and knows links x vectors. At least 1.
 int64_t ExpectedWorkOf(const platform::Message& request);
 
+// The bytes a network of `layers` holds in memory once built or read (0 for no layers).
+size_t NetworkHeldBytes(const std::vector<int32_t>& layers);
+
 // The bytes a thinking job holds while it makes and sends an answer of `answerBytes`
 // flattened bytes: the answer, its flattened form and the bus's copy.
 size_t AnswerHeldBytes(size_t answerBytes);
+
+// Holds `bytes` of the job's budget in `*hold` (nothing when the job has no budget); false when
+// they do not fit, and nothing is held.
+bool HoldInBudget(const Job& job, size_t bytes, std::optional<HeldBytes>* hold);
 
 // Sends `answer` one-way through `target`. When the bus daemon could not be asked who owns
 // the target's signature (it refused the question or its answer, or did not answer), the send

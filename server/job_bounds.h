@@ -25,15 +25,24 @@ inline constexpr int kMaxRunningJobsPerSender = 2;
 // Bytes of memory the server's requests hold at once, waiting or running (docs/bounds.md):
 // each request's message as it lies in memory (fields, names, items and their bookkeeping),
 // twice (its job decodes the request beside the message before it drops the message, and a
-// learning job builds its patterns beside the decoded vectors), and a thinking job's answer
-// while it is made and sent. A request that would pass it is refused at once.
+// learning job builds its patterns beside the decoded vectors), each job's network while it
+// is built or read and used, and a thinking job's answer while it is made and sent. A request
+// that would pass it is refused at once, a job whose network or answer would pass it ends
+// with the busy text.
 inline constexpr size_t kMaxHeldRequestBytes = size_t(256) << 20;
+
+// What a network of the engine holds in memory, per link and per node (measured in resident
+// memory: about 200 and 270 bytes, every link and node being objects of their own with their
+// value sets and their places in the nodes' lists of links).
+inline constexpr size_t kNetworkBytesPerLink = 208;
+inline constexpr size_t kNetworkBytesPerNode = 288;
 
 // The largest request the server takes: the bus's own bound (32 MiB - 64 KiB), since the
 // largest learning request of an allowed shape (3500 patterns of up to 100000 values) and the
 // largest thinking request whose answer can travel are both larger. The transport refuses a
-// longer message unread, as it does one of more fields than a request has (7 for 'less', 4 for
-// 'thin'; some room for fields a client adds).
+// longer message from what the bus library read of it, before unflattening it, as it does one
+// of more fields than a request has (7 for 'less', 4 for 'thin'; some room for fields a client
+// adds).
 inline constexpr size_t kMaxRequestBytes = (size_t(32) << 20) - (size_t(64) << 10);
 inline constexpr uint32_t kMaxRequestFields = 16;
 

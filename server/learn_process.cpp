@@ -85,6 +85,12 @@ int32_t LearnProcess(Job job) {
   const int32_t pattern_count = int32_t(learning.inputs.size());
 
   const std::vector<Configuration> patterns = BuildPatterns(learning);
+  // The network's bytes are held in the budget before it is built, for as long as it lives.
+  std::optional<HeldBytes> network_hold;
+  if (!HoldInBudget(job, NetworkHeldBytes(learning.layers), &network_hold)) {
+    ReportError(reply, protocol::ERR_SERVER_BUSY);
+    return kFailed;
+  }
   Cogitron_Network network(learning.learning_rate, learning.momentum_term,
                            int32_t(learning.layers.size()), learning.layers.data());
   if (!network.Construction_Error().empty()) {

@@ -9,6 +9,7 @@
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "server/job_bounds.h"
+#include "store/network_file.h"
 
 namespace server {
 namespace {
@@ -41,12 +42,23 @@ int32_t ThinkProcess(Job job) {
   const std::string& owner = thinking.owner;
   const int32_t generation = thinking.generation.value_or(0);
 
+  // The network's bytes are held in the budget before it is read, for as long as it lives.
+  std::optional<HeldBytes> network_hold;
   std::optional<Cogitron_Network> network;
   {
     // The store stays held only while the file is read.
     const platform::Result<store::FoundNetwork> found = job.store->FindNetworkFile(owner, generation);
     if (!found.ok()) {
       ReportError(reply, found.status().message().c_str());
+      return kEndedEarly;
+    }
+    const std::vector<int32_t> layers = store::ReadLayerSizes(found->path);
+    if (layers.size() < 2) {
+      ReportError(reply, protocol::ERR_NETWORK_FILE_UNREADABLE);
+      return kEndedEarly;
+    }
+    if (!HoldInBudget(job, NetworkHeldBytes(layers), &network_hold)) {
+      ReportError(reply, protocol::ERR_SERVER_BUSY);
       return kEndedEarly;
     }
     network.emplace(found->path);
@@ -72,13 +84,9 @@ int32_t ThinkProcess(Job job) {
   }
   // The answer is held in the budget of the server's requests while it is made and sent.
   std::optional<HeldBytes> answer_hold;
-  if (job.budget != nullptr) {
-    const size_t answer_held = AnswerHeldBytes(answer_bytes);
-    if (!job.budget->TryHold(answer_held)) {
-      ReportError(reply, protocol::ERR_SERVER_BUSY);
-      return kEndedEarly;
-    }
-    answer_hold.emplace(job.budget, answer_held);
+  if (!HoldInBudget(job, AnswerHeldBytes(answer_bytes), &answer_hold)) {
+    ReportError(reply, protocol::ERR_SERVER_BUSY);
+    return kEndedEarly;
   }
   // The job's work is now known: links x vectors.
   if (job.work_done != nullptr) *job.work_done = int64_t(vectors) * LinksOf(*network);

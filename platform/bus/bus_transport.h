@@ -28,7 +28,8 @@ inline constexpr size_t kMaxFlattenedSize = (size_t(32) << 20) - (size_t(64) << 
 // Error answers of the receiving side.
 inline constexpr const char* kNoReplyError = "io.halvane.Messaging.Error.NoReply";
 inline constexpr const char* kBadMessageError = "io.halvane.Messaging.Error.BadMessage";
-// A message beyond what its receiver takes (IncomingLimits), refused unread.
+// A message beyond what its receiver takes (IncomingLimits), refused before it is unflattened
+// (the bus library has read it whole).
 inline constexpr const char* kTooBigError = "io.halvane.Messaging.Error.TooBig";
 
 // The bus name of a signature, as a QString; nullopt when the signature has none.

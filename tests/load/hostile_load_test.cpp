@@ -49,15 +49,18 @@ QByteArray EmptyItems(uint32_t count) { return server_test::EmptyItems(protocol:
 
 std::string DeliverRaw(const QByteArray& bytes) { return server_test::DeliverRaw(bytes, kWaitMs); }
 
-// The peak resident memory of process `pid` in bytes (VmHWM); 0 when it cannot be read.
-size_t PeakMemory(qint64 pid) {
+// A figure of process `pid` in bytes ("VmHWM:" its peak resident memory, "VmRSS:" its resident
+// memory now); 0 when it cannot be read.
+size_t MemoryFigure(qint64 pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return size_t(std::stoull(line.substr(6))) * 1024;
+    if (line.rfind(name, 0) == 0) return size_t(std::stoull(line.substr(name.size()))) * 1024;
   }
   return 0;
 }
+
+size_t PeakMemory(qint64 pid) { return MemoryFigure(pid, "VmHWM:"); }
 
 std::string Signature(const std::string& name) { return "application/x-vnd.Cogitron-Hostile-" + name; }
 
@@ -129,6 +132,99 @@ TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogi
   EXPECT_GT(peak, 0u);
   EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
   EXPECT_TRUE(server.Stop());
+}
+
+// Messages over the size limit, of 48 MiB: the bus library reads each whole (and Qt decodes its
+// argument) before the transport sees its length. The refusal costs nothing beyond that: the
+// peak rises by about twice the message, no more for four of them than for one, and the
+// memory is given back once it is refused.
+TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItIsRefused) {
+  server_test::ServerProcess server;
+  ASSERT_TRUE(server.Start());
+  const qint64 pid = server.Process().processId();
+  constexpr size_t kMessageBytes = size_t(48) << 20;
+  constexpr size_t kSlack = size_t(16) << 20;
+  const QByteArray oversize = EmptyItems(uint32_t(kMessageBytes / 4) - 8);
+  const QByteArray bad("not a flattened message");
+  // A bad message's answer tells that the server has handled, and dropped, the one before.
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t base_peak = PeakMemory(pid);
+  const size_t base_resident = MemoryFigure(pid, "VmRSS:");
+  ASSERT_EQ(DeliverRaw(oversize), platform::bus::kTooBigError);
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t one_peak = PeakMemory(pid);
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(DeliverRaw(oversize), platform::bus::kTooBigError);
+  ASSERT_EQ(DeliverRaw(bad), platform::bus::kBadMessageError);
+  const size_t four_peak = PeakMemory(pid);
+  const size_t resident = MemoryFigure(pid, "VmRSS:");
+  std::printf("a message of %zu MiB over the limit: cogitron peak memory (VmHWM) %zu MiB before, "
+              "%zu MiB after one, %zu MiB after four; resident %zu MiB before, %zu MiB after\n",
+              kMessageBytes >> 20, base_peak >> 20, one_peak >> 20, four_peak >> 20,
+              base_resident >> 20, resident >> 20);
+  EXPECT_LE(one_peak, base_peak + 2 * kMessageBytes * kMeasuredBuildAllowance + kSlack);
+  EXPECT_LE(four_peak, one_peak + kSlack);
+  EXPECT_LE(resident, base_resident + kSlack);
+  EXPECT_TRUE(server.Stop());
+}
+
+// Costly thinks of about 32 MB each, posted one-way from one connection as fast as the bus
+// takes them: what each job holds (its message, the decoded vectors, the network, the answer)
+// stays within the documented peak, and every think the bus takes gets an answer ('thok' or a
+// busy 'boko').
+TEST(HostileLoadTest, CostlyThinksFromOneConnectionStayUnderThePeakFigure) {
+  const struct {
+    const char* what;
+    std::vector<int32_t> layers;
+    int32_t values;   // per vector sent
+    int32_t vectors;  // per think
+    int thinks;
+  } kCases[] = {
+      {"64 thinks of wide vectors with small answers", {2, 2, 1}, 4000, 1000, 64},
+      {"32 thinks with answers as large as themselves", {400, 400, 1}, 400, 10000, 32},
+      {"64 thinks on the largest network, answers as large as themselves", {1000, 999, 1}, 1000, 4000, 64},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    server_test::ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    LoadPeer flooder(Signature("CostlyThinker"));
+    LoadPeer login(Signature("CostlyLogin"));
+    flooder.Start();
+    login.Start();
+    ASSERT_TRUE(RunUntil([&] { return flooder.Ready() && login.Ready(); }, kWaitMs));
+    login.Send(LearnRequest(login.Signature(), {2, 2, 1}, server_test::EasyPatterns(2)));
+    LearnParameters onePass;
+    onePass.tolerance = 5.0;
+    flooder.Send(LearnRequest(flooder.Signature(), c.layers,
+                              server_test::EasyPatterns(c.layers.front(), 1), onePass));
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() == 1 && login.Messages().size() == 1; },
+                         kWaitMs));
+    ASSERT_EQ(flooder.Messages().front().what, protocol::MSG_LEARN_OK);
+    ASSERT_EQ(login.Messages().front().what, protocol::MSG_LEARN_OK);
+
+    const platform::Message think = ThinkRequest(
+        flooder.Signature(), std::vector<Vector>(size_t(c.vectors), Vector(size_t(c.values), 0.5)));
+    ASSERT_LE(platform::bus::FlattenToBytes(think).size(), server::kMaxRequestBytes);
+    flooder.PostTimes(think, c.thinks);
+    ASSERT_TRUE(RunUntil([&] { return flooder.PostsDone(); }, kWaitMs));
+    // The bus daemon may refuse a post while the server's queue on it is full.
+    const int posted = flooder.Posted();
+    EXPECT_GT(posted, 0);
+    ASSERT_TRUE(RunUntil([&] { return flooder.Messages().size() >= size_t(1 + posted); }, kWaitMs))
+        << flooder.Messages().size() - 1 << " of " << posted << " thinks answered";
+    const size_t answered = Count(flooder.Messages(), protocol::MSG_THINK_OK);
+    const size_t peak = PeakMemory(server.Process().processId());
+    std::printf("%s: %d taken by the bus, %zu answered 'thok', %zu 'boko'; cogitron peak "
+                "memory (VmHWM): %zu MiB\n", c.what, posted, answered,
+                flooder.Messages().size() - 1 - answered, peak >> 20);
+    EXPECT_LT(peak, kPeakMemoryBytes * kMeasuredBuildAllowance) << "peak " << (peak >> 20) << " MiB";
+    // Everything the flood held was given back: a login's think is served.
+    login.Send(ThinkRequest(login.Signature(), {{0.5, 0.5}}));
+    ASSERT_TRUE(RunUntil([&] { return login.Messages().size() == 2; }, kWaitMs));
+    EXPECT_EQ(login.Messages().back().what, protocol::MSG_THINK_OK)
+        << server_test::ErrorText(login.Messages().back());
+    EXPECT_TRUE(server.Stop());
+  }
 }
 
 }  // namespace

@@ -45,6 +45,11 @@ void LoadPeer::Send(const platform::Message& request) {
   ++sent_;
 }
 
+void LoadPeer::PostTimes(const platform::Message& request, int times) {
+  posts_done_ = false;
+  process_.write("post-times " + QByteArray::number(times) + " " + Hex(request) + "\n");
+}
+
 void LoadPeer::ReadLines() {
   pending_.append(process_.readAllStandardOutput());
   qsizetype end = pending_.indexOf('\n');
@@ -62,6 +67,9 @@ void LoadPeer::Obey(const QByteArray& line) {
     ready_ = true;
   } else if (line.startsWith("message ") && FromHex(line.mid(8), &message)) {
     messages_.push_back(std::move(message));
+  } else if (line.startsWith("posted-times ")) {
+    posted_ += line.mid(13).toInt();
+    posts_done_ = true;
   } else if (line.startsWith("reply ")) {
     // "reply <status> <hex>"
     const QList<QByteArray> parts = line.split(' ');

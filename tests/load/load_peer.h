@@ -29,6 +29,11 @@ class LoadPeer {
   // Hands a request over to be sent, waiting for its acknowledgement.
   void Send(const platform::Message& request);
   int Sent() const { return sent_; }
+  // Hands a request over to be posted (one-way) `times` times as fast as the bus takes them;
+  // Posted() counts the posts the bus took, once they are all done.
+  void PostTimes(const platform::Message& request, int times);
+  int Posted() const { return posted_; }
+  bool PostsDone() const { return posts_done_; }
 
   // Replies to the requests sent so far: acknowledgements, and how many sends failed.
   const std::vector<platform::Message>& Replies() const { return replies_; }
@@ -48,6 +53,8 @@ class LoadPeer {
   bool ready_ = false;
   int sent_ = 0;
   int failed_sends_ = 0;
+  int posted_ = 0;
+  bool posts_done_ = false;
   std::vector<platform::Message> replies_;
   std::vector<platform::Message> messages_;
 };

@@ -83,8 +83,12 @@ TEST_F(ServerTest, RequestsBeyondTheBytesTheServerHoldsAreRefusedWithBoko) {
   LearnParameters never;
   never.tolerance = 0.0;
   const platform::Message request = LearnRequest(kOwnerA, {kInputs, 1, 1}, big, never);
-  // A learning request is held twice: its message and the patterns its job builds.
-  const int fitting = int(server::kMaxHeldRequestBytes / (2 * requestBytes));
+  // A learning request is held twice (its message and the patterns its job builds), and its
+  // network once its job runs.
+  const size_t network = size_t(kInputs + 1) * server::kNetworkBytesPerLink +
+                         size_t(kInputs + 2) * server::kNetworkBytesPerNode;
+  const size_t held = 2 * requestBytes + network;
+  const int fitting = int(server::kMaxHeldRequestBytes / held);
   for (int n = 0; n < fitting; ++n) ASSERT_EQ(owner.Post(request), platform::B_OK) << n;
   ASSERT_EQ(owner.Post(request), platform::B_OK);
   std::optional<platform::Message> refused = owner.NextMessage();

@@ -2,6 +2,12 @@
 // size of the answer it would send, and the passes a learning job may train keep the
 // trainer's requests far from the bound while bounding the largest networks.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/cogitron_network.h"
 
 #include "platform/bus/bus_transport.h"
 #include "protocol/protocol.h"
@@ -36,6 +42,40 @@ TEST(ThinkAnswerSizeTest, TheReportedRequestOf240000VectorsCannotBeAnswered) {
   EXPECT_TRUE(server::AnswerCanTravel(240000 * 17 * sizeof(double)));
   EXPECT_FALSE(server::AnswerCanTravel(server::ThinkAnswerSize(240000, 17, 1)));
   EXPECT_TRUE(server::AnswerCanTravel(server::ThinkAnswerSize(1, 17, 1)));
+}
+
+// Bytes the allocator hands out now, its own bookkeeping of each block included.
+size_t AllocatedBytes() {
+  const struct mallinfo2 info = ::mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// The bytes a job counts for its network cover what the engine allocates for it, built (a
+// learning job) or read from its file (a thinking job), from the largest shapes to the trainer's.
+TEST(NetworkHeldBytesTest, CoversWhatTheEngineAllocatesForANetwork) {
+  const std::vector<int32_t> kShapes[] = {{1000, 999, 1}, {1, 99997, 1}, {400, 400, 1}, {17, 8, 1}};
+  const std::string file = ::testing::TempDir() + "network_held_bytes.txt";
+  for (const std::vector<int32_t>& layers : kShapes) {
+    SCOPED_TRACE(std::to_string(layers[0]) + "-" + std::to_string(layers[1]) + "-1");
+    const size_t counted = server::NetworkHeldBytes(layers);
+    size_t before = AllocatedBytes();
+    {
+      Cogitron_Network built(0.5, 0.25, int32_t(layers.size()), layers.data());
+      ASSERT_TRUE(built.Construction_Error().empty());
+      EXPECT_LE(AllocatedBytes() - before, counted);
+      std::ofstream out(file);
+      built.Enregistrement(out);
+      ASSERT_TRUE(out.good());
+    }
+    before = AllocatedBytes();
+    Cogitron_Network read(file);
+    ASSERT_TRUE(read.Construction_Error().empty());
+    EXPECT_LE(AllocatedBytes() - before, counted);
+    // Not so far above it that the budget refuses what it could hold. The count is above the
+    // allocator's bytes by what the resident memory adds while the network is made (the
+    // blocks of its tables left behind as they grow): about a fifth.
+    EXPECT_LE(counted, (AllocatedBytes() - before) * 3 / 2);
+  }
 }
 
 TEST(PassesWithinBoundTest, TheTrainerIsFarFromTheBoundAndHugeJobsAreCut) {

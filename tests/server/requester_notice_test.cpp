@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
@@ -10,6 +12,8 @@
 #include <QVariantMap>
 #include <atomic>
 #include <thread>
+
+#include "server/diagnostic_output.h"
 
 namespace {
 
@@ -57,6 +61,8 @@ TEST(RequesterNotice, TextNamesTheApplication) {
 TEST(RequesterNotice, WithoutANotificationServiceItGoesToStandardError) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(ShowFromWorker());
+  // The server's writer thread writes it.
+  server::FlushOutput(std::chrono::seconds(30));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             server::LearningFinishedText(kSignature) + "\n");
 }
@@ -72,6 +78,7 @@ TEST(RequesterNotice, ADesktopNotificationShowsTheText) {
 
   testing::internal::CaptureStderr();
   EXPECT_TRUE(ShowFromWorker());
+  server::FlushOutput(std::chrono::seconds(30));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(fake.calls, 1);
   EXPECT_EQ((fake.summary + "\n" + fake.body).toStdString(),

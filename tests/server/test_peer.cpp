@@ -90,6 +90,16 @@ class PeerApp : public platform::Application {
       Say("reply " + QByteArray::number(status) + " " + Hex(reply));
     } else if (line.startsWith("post ") && FromHex(line.mid(5), &message)) {
       Say("posted " + QByteArray::number(server.SendMessage(message)));
+    } else if (line.startsWith("post-times ")) {
+      // "post-times <n> <hex>": the message posted n times, one after the other at once.
+      const QList<QByteArray> parts = line.split(' ');
+      if (parts.size() != 3 || !FromHex(parts[2], &message)) {
+        Say("bad-command");
+        return;
+      }
+      int posted = 0;
+      for (int n = parts[1].toInt(); n > 0; --n) posted += server.SendMessage(message) == platform::B_OK;
+      Say("posted-times " + QByteArray::number(posted));
     } else {
       Say("bad-command");
     }
