@@ -231,7 +231,8 @@ TEST(FloodTest, AProcessOfFourConnectionsRunsNoMoreThinksAtOnceThanOneSender) {
   server_test::ServerProcess server;
   ASSERT_TRUE(server.Start());
   Peers peers;
-  Prepare(peers, {10, 50000, 1});
+  // Each job holds its network (about 50 MB) in the budget: the process's running jobs fit.
+  Prepare(peers, {10, 20000, 1});
   if (HasFatalFailure()) return;
 
   constexpr int kConnections = 4;
