@@ -8,6 +8,7 @@
 
 #include "build_info.h"
 #include "engine/engine_output.h"
+#include "platform/core/diagnostics.h"
 #include "server/cogitron_app.h"
 #include "server/command_line.h"
 #include "server/diagnostic_output.h"
@@ -46,9 +47,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   // From here no thread waits on the server's output: the engine's messages, Qt's and the bus
-  // library's warnings go through the one writer, as the jobs' marks do.
+  // library's warnings and the platform's own go through the one writer, as the jobs' marks do.
   engine_output::SetSink([](std::string_view text) { server::WriteWithoutWaiting(STDOUT_FILENO, text); });
   server::SendQtMessagesThroughWriter();
+  platform::SetDiagnosticSink([](std::string_view line) { server::WriteWithoutWaiting(STDERR_FILENO, line); });
   const int code = RunServer(argc, argv);
   // What was said last (why the server ends) gets a moment to be written.
   server::FlushOutput(std::chrono::seconds(1));

@@ -5,13 +5,13 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 
 #include "platform/bus/bus_daemon.h"
 #include "platform/bus/bus_endpoint.h"
 #include "platform/bus/bus_transport.h"
 #include "platform/bus/local_target.h"
+#include "platform/core/diagnostics.h"
 #include "platform/bus/looper_queue.h"
 
 namespace platform {
@@ -98,13 +98,12 @@ status_t Application::GetAppInfo(app_info* info) const {
 
 int Application::Run() {
   if (QCoreApplication::instance() == nullptr) {
-    std::fprintf(stderr, "%s: construct the Qt application object before Run\n",
-                 signature_.c_str());
+    WriteDiagnostic(signature_ + ": construct the Qt application object before Run\n");
     return 1;
   }
   const auto busName = bus::BusName(signature_);
   if (!busName) {
-    std::fprintf(stderr, "%s: this signature has no bus name\n", signature_.c_str());
+    WriteDiagnostic(signature_ + ": this signature has no bus name\n");
     return 1;
   }
   endpoint_ = std::make_unique<BusEndpoint>(this, *busName, incoming_limits_);
@@ -113,7 +112,7 @@ int Application::Run() {
     const QDBusError error = bus::Connection().lastError();
     const std::string reason = error.isValid() ? error.message().toStdString()
                                                : "the bus refused the name " + busName->toStdString();
-    std::fprintf(stderr, "%s: cannot join the session bus: %s\n", signature_.c_str(), reason.c_str());
+    WriteDiagnostic(signature_ + ": cannot join the session bus: " + reason + "\n");
     endpoint_.reset();
     SetOwnsSignature(false);
     BusUnreachable(reason);

@@ -2,12 +2,13 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <exception>
 #include <new>
 #include <string>
 #include <system_error>
 #include <thread>
+
+#include "platform/core/diagnostics.h"
 
 namespace platform {
 
@@ -27,10 +28,9 @@ status_t SpawnDetachedThread(std::string_view name, std::function<int32_t()> bod
       try {
         (void)body();
       } catch (const std::exception& error) {
-        std::fprintf(stderr, "thread %s ended by an exception: %s\n", short_name.c_str(),
-                     error.what());
+        WriteDiagnostic("thread " + short_name + " ended by an exception: " + error.what() + "\n");
       } catch (...) {
-        std::fprintf(stderr, "thread %s ended by an exception\n", short_name.c_str());
+        WriteDiagnostic("thread " + short_name + " ended by an exception\n");
       }
     });
     thread.detach();

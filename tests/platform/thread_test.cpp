@@ -5,7 +5,10 @@
 
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
+
+#include "platform/core/diagnostics.h"
 
 namespace platform {
 namespace {
@@ -33,6 +36,17 @@ TEST(ThreadTest, ADetachedThreadRunsUnderItsNameCutToWhatTheKernelKeeps) {
 
 TEST(ThreadTest, AThreadWithoutABodyIsRefused) {
   EXPECT_EQ(SpawnDetachedThread("nothing", nullptr), B_BAD_VALUE);
+}
+
+// A job that throws says so through the program's diagnostic sink (the server's never waits on
+// its output), not straight to standard error.
+TEST(ThreadTest, AThreadEndedByAnExceptionSaysSoThroughTheDiagnosticSink) {
+  auto said = std::make_shared<std::promise<std::string>>();
+  std::future<std::string> line = said->get_future();
+  SetDiagnosticSink([said](std::string_view text) { said->set_value(std::string(text)); });
+  EXPECT_EQ(SpawnDetachedThread("thrower", []() -> int32_t { throw std::runtime_error("no room"); }), B_OK);
+  EXPECT_EQ(line.get(), "thread thrower ended by an exception: no room\n");
+  SetDiagnosticSink(nullptr);
 }
 
 }  // namespace
