@@ -94,9 +94,10 @@ Step ServerConversation::NotAcknowledged(SendResult result, platform::status_t s
   Step step = StepOf(Step::Kind::kNotAcknowledged);
   step.send = result;
   step.status = status;
-  // Timed out, the request may still be read by a stopped server, which then answers it.
+  // Timed out, the request may still be read by a stopped server, which then answers it; a
+  // learning's answer is then owed by that server (a think answer is told apart by its echo).
   const bool may_answer = result == SendResult::kNotAnswering;
-  if (may_answer) step.server = roster_->Owner();
+  if (may_answer && Kind() == RequestKind::kLearn) step.server = roster_->Owner();
   request_.GiveUp(step.server, may_answer);
   StopWaiting();
   return step;
