@@ -1,6 +1,5 @@
 #include "trainer/learning_session.h"
 
-#include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "platform/gui/alert.h"
 #include "protocol/codec.h"
