@@ -1,5 +1,7 @@
 #include "editor/clav_view.h"
 
+#include <cstdio>
+
 #include "editor/editor_texts.h"
 #include "platform/bus/application.h"
 #include "platform/gui/alert.h"
@@ -127,6 +129,7 @@ void ClavView::AddPattern() {
 
 void ClavView::Show(const LoginShow& show) {
   using Kind = LoginShow::Kind;
+  if (!show.note.empty()) std::fprintf(stderr, "scribio: %s\n", show.note.c_str());
   // A typing that was not sent leaves the login where it was (still before the presence
   // check, perhaps); every other step moves it on.
   if (show.kind != Kind::kRefuseTyping && show.kind != Kind::kTypingTaken) checking_ = false;

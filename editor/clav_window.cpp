@@ -9,7 +9,7 @@
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"
 #include "typing/gui/config_test.h"
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"
 

@@ -1,7 +1,5 @@
 #include "editor/login_attempt.h"
 
-#include <cstdio>
-
 #include "editor/editor_texts.h"
 #include "platform/bus/message_runner.h"
 #include "protocol/codec.h"
@@ -21,8 +19,38 @@ namespace editor {
 
 using platform::Message;
 using Kind = LoginShow::Kind;
+using Step = typing::ConversationStep;
 
 namespace {
+
+// The test's seam: the 'thin' goes to a function, nothing is launched.
+class FunctionTransport : public typing::ServerTransport {
+ public:
+  explicit FunctionTransport(LoginAttempt::SendRequest send) : send_(std::move(send)) {}
+  platform::status_t Send(const Message& request, const platform::Messenger&, uint32_t) override {
+    return send_(request);
+  }
+  uint32_t LaunchedWhat() const override { return 0; }
+  void Launched(const Message&) override {}
+  void Cancel() override {}
+  bool Launching() const override { return false; }
+
+ private:
+  LoginAttempt::SendRequest send_;
+};
+
+typing::ServerConversation ConversationFor(LoginAttempt::SendRequest send) {
+  typing::ConversationCodes codes;
+  codes.learn_sent = MSG_THINK_SENT;
+  codes.think_sent = MSG_THINK_SENT;
+  codes.owner = MSG_SERVER_OWNER;
+  codes.bound = MSG_LOGIN_TIMEOUT;
+  codes.think_bound = platform::bigtime_t(kAnswerTimeoutMs) * 1000;
+  if (!send) return typing::ServerConversation(codes, MSG_SERVER_RELAUNCHED);
+  return typing::ServerConversation(codes, std::make_unique<FunctionTransport>(std::move(send)),
+                                    std::make_unique<typing::BusRoster>(),
+                                    std::make_unique<typing::BusTimer>());
+}
 
 LoginShow Show(Kind kind, std::string alert = {}) { return LoginShow{kind, std::move(alert)}; }
 
@@ -44,10 +72,14 @@ bool StillStored(const std::string& identity) {
 LoginAttempt::LoginAttempt(std::string profile_path, std::string tries_path, SendRequest send)
     : profile_path_(std::move(profile_path)),
       throttle_(std::move(tries_path)),
-      send_request_(std::move(send)),
-      send_(MSG_SERVER_RELAUNCHED) {}
+      conversation_(ConversationFor(std::move(send))) {}
 
 LoginAttempt::~LoginAttempt() = default;
+
+void LoginAttempt::ShowOn(platform::Messenger view) {
+  view_ = std::move(view);
+  conversation_.ReplyTo(view_);
+}
 
 LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& capture) {
   if (state_ != LoginState::kReady) return {};
@@ -60,30 +92,28 @@ LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& c
   return Send(typing::ComputeFeatures(capture));
 }
 
-platform::Result<Message> LoginAttempt::Prepare(std::span<const int32_t> features) {
+LoginAttempt::Prepared LoginAttempt::Prepare(std::span<const int32_t> features) {
   pending_.reset();
   if (features.empty()) return platform::Status(platform::B_BAD_VALUE);
   if (!step_up_) {
     // The first typing of a login chooses its recogniser, for all its typings.
     typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-    if (choice.recogniser == typing::Recogniser::kUnusable) {
-      std::fprintf(stderr, "scribio: %s\n", choice.why.c_str());
-      return platform::Status(platform::B_BAD_DATA, typing::kUnusableProfileText);
-    }
+    if (choice.recogniser == typing::Recogniser::kUnusable) return typing::UnusableProfile{choice.why};
     if (choice.recogniser == typing::Recogniser::kAdaptive) step_up_.emplace(std::move(choice.profile));
   }
-  PendingRequest request;
+  PendingLogin login;
+  std::vector<double> inputs;
   if (step_up_) {
-    request.row = typing::TypingRowOf(features);
-    request.sent.push_back(recognition::AdaptiveInputs(*request.row, step_up_->profile().figures));
+    login.row = typing::TypingRowOf(features);
+    inputs = recognition::AdaptiveInputs(*login.row, step_up_->profile().figures);
   } else {
-    request.sent.push_back(typing::ToNetworkInput(features));
+    inputs = typing::ToNetworkInput(features);
   }
   Message thin;
   const platform::Status encoded =
-      protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), request.sent.front(), &thin);
+      protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), inputs, &thin);
   if (!encoded.ok()) return encoded;
-  pending_ = std::move(request);
+  pending_ = std::move(login);
   return thin;
 }
 
@@ -97,53 +127,45 @@ LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
       return Show(Kind::kLocksOut, STR_ACCESS_DENIED);
     }
   }
-  platform::Result<Message> thin = Prepare(features);
-  if (!thin.ok() && thin.status().code() == platform::B_BAD_DATA) {
+  Prepared prepared = Prepare(features);
+  if (const auto* unusable = std::get_if<typing::UnusableProfile>(&prepared)) {
     // No recogniser can judge the typing: nothing is sent, and the user is told how to repair.
-    return Show(Kind::kTypingTaken, thin.status().message());
+    LoginShow show = Show(Kind::kTypingTaken, typing::kUnusableProfileText);
+    show.note = unusable->why;
+    return show;
   }
-  platform::status_t sent = thin.status().code();
-  if (thin.ok()) {
-    // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
-    sent = send_request_ ? send_request_(*thin) : send_.Send(*thin, view_, MSG_THINK_SENT);
-  }
-  if (sent != platform::B_OK) {
-    Message failed(MSG_THINK_SENT);
-    failed.AddInt32(platform::kOutcomeStatusField, sent);
-    return SendFailed(failed);
-  }
+  if (std::holds_alternative<platform::Status>(prepared)) return SendFailed(typing::SendResult::kFailed);
+  // The acknowledgement, or the reason there is none, comes back as MSG_THINK_SENT.
+  const Step step = conversation_.Send(typing::RequestKind::kThink, std::get<Message>(prepared));
+  if (step.kind == Step::Kind::kNotAcknowledged) return SendFailed(step.send);
   state_ = LoginState::kSending;
   return Show(Kind::kSent);
 }
 
 LoginShow LoginAttempt::HandBack(const Message& message) {
-  switch (message.what) {
-    case MSG_THINK_SENT:
-      return Acknowledged(message);
-    case MSG_SERVER_RELAUNCHED:
-      send_.Launched(message);
+  if (message.what == MSG_LOCK_OVER) return LockOver(message);
+  const Step step = conversation_.HandBack(message);
+  switch (step.kind) {
+    case Step::Kind::kAcknowledged:
+      state_ = LoginState::kWaiting;
+      if (step.server_gone) return GiveUp(STR_SERVER_LEFT);
       return {};
-    case MSG_SERVER_OWNER:
-      return ServerOwnerChanged(message);
-    case MSG_LOGIN_TIMEOUT:
-      return TimedOut(message);
-    case MSG_LOCK_OVER:
-      return LockOver(message);
-    default:
-      return {};
+    case Step::Kind::kNotAcknowledged:
+      return SendFailed(step.send);
+    case Step::Kind::kServerLeft:
+      return GiveUp(STR_SERVER_LEFT);
+    case Step::Kind::kTimedOut:
+      return GiveUp(STR_NO_ANSWER);
+    case Step::Kind::kNothing:
+      break;
   }
+  return {};
 }
 
-LoginShow LoginAttempt::Acknowledged(const Message& outcome) {
-  if (state_ != LoginState::kSending) return {};
-  if (typing::ResultOf(outcome) == typing::SendResult::kAcknowledged) return StartWaiting();
-  return SendFailed(outcome);
-}
-
-LoginShow LoginAttempt::SendFailed(const Message& outcome) {
+LoginShow LoginAttempt::SendFailed(typing::SendResult result) {
   const bool locks_out = Forget();
   BeReady();
-  switch (typing::ResultOf(outcome)) {
+  switch (result) {
     case typing::SendResult::kLaunchFailed:
       return ShowThenLockOut(Kind::kSendFailed, LaunchKO, locks_out);
     case typing::SendResult::kNotAnswering:
@@ -154,33 +176,6 @@ LoginShow LoginAttempt::SendFailed(const Message& outcome) {
   }
 }
 
-LoginShow LoginAttempt::StartWaiting() {
-  state_ = LoginState::kWaiting;
-  const int32_t wait = ++wait_;
-  // Watch first, then read the owner: every change after that answer is posted.
-  server_watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, view_, MSG_SERVER_OWNER);
-  server_team_ = platform::roster::OwnerOf(protocol::COGITRON_SIG);
-  Message timeout(MSG_LOGIN_TIMEOUT);
-  timeout.AddInt32("attempt", wait);
-  platform::PostAfter(view_, std::move(timeout), platform::bigtime_t(kAnswerTimeoutMs) * 1000);
-  if (server_team_.empty()) return GiveUp(STR_SERVER_LEFT);
-  return {};
-}
-
-LoginShow LoginAttempt::ServerOwnerChanged(const Message& change) {
-  std::string team;
-  change.FindString(platform::roster::kWatchTeamField, &team);
-  if (state_ != LoginState::kWaiting || team == server_team_) return {};
-  return GiveUp(STR_SERVER_LEFT);
-}
-
-LoginShow LoginAttempt::TimedOut(const Message& timeout) {
-  int32_t wait = 0;
-  timeout.FindInt32("attempt", &wait);
-  if (state_ != LoginState::kWaiting || wait != wait_) return {};
-  return GiveUp(STR_NO_ANSWER);
-}
-
 LoginShow LoginAttempt::GiveUp(const char* text) {
   const bool locks_out = Forget();
   BeReady();
@@ -188,25 +183,28 @@ LoginShow LoginAttempt::GiveUp(const char* text) {
 }
 
 LoginShow LoginAttempt::Answer(const Message& answer) {
+  if (answer.what != protocol::MSG_THINK_OK && answer.what != protocol::MSG_ERROR) return {};
+  if (!conversation_.TakeAnswer(answer)) {
+    // A late answer to a login given up, a second answer, or one another program had sent.
+    LoginShow ignored;
+    if (answer.what == protocol::MSG_THINK_OK)
+      ignored.note = "ignored an answer that belongs to no waiting login";
+    return ignored;
+  }
   if (answer.what == protocol::MSG_THINK_OK) return Decide(answer);
-  if (answer.what == protocol::MSG_ERROR) return ServerError(answer);
-  return {};
+  return ServerError(answer);
 }
 
 LoginShow LoginAttempt::Decide(const Message& thok) {
-  if (!pending_ || !protocol::EchoesInputs(thok, pending_->sent)) {
-    // A late answer to a login given up, a second answer, or one another program had sent.
-    std::fprintf(stderr, "scribio: ignored an answer that belongs to no waiting login\n");
-    return {};
-  }
-  PendingRequest request = std::move(*pending_);
+  if (!pending_) return {};
+  PendingLogin login = std::move(*pending_);
   pending_.reset();
   // Read once; a reply that cannot be read has no output, and refuses.
   const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
   const int32_t network_inputs = answer.ok() ? answer->inputCount : 0;
   const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
-  if (request.row)  // an adaptive login: step_up_ holds it
-    return DecideStepUp(*request.row, network_inputs, output);
+  if (login.row)  // an adaptive login: step_up_ holds it
+    return DecideStepUp(*login.row, network_inputs, output);
   return output && recognition::PlainAccepts(*output) ? Granted(false) : Refused();
 }
 
@@ -231,15 +229,17 @@ LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t 
   step_up_.reset();
   undecided_ = false;
   bool relearn = false;
+  std::string note;
   if (decided.AdmitTypings()) {
     const platform::Status saved = recognition::SaveProfile(profile_path_, decided.profile());
     if (saved.ok())
       relearn = true;
     else
-      std::fprintf(stderr, "scribio: the recognition profile was not updated: %s\n",
-                   saved.message().c_str());
+      note = "the recognition profile was not updated: " + saved.message();
   }
-  return Granted(relearn);
+  LoginShow show = Granted(relearn);
+  show.note = std::move(note);
+  return show;
 }
 
 LoginShow LoginAttempt::Refused() {
@@ -265,8 +265,7 @@ LoginShow LoginAttempt::Granted(bool relearn) {
 LoginShow LoginAttempt::ServerError(const Message& error) {
   // A job of the server failed while the login waited for it. The error names no request,
   // so it ends the waiting login, whose own answer (should one still come) decides nothing;
-  // with no login waiting it is a late error of one given up.
-  if (!pending_) return {};
+  // with no login waiting it is a late error of one given up (TakeAnswer).
   const bool locks_out = Forget();
   BeReady();
   return ShowThenLockOut(Kind::kEnded, typing::ServerErrorText(error), locks_out);
@@ -304,9 +303,7 @@ bool LoginAttempt::EndStepUp() {
 
 void LoginAttempt::BeReady() {
   asked_word_.clear();
-  send_.Cancel();
-  server_watch_.reset();
-  ++wait_;
+  conversation_.GiveUp(false);
   state_ = LoginState::kReady;
 }
 

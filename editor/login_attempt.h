@@ -1,12 +1,12 @@
 #pragma once
 // LoginAttempt: the editor's login, from the typed word to the lock-out count, in one place.
 // For each typing it checks the word, prepares the thinking request by the recogniser of the
-// stored network, sends it (typing::ServerSend: starting the server by its signature when
-// nobody owns its name), follows its acknowledgement, and while the answer is awaited watches
-// the server's name and a 30 s bound. The answer decides only when it echoes the very vectors
-// this login sent ("YouSend"), and only once; a login given up (no acknowledgement, no answer
-// in time, the server gone, the server's error, a lock-out) is forgotten, so its late answer
-// decides nothing.
+// stored network and hands it to its conversation with the server (typing::ServerConversation:
+// the send that starts the server when nobody owns its name, the acknowledgement, the server's
+// name and a 30 s bound while the answer is awaited, and the rule that an answer decides only
+// when it echoes the very vectors this login sent ("YouSend"), and only once). A login given up
+// (no acknowledgement, no answer in time, the server gone, the server's error, a lock-out) is
+// forgotten, so its late answer decides nothing.
 //
 // The recogniser is chosen once per login, at its first typing: the adaptive one when the
 // user's profile belongs to the stored network (typing::ChooseRecognition), the plain rule
@@ -30,15 +30,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "editor/login_throttle.h"
 #include "platform/bus/messenger.h"
-#include "platform/bus/roster.h"
 #include "platform/core/message.h"
 #include "platform/core/result.h"
-#include "typing/gui/server_send.h"
+#include "typing/bus/server_conversation.h"
 #include "typing/key_capture.h"
+#include "typing/recognition_choice.h"
 #include "typing/recognition/step_up_session.h"
 #include "typing/recognition/typing_row.h"
 
@@ -76,12 +77,15 @@ struct LoginShow {
   // kSendFailed, kGivenUp, kEnded: the login that ended had completed the count of refusals;
   // after `alert` the view locks out (LockOut).
   bool locks_out = false;
+  // A line for the program's log, or empty: an answer ignored, a profile that could not be
+  // used or saved.
+  std::string note;
 };
 
 class LoginAttempt {
  public:
   // Hands one 'thin' to the server; B_OK when its outcome follows as MSG_THINK_SENT (a seam
-  // for tests: by default typing::ServerSend to the view).
+  // for tests: by default typing::ServerSend to the view, which starts a server that is gone).
   using SendRequest = std::function<platform::status_t(const platform::Message& thin)>;
 
   // `profile_path`: the user's profile file (empty: the plain recogniser only); `tries_path`
@@ -93,7 +97,7 @@ class LoginAttempt {
   // The login view: where the send's outcome, the launch outcomes, the server's name changes
   // and the timeouts are posted (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER,
   // MSG_LOGIN_TIMEOUT, MSG_LOCK_OVER); the view hands each back to HandBack.
-  void ShowOn(platform::Messenger view) { view_ = std::move(view); }
+  void ShowOn(platform::Messenger view);
 
   // The word the user typed, with its key times (only while Ready).
   LoginShow Typed(std::string_view word, const typing::KeyCapture& capture);
@@ -116,20 +120,16 @@ class LoginAttempt {
   const LoginThrottle& Throttle() const { return throttle_; }
 
  private:
-  struct PendingRequest {
-    std::vector<std::vector<double>> sent;    // the request's input vectors
+  struct PendingLogin {
     std::optional<recognition::TypingRow> row;  // an adaptive login's typing
   };
+  // The 'thin' for one typing, the profile no recogniser can use, or another failure.
+  using Prepared = std::variant<platform::Message, typing::UnusableProfile, platform::Status>;
 
   // The 'thin' for one typing, by the recogniser of this login (chosen at its first typing).
-  // B_BAD_DATA, with kUnusableProfileText, when no recogniser can judge it.
-  platform::Result<platform::Message> Prepare(std::span<const int32_t> features);
+  Prepared Prepare(std::span<const int32_t> features);
   LoginShow Send(std::span<const int32_t> features);
-  LoginShow Acknowledged(const platform::Message& outcome);
-  LoginShow SendFailed(const platform::Message& outcome);
-  LoginShow StartWaiting();
-  LoginShow ServerOwnerChanged(const platform::Message& change);
-  LoginShow TimedOut(const platform::Message& timeout);
+  LoginShow SendFailed(typing::SendResult result);
   // The wait ends without an answer: the login is forgotten, and the view says `text`.
   LoginShow GiveUp(const char* text);
   LoginShow LockOver(const platform::Message& over);
@@ -151,19 +151,15 @@ class LoginAttempt {
 
   std::string profile_path_;
   LoginThrottle throttle_;
-  SendRequest send_request_;
-  typing::ServerSend send_;
+  typing::ServerConversation conversation_;
   platform::Messenger view_;
   LoginState state_ = LoginState::kReady;
-  std::optional<PendingRequest> pending_;  // the request whose answer may decide
+  std::optional<PendingLogin> pending_;  // the login whose answer may decide
   std::optional<recognition::StepUpSession> step_up_;  // the adaptive login under way
   bool undecided_ = false;  // step_up_ was unsure once: it has been counted as a refusal
   std::string last_word_;   // the practice word of the latest typing sent
   std::string asked_word_;  // the word a step-up login asks for
-  int32_t wait_ = 0;  // names the current wait; a timeout of an older one is ignored
   int32_t lock_ = 0;  // names the current lock-out; the end of an older one is ignored
-  std::unique_ptr<platform::roster::NameWatch> server_watch_;
-  platform::team_id server_team_;  // the server that acknowledged the request
 };
 
 }  // namespace editor

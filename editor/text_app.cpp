@@ -15,7 +15,7 @@
 #include "platform/gui/alert.h"
 #include "platform/bus/roster.h"
 #include "protocol/protocol.h"
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 #include "typing/recognition_choice.h"
 
 namespace editor {

@@ -152,23 +152,25 @@ platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
   return saved;
 }
 
-platform::Status AdaptiveRecognition::PrepareTestRequest(const typing::PatternBook& book,
-                                                         int32_t inputs,
-                                                         platform::Message* thin) {
+AdaptiveRecognition::PreparedTest AdaptiveRecognition::PrepareTestRequest(
+    const typing::PatternBook& book, int32_t inputs) {
   pending_test_.reset();
   tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
   typing::KeepStepUpOnlyForChoice(step_up_, choice);
-  if (choice.recogniser == typing::Recogniser::kUnusable) {
-    std::fprintf(stderr, "clavito: %s\n", choice.why.c_str());
-    return platform::Status(platform::B_BAD_DATA, typing::kUnusableProfileText);
+  if (choice.recogniser == typing::Recogniser::kUnusable)
+    return typing::UnusableProfile{std::move(choice.why)};
+  platform::Message thin;
+  if (choice.recogniser == typing::Recogniser::kPlain) {
+    const platform::Status built = BuildTestRequest(book, inputs, &thin);
+    if (!built.ok()) return built;
+    return thin;
   }
-  if (choice.recogniser == typing::Recogniser::kPlain)
-    return BuildTestRequest(book, inputs, thin);
   PendingTest test{std::move(choice.profile), tested_row_};
-  platform::Status built = BuildAdaptiveTestRequest(test.row, test.profile.figures, thin);
-  if (built.ok()) pending_test_ = std::move(test);
-  return built;
+  const platform::Status built = BuildAdaptiveTestRequest(test.row, test.profile.figures, &thin);
+  if (!built.ok()) return built;
+  pending_test_ = std::move(test);
+  return thin;
 }
 
 bool AdaptiveRecognition::FollowGivenUpLearning() {

@@ -12,10 +12,12 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "platform/core/message.h"
 #include "trainer/rhythm_figures.h"
 #include "typing/pattern_book.h"
+#include "typing/recognition_choice.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/sittings.h"
 #include "typing/recognition/step_up_session.h"
@@ -60,10 +62,10 @@ class AdaptiveRecognition {
   // profile followed it.
   bool FollowGivenUpLearning();
 
-  // The thinking request of the test slot, by the recogniser of the stored network.
-  // B_BAD_DATA with typing::kUnusableProfileText when no recogniser can judge it.
-  platform::Status PrepareTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                      platform::Message* thin);
+  // The thinking request of the test slot, by the recogniser of the stored network; the
+  // profile no recogniser can use, or the error that kept the request from being built.
+  using PreparedTest = std::variant<platform::Message, typing::UnusableProfile, platform::Status>;
+  PreparedTest PrepareTestRequest(const typing::PatternBook& book, int32_t inputs);
   // The verdict on the 'thok' that answers it. With the adaptive recogniser a test is a
   // step-up login: kAnotherTyping asks for one more typing, whose PrepareTestRequest goes on
   // with the same test (while the stored network is the one it began with).

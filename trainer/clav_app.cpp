@@ -8,7 +8,7 @@
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/trainer_settings.h"
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
 
@@ -31,7 +31,9 @@ ClavApp::ClavApp() : ClavApp(trainer::SettingsPath(), typing::CurrentProfilePath
 ClavApp::ClavApp(std::string settings_path, std::string profile_path)
     : WindowApplication(protocol::CLAVITO_SIG),
       adaptive_(std::move(settings_path), profile_path),
-      session_(std::make_unique<LearningSession>(&adaptive_, std::move(profile_path))) {}
+      session_(std::make_unique<LearningSession>(
+          &adaptive_, std::move(profile_path),
+          [](const std::string& line) { std::fprintf(stderr, "clavito: %s\n", line.c_str()); })) {}
 
 ClavApp::~ClavApp() = default;
 

@@ -1,15 +1,12 @@
 #include "trainer/learning_session.h"
 
-#include <cstdio>
-
-#include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "platform/gui/alert.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "typing/server_error_text.h"
 #include "trainer/clav_window.h"
+#include "typing/server_error_text.h"
 #include "typing/recognition_choice.h"
 #include "typing/step_up_text.h"
 #include "typing/window_codes.h"
@@ -26,8 +23,8 @@ void Tell(const std::string& text, const char* button = "OK") {
       .Go();
 }
 
-const char* SendFailureText(const Message& outcome, const char* otherwise) {
-  switch (typing::ResultOf(outcome)) {
+const char* SendFailureText(typing::SendResult result, const char* otherwise) {
+  switch (result) {
     case typing::SendResult::kLaunchFailed:
       return CantLaunch;
     case typing::SendResult::kNotAnswering:
@@ -37,18 +34,31 @@ const char* SendFailureText(const Message& outcome, const char* otherwise) {
   }
 }
 
+typing::ConversationCodes Codes() {
+  typing::ConversationCodes codes;
+  codes.learn_sent = kLearnSent;
+  codes.think_sent = kTestSent;
+  codes.owner = kServerOwnerChanged;
+  codes.bound = kLearningWaitOver;
+  // A learning the server has not answered in its worst-case time will not be answered; a
+  // test's answer comes at once or never, and "Cancel" ends its wait.
+  codes.learn_bound = protocol::kWorstLearningSeconds * 1'000'000;
+  return codes;
+}
+
 }  // namespace
 
-LearningSession::LearningSession(AdaptiveRecognition* adaptive, std::string profile_path)
-    : adaptive_(adaptive), send_(kServerRelaunched) {
+LearningSession::LearningSession(AdaptiveRecognition* adaptive, std::string profile_path,
+                                 Note note)
+    : adaptive_(adaptive), note_(std::move(note)), conversation_(Codes(), kServerRelaunched) {
   relearner_ = std::make_unique<Relearner>(
       std::move(profile_path),
       [this](RelearnOutcome outcome, const std::string& detail, const std::string& server) {
         if (outcome != RelearnOutcome::kRelearned)
-          std::fprintf(stderr, "clavito: the background relearn failed (%s%s%s)\n",
-                       RelearnOutcomeText(outcome), detail.empty() ? "" : ": ", detail.c_str());
+          Log(std::string("the background relearn failed (") + RelearnOutcomeText(outcome) +
+              (detail.empty() ? "" : ": ") + detail + ")");
         // Its late answer must not be taken for the answer of a learning of the windows.
-        request_.OweLearningAnswer(server);
+        conversation_.OweLearningAnswer(server);
       });
 }
 
@@ -58,35 +68,29 @@ void LearningSession::Open() {
   if (Looper() == nullptr) return;
   Looper()->AddHandler(relearner_.get());
   progress_ = new TempWindow("bonjour", platform::Messenger(this));
-  watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
-                                       kServerOwnerChanged);
+  conversation_.ReplyTo(platform::Messenger(this));
 }
 
 void LearningSession::MessageReceived(Message& message) {
   switch (message.what) {
     case kLearnSent:
-      LearningSent(message);
-      break;
     case kTestSent:
-      TestSent(message);
-      break;
     case kServerRelaunched:
-      send_.Launched(message);
-      break;
     case kServerOwnerChanged:
-      ServerOwnerChanged(message);
+    case kLearningWaitOver: {
+      const RequestKind kind = conversation_.Kind();
+      Show(kind, conversation_.HandBack(message));
       break;
+    }
     case kCancelWait:
       // The server may still run the request: a learning's answer is then owed, a test's is
       // told apart by its vectors.
-      if (WaitingForAnswer()) GiveUpWait(true, nullptr);
+      if (WaitingForAnswer()) {
+        const RequestKind kind = conversation_.Kind();
+        conversation_.GiveUp(true);
+        WaitEnded(kind, nullptr);
+      }
       break;
-    case kLearningWaitOver: {
-      int32_t wait = 0;
-      message.FindInt32(kWaitField, &wait);
-      LearningWaitOver(wait);
-      break;
-    }
     default:
       Handler::MessageReceived(message);
   }
@@ -105,87 +109,68 @@ Status LearningSession::StartLearning(const typing::PatternBook& book, int32_t i
   Message request;
   const Status built = adaptive_->PrepareLearnRequest(book, inputs, &request);
   if (!built.ok()) return Status(built.code(), std::string(kNoFigures) + built.message());
-  return Send(RequestKind::kLearn, request, kLearnSent);
+  return Send(RequestKind::kLearn, request);
 }
 
 Status LearningSession::StartTest(const typing::PatternBook& book, int32_t inputs) {
   if (Busy()) return Status(platform::B_BUSY, "a request is with the server already");
   if (Relearning()) return Status(platform::B_BUSY, kRelearnRunning);
-  Message request;
-  const Status built = adaptive_->PrepareTestRequest(book, inputs, &request);
-  if (built.code() == platform::B_BAD_DATA) return built;  // the unusable profile's text
-  if (!built.ok()) return Status(built.code(), kNoFigures);
-  return Send(RequestKind::kTest, request, kTestSent);
+  AdaptiveRecognition::PreparedTest prepared = adaptive_->PrepareTestRequest(book, inputs);
+  if (const auto* unusable = std::get_if<typing::UnusableProfile>(&prepared)) {
+    Log(unusable->why);
+    return Status(platform::B_BAD_DATA, typing::kUnusableProfileText);
+  }
+  if (const auto* failed = std::get_if<Status>(&prepared)) return Status(failed->code(), kNoFigures);
+  return Send(RequestKind::kThink, std::get<Message>(prepared));
 }
 
-Status LearningSession::Send(RequestKind kind, const Message& request, uint32_t outcome_what) {
-  // A test remembers the vectors it sends, to know its answer by their echo.
-  std::vector<std::vector<double>> sent_vectors;
-  if (kind == RequestKind::kTest) {
-    platform::Result<protocol::ThinkRequest> decoded = protocol::DecodeThinkRequest(request);
-    if (decoded.ok()) sent_vectors = decoded->inputs.ToVectors();
-  }
-  request_.Sent(kind, std::move(sent_vectors));
-  const platform::status_t sent = send_.Send(request, platform::Messenger(this), outcome_what);
-  if (sent == platform::B_OK) return Status();
+Status LearningSession::Send(RequestKind kind, const Message& request) {
   // Nothing could be sent: the same as a missing acknowledgement, at once.
-  Message failed(outcome_what);
-  failed.AddInt32(platform::kOutcomeStatusField, sent);
-  if (kind == RequestKind::kTest)
-    TestSent(failed);
-  else
-    LearningSent(failed);
+  Show(kind, conversation_.Send(kind, request));
   return Status();
 }
 
-bool LearningSession::TakeAcknowledgement(const Message& outcome) {
-  const typing::SendResult result = typing::ResultOf(outcome);
-  const platform::team_id server = platform::roster::OwnerOf(protocol::COGITRON_SIG);
-  if (result == typing::SendResult::kAcknowledged) {
-    request_.Acknowledged(server);
-    return true;
+void LearningSession::Show(RequestKind kind, const typing::ConversationStep& step) {
+  using Step = typing::ConversationStep::Kind;
+  switch (step.kind) {
+    case Step::kAcknowledged:
+      Acknowledged(kind, step.server_gone);
+      break;
+    case Step::kNotAcknowledged:
+      NotAcknowledged(kind, step.send);
+      break;
+    case Step::kServerLeft:
+      // The server that had the request is gone: nothing of it will answer.
+      WaitEnded(kind, kServerLeft);
+      break;
+    case Step::kTimedOut:
+      // The server may still answer it some day: that answer is owed and decides nothing.
+      WaitEnded(kind, kLearningTooLong);
+      break;
+    case Step::kNothing:
+      break;
   }
-  // Timed out, the request may still be read by a stopped server, which then answers it.
-  request_.GiveUp(server, result == typing::SendResult::kNotAnswering);
-  return false;
 }
 
-void LearningSession::LearningSent(const Message& outcome) {
-  if (!request_.InFlight() || request_.Kind() != RequestKind::kLearn)
-    return;  // already answered or given up
-  if (!TakeAcknowledgement(outcome)) {
+void LearningSession::Acknowledged(RequestKind kind, bool server_gone) {
+  // The view is in the test phase before a wait that ends at once returns it; the test slot
+  // was sent, and is done with.
+  TellView(kind == RequestKind::kLearn ? kLearningAcknowledged : kTestSendDone);
+  Postage(kind == RequestKind::kLearn ? Waiting_State : Waiting_State2);
+  // The server left between its acknowledgement and now: nothing of it will answer.
+  if (server_gone) WaitEnded(kind, kServerLeft);
+}
+
+void LearningSession::NotAcknowledged(RequestKind kind, typing::SendResult result) {
+  if (kind == RequestKind::kLearn) {
     adaptive_->ForgetPendingEnrolment();
-    Tell(SendFailureText(outcome, kInvalidLearnReply));
+    Tell(SendFailureText(result, kInvalidLearnReply));
     return;
   }
-  // The view is in the test phase before a wait that ends at once returns it.
-  TellView(kLearningAcknowledged);
-  StartWaiting(Waiting_State);
-}
-
-void LearningSession::TestSent(const Message& outcome) {
-  if (!request_.InFlight() || request_.Kind() != RequestKind::kTest) return;
-  const bool acknowledged = TakeAcknowledgement(outcome);
-  if (!acknowledged) {
-    adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
-    Tell(SendFailureText(outcome, kInvalidTestReply));
-  }
-  // The test slot was sent, or not: either way it is done with.
+  adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
+  Tell(SendFailureText(result, kInvalidTestReply));
+  // The test slot was not sent: it is done with all the same.
   TellView(kTestSendDone);
-  if (acknowledged) StartWaiting(Waiting_State2);
-}
-
-void LearningSession::StartWaiting(const char* text) {
-  ++wait_number_;
-  if (request_.Kind() == RequestKind::kLearn) {
-    // A learning the server has not answered in its worst-case time will not be answered.
-    Message over(kLearningWaitOver);
-    over.AddInt32(kWaitField, wait_number_);
-    platform::PostAfter(platform::Messenger(this), std::move(over), learning_wait_bound_);
-  }
-  Postage(text);
-  // The server left between its acknowledgement and now: nothing of it will answer.
-  if (request_.Server().empty()) GiveUpWait(false, kServerLeft);
 }
 
 void LearningSession::Postage(const std::string& text) {
@@ -205,8 +190,8 @@ void LearningSession::HideProgress() {
 void LearningSession::Answered(const Message& answer) {
   const std::string& sender = answer.ReturnAddress();
   if (answer.what == protocol::MSG_LEARN_OK || answer.what == protocol::MSG_ERROR) {
-    if (request_.TakeOwedAnswer(sender)) {
-      std::fprintf(stderr, "clavito: ignored the late answer of a learning given up\n");
+    if (conversation_.TakeOwedAnswer(sender)) {
+      Log("ignored the late answer of a learning given up");
       if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
       return;
     }
@@ -216,11 +201,11 @@ void LearningSession::Answered(const Message& answer) {
       return;
     }
   }
-  const RequestKind kind = request_.Kind();
-  if (!request_.TakeAnswer(answer, sender)) {
+  const RequestKind kind = conversation_.Kind();
+  if (!conversation_.TakeAnswer(answer)) {
     // A late answer to a request given up, or a second answer: it decides nothing, but the
     // network it announces may be the one of a learning or relearn given up.
-    std::fprintf(stderr, "clavito: ignored an answer that belongs to no request in flight\n");
+    Log("ignored an answer that belongs to no request in flight");
     if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
     return;
   }
@@ -271,25 +256,7 @@ void LearningSession::Refused(const Message& boko, RequestKind kind) {
   if (kind == RequestKind::kLearn) TellView(kLearningFailed);
 }
 
-void LearningSession::ServerOwnerChanged(const Message& message) {
-  std::string team;
-  message.FindString(platform::roster::kWatchTeamField, &team);
-  if (!WaitingForAnswer() || team == request_.Server()) return;
-  // The server that had the request is gone: nothing of it will answer.
-  GiveUpWait(false, kServerLeft);
-}
-
-void LearningSession::LearningWaitOver(int32_t wait) {
-  if (!WaitingForAnswer() || wait != wait_number_ || request_.Kind() != RequestKind::kLearn)
-    return;
-  // The server may still answer it some day: that answer is owed and decides nothing.
-  GiveUpWait(true, kLearningTooLong);
-}
-
-void LearningSession::GiveUpWait(bool server_may_answer, const char* text) {
-  const RequestKind kind = request_.Kind();
-  const std::string server = request_.Server();
-  request_.GiveUp(server, server_may_answer);
+void LearningSession::WaitEnded(RequestKind kind, const char* text) {
   adaptive_->ForgetPendingEnrolment();
   adaptive_->ForgetTest();
   HideProgress();
@@ -305,13 +272,16 @@ void LearningSession::TellView(uint32_t what) const {
 void LearningSession::RelearnRequested() {
   // One request with the server at a time: the windows' own request goes first, and the
   // editor asks again after its next accepted login.
-  if (request_.InFlight() || relearner_->Pending()) {
-    std::fprintf(stderr,
-                 "clavito: a request is with the server; the relearn waits for the next login\n");
+  if (conversation_.InFlight() || relearner_->Pending()) {
+    Log("a request is with the server; the relearn waits for the next login");
     return;
   }
   const platform::Status started = relearner_->Start();
-  if (!started.ok()) std::fprintf(stderr, "clavito: no relearn: %s\n", started.message().c_str());
+  if (!started.ok()) Log("no relearn: " + started.message());
+}
+
+void LearningSession::Log(const std::string& line) const {
+  if (note_) note_(line);
 }
 
 }  // namespace trainer

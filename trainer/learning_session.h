@@ -1,11 +1,12 @@
 #pragma once
 // LearningSession: the trainer's one conversation with the server, from the request of its
 // windows to the answer. The view asks it to start a learning ('less' of the book) or a test
-// ('thin' of the test slot); the session sends the request without blocking (starting the
-// server again first when it has stopped), takes its acknowledgement, shows the progress
-// window with its "Cancel" while the server works, and takes the one answer that is the
-// request's own (OwnRequest: a 'leok' or 'boko' of the server that acknowledged a learning,
-// a 'thok' that echoes the test's vectors). A 'leok' enrols the profile in adaptive mode and
+// ('thin' of the test slot); its conversation with the server (typing::ServerConversation)
+// sends the request without blocking (starting the server again first when it has stopped),
+// takes its acknowledgement, watches the server's name and a learning's bound, and takes the
+// one answer that is the request's own (a 'leok' or 'boko' of the server that acknowledged a
+// learning, a 'thok' that echoes the test's vectors); the session shows the progress window
+// with its "Cancel" while the server works. A 'leok' enrols the profile in adaptive mode and
 // says so, a 'thok' gives the test's verdict, a 'boko' says the server's words. A learning
 // that ends without a network (the server's error, "Cancel", no answer in the server's
 // worst-case learning time, the server leaving the bus) returns the view to the learning
@@ -16,43 +17,45 @@
 // A handler of the application's looper: the send outcomes, the server's owner changes,
 // "Cancel" and the wait's bound come to it as messages; the application forwards it the
 // server's answers. It tells the view what to show by messages (kLearningAcknowledged,
-// kTestSendDone, kLearningFailed).
+// kTestSendDone, kLearningFailed), and the program's log by its `note`.
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/bus/handler.h"
-#include "platform/bus/roster.h"
 #include "platform/core/bigtime.h"
 #include "platform/core/result.h"
 #include "protocol/learning_bounds.h"
 #include "trainer/adaptive_recognition.h"
-#include "trainer/own_request.h"
 #include "trainer/relearner.h"
 #include "trainer/temp_window.h"
-#include "typing/gui/server_send.h"
+#include "typing/bus/server_conversation.h"
 #include "typing/pattern_book.h"
 
 namespace trainer {
+
+using typing::RequestKind;
 
 class ClavWindow;
 
 class LearningSession : public platform::Handler {
  public:
+  // A line for the program's log: an answer ignored, a relearn that failed or waits.
+  using Note = std::function<void(const std::string& line)>;
   // `adaptive` (not owned, outlives the session) builds the requests and enrols the profile;
   // the background relearn learns from the profile at `profile_path`.
-  LearningSession(AdaptiveRecognition* adaptive, std::string profile_path);
+  LearningSession(AdaptiveRecognition* adaptive, std::string profile_path, Note note = {});
   ~LearningSession() override;
 
   // Once the session belongs to its looper, before the server's launch: creates the progress
-  // window, adds the relearner to the looper and watches the server's name (first, so that
-  // every change of its owner from now on is seen).
+  // window and adds the relearner to the looper.
   void Open();
   // The main window the progress window is centred in, whose view is told what to show
   // (not owned; a window of the program).
   void SetMainWindow(ClavWindow* main) { main_ = main; }
 
   // A request of the windows is with the server, or waits for the server's start.
-  bool Busy() const { return request_.InFlight() || send_.Launching(); }
+  bool Busy() const { return conversation_.InFlight() || conversation_.Launching(); }
   // Starts the learning of `book` (rows of `inputs` values), or the test of its test slot.
   // Status() when the request was started: its outcome (acknowledged or not) follows and the
   // session says it. Otherwise nothing was sent and the status's message tells the user why.
@@ -66,51 +69,44 @@ class LearningSession : public platform::Handler {
 
   TempWindow* ProgressWindow() const { return progress_; }
   // The progress window waits for the answer of an acknowledged request.
-  bool WaitingForAnswer() const { return request_.IsAcknowledged(); }
+  bool WaitingForAnswer() const { return conversation_.IsAcknowledged(); }
   // A background relearn is with the server.
   bool Relearning() const { return relearner_->Pending(); }
   Relearner& Relearn() { return *relearner_; }
   // How long the progress window waits for a learning's answer before it gives the learning
   // up: by default the server's worst-case learning time (protocol/learning_bounds.h).
-  void SetLearningWaitBound(platform::bigtime_t bound) { learning_wait_bound_ = bound; }
-  // The request in flight (a test puts one there without sending it).
-  OwnRequest& Request() { return request_; }
+  void SetLearningWaitBound(platform::bigtime_t bound) {
+    conversation_.SetBound(RequestKind::kLearn, bound);
+  }
+  // The conversation of the request in flight (a test puts one there without sending it).
+  typing::ServerConversation& Request() { return conversation_; }
 
   void MessageReceived(platform::Message& message) override;
 
  private:
-  platform::Status Send(RequestKind kind, const platform::Message& request, uint32_t outcome_what);
-  void LearningSent(const platform::Message& outcome);
-  void TestSent(const platform::Message& outcome);
-  // Records the acknowledgement (or the request given up) with the request in flight; true
-  // when the server acknowledged it.
-  bool TakeAcknowledgement(const platform::Message& outcome);
-  void StartWaiting(const char* text);
+  platform::Status Send(RequestKind kind, const platform::Message& request);
+  // What a step of the conversation about a request of `kind` shows.
+  void Show(RequestKind kind, const typing::ConversationStep& step);
+  void Acknowledged(RequestKind kind, bool server_gone);
+  void NotAcknowledged(RequestKind kind, typing::SendResult result);
   // Shows the progress window with `text`, over the main window's content.
   void Postage(const std::string& text);
   void HideProgress();
   void Learned();
   void TestDecided(const platform::Message& thok);
   void Refused(const platform::Message& boko, RequestKind kind);
-  void ServerOwnerChanged(const platform::Message& message);
-  // The bound of wait number `wait` has passed: when that wait for a learning still runs, the
-  // learning is given up, the user told, and the view returns to the learning phase.
-  void LearningWaitOver(int32_t wait);
-  // Ends the progress window's wait: the request in flight is given up (`server_may_answer`:
-  // the server may still run it), `text` (when not null) is said, and a learning returns the
-  // view to the learning phase.
-  void GiveUpWait(bool server_may_answer, const char* text);
+  // Ends the progress window's wait for a request of `kind` that was given up: `text` (when
+  // not null) is said, and a learning returns the view to the learning phase.
+  void WaitEnded(RequestKind kind, const char* text);
   void TellView(uint32_t what) const;
+  void Log(const std::string& line) const;
 
   AdaptiveRecognition* adaptive_;
+  Note note_;
   std::unique_ptr<Relearner> relearner_;
-  OwnRequest request_;
-  typing::ServerSend send_;
+  typing::ServerConversation conversation_;
   TempWindow* progress_ = nullptr;
   ClavWindow* main_ = nullptr;
-  std::unique_ptr<platform::roster::NameWatch> watch_;
-  int32_t wait_number_ = 0;  // counts the waits, so that a bound of an earlier one is ignored
-  platform::bigtime_t learning_wait_bound_ = protocol::kWorstLearningSeconds * 1'000'000;
 };
 
 }  // namespace trainer

@@ -5,7 +5,7 @@
 #include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 
 namespace trainer {
 

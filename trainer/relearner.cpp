@@ -2,12 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "trainer/adaptive_requests.h"
-#include "typing/gui/server_send.h"
 #include "typing/pending_learning.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
@@ -19,6 +17,15 @@ namespace {
 constexpr uint32_t kRelearnSent = platform::FourCC("kRLS");
 constexpr uint32_t kRelearnTimedOut = platform::FourCC("kRLT");
 constexpr uint32_t kRelearnServerOwner = platform::FourCC("kRLO");
+
+typing::ConversationCodes Codes() {
+  typing::ConversationCodes codes;
+  codes.learn_sent = kRelearnSent;
+  codes.owner = kRelearnServerOwner;
+  codes.bound = kRelearnTimedOut;
+  codes.learn_bound = platform::bigtime_t(kRelearnTimeoutMs) * 1000;
+  return codes;
+}
 
 }  // namespace
 
@@ -41,9 +48,15 @@ const char* RelearnOutcomeText(RelearnOutcome outcome) {
 }
 
 Relearner::Relearner(std::string profile_path, Done done)
-    : profile_path_(std::move(profile_path)), done_(std::move(done)) {}
+    : profile_path_(std::move(profile_path)),
+      done_(std::move(done)),
+      conversation_(Codes(), 0) {}
 
 Relearner::~Relearner() = default;
+
+void Relearner::SetTimeoutForTests(int ms) {
+  conversation_.SetBound(typing::RequestKind::kLearn, platform::bigtime_t(ms) * 1000);
+}
 
 platform::Status Relearner::Start() {
   if (pending_) return platform::Status(platform::B_BUSY, "a relearn is pending");
@@ -67,12 +80,11 @@ platform::Status Relearner::Start() {
       std::fprintf(stderr, "clavito: the pending relearn was not marked: %s\n",
                    marked.message().c_str());
   }
-  const platform::status_t status =
-      built.ok() ? platform::Messenger(protocol::COGITRON_SIG)
-                       .SendMessageAsync(less, platform::Messenger(this), kRelearnSent)
-                 : built.code();
-  if (status != platform::B_OK)
-    return platform::Status(status, "the learning request could not be sent");
+  if (!built.ok()) return platform::Status(built.code(), "the learning request could not be sent");
+  conversation_.ReplyTo(platform::Messenger(this));
+  const typing::ConversationStep sent = conversation_.Send(typing::RequestKind::kLearn, less);
+  if (sent.kind == typing::ConversationStep::Kind::kNotAcknowledged)
+    return platform::Status(sent.status, "the learning request could not be sent");
   pending_.emplace();
   pending_->figures = learning->figures;
   pending_->profile = std::move(choice.profile);
@@ -82,56 +94,41 @@ platform::Status Relearner::Start() {
 void Relearner::MessageReceived(platform::Message& message) {
   switch (message.what) {
     case kRelearnSent:
-      Acknowledged(message);
+    case kRelearnTimedOut:
+    case kRelearnServerOwner:
+      if (pending_) Show(conversation_.HandBack(message));
       break;
-    case kRelearnTimedOut: {
-      int32_t attempt = 0;
-      message.FindInt32("attempt", &attempt);
-      if (pending_ && attempt == attempt_)
-        Finish(RelearnOutcome::kTimedOut, {}, pending_->server);
-      break;
-    }
-    case kRelearnServerOwner: {
-      std::string team;
-      message.FindString(platform::roster::kWatchTeamField, &team);
-      if (pending_ && pending_->acknowledged && team != pending_->server)
-        Finish(RelearnOutcome::kServerLeft);
-      break;
-    }
     default:
       Handler::MessageReceived(message);
   }
 }
 
-void Relearner::Acknowledged(const platform::Message& outcome) {
-  if (!pending_ || pending_->acknowledged) return;
-  switch (typing::ResultOf(outcome)) {
-    case typing::SendResult::kAcknowledged:
+void Relearner::Show(const typing::ConversationStep& step) {
+  using Kind = typing::ConversationStep::Kind;
+  switch (step.kind) {
+    case Kind::kAcknowledged:
+      if (step.server_gone) Finish(RelearnOutcome::kServerLeft);
       break;
-    case typing::SendResult::kNotAnswering:
+    case Kind::kNotAcknowledged:
       // A stopped server may read the request later, and run it.
-      Finish(RelearnOutcome::kNotAnswering, {},
-             platform::roster::OwnerOf(protocol::COGITRON_SIG));
-      return;
-    default:
-      Finish(RelearnOutcome::kRefused, "no acknowledgement");
-      return;
+      if (step.send == typing::SendResult::kNotAnswering)
+        Finish(RelearnOutcome::kNotAnswering, {}, step.server);
+      else
+        Finish(RelearnOutcome::kRefused, "no acknowledgement");
+      break;
+    case Kind::kServerLeft:
+      Finish(RelearnOutcome::kServerLeft);
+      break;
+    case Kind::kTimedOut:
+      Finish(RelearnOutcome::kTimedOut, {}, step.server);
+      break;
+    case Kind::kNothing:
+      break;
   }
-  pending_->acknowledged = true;
-  // Watch first, then read the owner: every later change is seen.
-  watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
-                                       kRelearnServerOwner);
-  pending_->server = platform::roster::OwnerOf(protocol::COGITRON_SIG);
-  const int32_t attempt = ++attempt_;
-  platform::Message timeout(kRelearnTimedOut);
-  timeout.AddInt32("attempt", attempt);
-  platform::PostAfter(platform::Messenger(this), std::move(timeout),
-                      platform::bigtime_t(timeout_ms_) * 1000);
-  if (pending_->server.empty()) Finish(RelearnOutcome::kServerLeft);
 }
 
 void Relearner::Answered(const platform::Message& answer) {
-  if (!pending_) return;
+  if (!pending_ || !conversation_.TakeAnswer(answer)) return;
   if (answer.what == protocol::MSG_LEARN_OK) {
     std::string detail;
     const RelearnOutcome outcome = AdoptNewNetwork(&detail);
@@ -164,8 +161,7 @@ RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
 void Relearner::Finish(RelearnOutcome outcome, const std::string& detail,
                        const std::string& server) {
   pending_.reset();
-  watch_.reset();
-  ++attempt_;
+  conversation_.GiveUp(false);
   if (done_) done_(outcome, detail, server);
 }
 

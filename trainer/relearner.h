@@ -1,8 +1,10 @@
 #pragma once
 // Relearner: learns the adaptive network again from the profile's book after the user's
-// rows changed, without any window. It sends the learning request built from the book,
-// waits for the server's 'leok' or 'boko' (handed to it by its application) for at most
-// kRelearnTimeoutMs while watching the server's name, and on 'leok' ties the profile to the
+// rows changed, without any window. Its conversation with the server (typing::
+// ServerConversation, to a server that runs: it starts none) sends the learning request built
+// from the book, takes its acknowledgement and waits for the server's 'leok' or 'boko' (handed
+// to it by its application) for at most kRelearnTimeoutMs while watching the server's name;
+// on 'leok' the relearner ties the profile to the
 // new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
 // the profile as they are; a relearn given up whose network the server stores all the same is
 // followed by the profile later, by the mark saved before the send (typing/pending_learning.h).
@@ -13,7 +15,7 @@
 #include <string>
 
 #include "platform/bus/handler.h"
-#include "platform/bus/roster.h"
+#include "typing/bus/server_conversation.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace trainer {
@@ -51,16 +53,14 @@ class Relearner : public platform::Handler {
   void Answered(const platform::Message& answer);
 
   void MessageReceived(platform::Message& message) override;
-  void SetTimeoutForTests(int ms) { timeout_ms_ = ms; }
+  void SetTimeoutForTests(int ms);
 
  private:
   struct PendingRelearn {
     recognition::TypingFigures figures;
     recognition::RecognitionProfile profile;  // as it was when the relearn began
-    bool acknowledged = false;
-    std::string server;  // the server's owner when acknowledged
   };
-  void Acknowledged(const platform::Message& outcome);
+  void Show(const typing::ConversationStep& step);
   void Finish(RelearnOutcome outcome, const std::string& detail = {},
               const std::string& server = {});
   RelearnOutcome AdoptNewNetwork(std::string* detail);
@@ -68,9 +68,7 @@ class Relearner : public platform::Handler {
   std::string profile_path_;
   Done done_;
   std::optional<PendingRelearn> pending_;
-  std::unique_ptr<platform::roster::NameWatch> watch_;
-  int32_t attempt_ = 0;
-  int timeout_ms_ = kRelearnTimeoutMs;
+  typing::ServerConversation conversation_;
 };
 
 }  // namespace trainer

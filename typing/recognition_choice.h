@@ -33,6 +33,12 @@ struct RecognitionChoice {
   std::string why;                          // when kUnusable: what is wrong, for the log
 };
 
+// A request that was not made because no recogniser can judge the typing (kUnusable): the
+// user is told kUnusableProfileText, the log `why`.
+struct UnusableProfile {
+  std::string why;
+};
+
 // The profile file of the user running this program ($XDG_DATA_HOME/clavito/<login>.profile);
 // empty when there is no folder for it.
 std::string CurrentProfilePath();

@@ -1,5 +1,7 @@
 #include "editor_fixture.h"
 
+#include "training_profile.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -79,17 +81,7 @@ void EditorOnBus::EnrolAdaptive(const std::string& profile_path) {
 
 platform::Result<recognition::RecognitionProfile> EditorOnBus::SaveTrainingProfile(
     const std::string& path, std::optional<double> threshold) {
-  const platform::Result<std::string> network = typing::StoredNetworkIdentity();
-  if (!network.ok()) return network.status();
-  const platform::Result<recognition::AdaptiveLearning> learning =
-      recognition::PrepareLearning(TrainingBook());
-  if (!learning.ok()) return learning.status();
-  recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(TrainingBook(), learning->figures, *network);
-  if (threshold) profile.threshold = *threshold;
-  const platform::Status saved = recognition::SaveProfile(path, profile);
-  if (!saved.ok()) return saved;
-  return profile;
+  return editor_test::SaveTrainingProfile(path, threshold);
 }
 
 std::string EditorOnBus::StoreDirectory() { return server_->StoreDirectory(); }

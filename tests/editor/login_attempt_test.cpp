@@ -12,7 +12,8 @@
 
 #include "editor/editor_texts.h"
 #include "editor/login_attempt.h"
-#include "editor_fixture.h"
+#include "login_rules_fixture.h"
+#include "synthetic_typist.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "tests/typing/result_testing.h"
@@ -39,7 +40,7 @@ std::vector<double> FirstInputs(const platform::Message& thin, int32_t width) {
 using platform::Message;
 using Kind = editor::LoginShow::Kind;
 
-class LoginAttemptTest : public EditorOnBus {
+class LoginAttemptTest : public LoginRules {
  protected:
   // An attempt whose requests are kept in sent_ (the fixture's stored network is the plain
   // one: without a profile the plain rule decides).

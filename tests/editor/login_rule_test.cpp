@@ -3,7 +3,8 @@
 #include <QTemporaryDir>
 
 #include "editor/login_attempt.h"
-#include "editor_fixture.h"
+#include "login_rules_fixture.h"
+#include "synthetic_typist.h"
 #include "protocol/codec.h"
 #include "typed_word.h"
 #include "typing/enrolment_rows.h"
@@ -22,7 +23,7 @@ struct RuleCase {
   bool adaptive;
 };
 
-class LoginRuleTest : public EditorOnBus, public ::testing::WithParamInterface<RuleCase> {};
+class LoginRuleTest : public LoginRules, public ::testing::WithParamInterface<RuleCase> {};
 
 TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwork) {
   QTemporaryDir home;

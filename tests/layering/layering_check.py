@@ -24,6 +24,7 @@ protocol/              layer    protocol,protocol_codec       -                 
 store/                 layer    store                         -                      platform/bus/,platform/gui/
 typing/recognition/    layer    typing_recognition            -                      platform/bus/,platform/gui/,protocol/,store/
 typing/                layer    typing_core                   -                      platform/bus/,platform/gui/
+typing/bus/            layer    typing_bus                    Core,DBus              platform/gui/
 typing/gui/            layer    typing                        Core,DBus,Gui,Widgets  -
 server/                program  server_lib,cogitron           Core,DBus              platform/gui/,typing/gui/
 cli/                   program  cli_lib,cogitron-cli          Core,DBus              platform/gui/,typing/gui/

@@ -38,7 +38,7 @@ class ApplicationTest : public TrainerTest {
   }
   // Shows the progress window as an acknowledged test request does.
   void StartTestWait() {
-    AcknowledgeRequest(trainer::RequestKind::kTest, {kTyped});
+    AcknowledgeRequest(trainer::RequestKind::kThink, {kTyped});
     ASSERT_FALSE(App().Session().ProgressWindow()->IsHidden());
   }
 };

@@ -190,7 +190,7 @@ void TrainerTest::LearnAdaptively() {
 void TrainerTest::AcknowledgeRequest(trainer::RequestKind kind,
                                      std::vector<std::vector<double>> vectors) {
   App().Session().Request().Sent(kind, std::move(vectors));
-  SendOutcome(kind == trainer::RequestKind::kTest ? trainer::kTestSent : trainer::kLearnSent,
+  SendOutcome(kind == trainer::RequestKind::kThink ? trainer::kTestSent : trainer::kLearnSent,
               platform::B_OK);
 }
 

@@ -9,7 +9,7 @@
 #include "platform/gui/test_keys.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "trainer/own_request.h"
+#include "typing/bus/own_request.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"

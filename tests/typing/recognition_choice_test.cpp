@@ -21,6 +21,7 @@
 #include "typing/stored_network.h"
 #include "tests/typing/result_testing.h"
 #include "tests/typing/sample_profile.h"
+#include "tests/typing/trainer_network_file.h"
 
 namespace {
 
@@ -48,27 +49,8 @@ class RecognitionChoiceTest : public ::testing::TestWithParam<ChoiceCase> {
 
   // A trained-looking network of `inputs`-8-1, tagged as the trainer's generation 0.
   void StoreNetwork(int32_t inputs) {
-    const std::string path = store_.PathOf("1734858000");
-    {
-      const int32_t sizes[] = {inputs, 8, 1};
-      Cogitron_Network network(0.45, 0.9, 3, sizes);
-      ASSERT_TRUE(network.Construction_Error().empty());
-      std::ofstream file(path);
-      network.Enregistrement(file);
-    }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    const int32_t generation = 0;
-    const int64_t id = 0;
-    const std::string owner = protocol::CLAVITO_SIG;
-    const bool tagged =
-        platform::fs_write_attr(fd, store::ATTR_GENERATION, store::ATTR_GENERATION_TYPE, 0,
-                                &generation, 4) == 4 &&
-        platform::fs_write_attr(fd, store::ATTR_SIGN_APP, store::ATTR_SIGN_APP_TYPE, 0,
-                                owner.c_str(), owner.size() + 1) == ssize_t(owner.size() + 1) &&
-        platform::fs_write_attr(fd, store::ATTR_ID, store::ATTR_ID_TYPE, 0, &id, 8) == 8;
-    ::close(fd);
-    if (!tagged) GTEST_SKIP() << store_.Path() << " keeps no user attributes";
+    if (!typing_test::StoreTrainerNetwork(store_.PathOf("1734858000"), inputs))
+      GTEST_SKIP() << store_.Path() << " keeps no user attributes";
   }
 
   platform_test::TemporaryStore store_;

@@ -1,4 +1,4 @@
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 
 #include "platform/bus/roster.h"
 

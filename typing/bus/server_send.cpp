@@ -1,16 +1,16 @@
-#include "typing/gui/server_send.h"
+#include "typing/bus/server_send.h"
 
 #include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "typing/gui/lancement_app.h"
+#include "typing/bus/lancement_app.h"
 
 namespace typing {
 
 platform::status_t ServerSend::Send(const platform::Message& request,
                                     const platform::Messenger& replyTo, uint32_t replyWhat) {
   kept_.reset();
-  if (!platform::roster::GetAppList(protocol::COGITRON_SIG).empty())
+  if (launched_what_ == 0 || !platform::roster::GetAppList(protocol::COGITRON_SIG).empty())
     return platform::Messenger(protocol::COGITRON_SIG).SendMessageAsync(request, replyTo, replyWhat);
   // The launch goes to the handler that waits for the outcome, which hands it back here.
   const platform::status_t launching = LancementApp(replyTo, launched_what_);
@@ -46,6 +46,10 @@ SendResult ResultOf(const platform::Message& outcome) {
   int32_t status = platform::B_ERROR;
   outcome.FindInt32(platform::kOutcomeStatusField, &status);
   if (status == platform::B_OK && protocol::IsAcknowledged(outcome)) return SendResult::kAcknowledged;
+  return status == platform::B_TIMED_OUT ? SendResult::kNotAnswering : SendResult::kFailed;
+}
+
+SendResult ResultOf(platform::status_t status) {
   return status == platform::B_TIMED_OUT ? SendResult::kNotAnswering : SendResult::kFailed;
 }
 

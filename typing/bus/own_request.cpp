@@ -1,13 +1,13 @@
-#include "trainer/own_request.h"
+#include "typing/bus/own_request.h"
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 
-namespace trainer {
+namespace typing {
 
-void OwnRequest::Sent(RequestKind kind, std::vector<std::vector<double>> test_inputs) {
+void OwnRequest::Sent(RequestKind kind, std::vector<std::vector<double>> think_inputs) {
   kind_ = kind;
-  test_inputs_ = std::move(test_inputs);
+  think_inputs_ = std::move(think_inputs);
   server_.clear();
 }
 
@@ -17,7 +17,7 @@ void OwnRequest::Acknowledged(std::string server) {
 
 void OwnRequest::GiveUp(const std::string& server, bool server_may_answer) {
   if (!InFlight()) return;
-  // A test's late answer is told apart by its vectors; a learning's only by this count.
+  // A think request's late answer is told apart by its vectors; a learning's only by this count.
   if (kind_ == RequestKind::kLearn && server_may_answer && !server.empty()) ++owed_[server];
   Done();
 }
@@ -41,7 +41,7 @@ bool OwnRequest::TakeAnswer(const platform::Message& answer, const std::string& 
   bool counts = false;
   switch (answer.what) {
     case protocol::MSG_THINK_OK:
-      counts = kind_ == RequestKind::kTest && protocol::EchoesInputs(answer, test_inputs_);
+      counts = kind_ == RequestKind::kThink && protocol::EchoesInputs(answer, think_inputs_);
       break;
     case protocol::MSG_LEARN_OK:
       counts = kind_ == RequestKind::kLearn;
@@ -58,8 +58,8 @@ bool OwnRequest::TakeAnswer(const platform::Message& answer, const std::string& 
 
 void OwnRequest::Done() {
   kind_ = RequestKind::kNone;
-  test_inputs_.clear();
+  think_inputs_.clear();
   server_.clear();
 }
 
-}  // namespace trainer
+}  // namespace typing

@@ -1,8 +1,7 @@
 #pragma once
-// OwnRequest: the one request of the trainer's windows with the server (a learning or a test)
-// and the rule by which an answer counts for it: only while it is in flight, only once, and
-// only when it is its answer. A test's 'thok' must echo the vectors the test sent
-// ("YouSend"). A learning answer ('leok' or 'boko') names no request, so it counts when it
+// OwnRequest: a program's one request with the server (a learning or a think request) and
+// the rule by which an answer counts for it: only while it is in flight, only once, and only
+// when it is its answer. A 'thok' must echo the vectors the request sent ("YouSend"). A learning answer ('leok' or 'boko') names no request, so it counts when it
 // comes from the server that acknowledged the learning; a learning given up while the server
 // may still run it (its acknowledgement timed out: a stopped server reads it later, or it
 // was acknowledged and not answered in time) leaves one answer of that server owed, and the
@@ -14,20 +13,20 @@
 
 #include "platform/core/message.h"
 
-namespace trainer {
+namespace typing {
 
-enum class RequestKind { kNone, kLearn, kTest };
+enum class RequestKind { kNone, kLearn, kThink };
 
 class OwnRequest {
  public:
-  // A request was sent; a test names the vectors it sent. Replaces one in flight.
-  void Sent(RequestKind kind, std::vector<std::vector<double>> test_inputs = {});
+  // A request was sent; a think request names the vectors it sent. Replaces one in flight.
+  void Sent(RequestKind kind, std::vector<std::vector<double>> think_inputs = {});
   // Its acknowledgement came from the server connection `server`.
   void Acknowledged(std::string server);
   // It was given up. `server_may_answer`: the server `server` may still run it (a learning
   // of that server then owes an answer that belongs to nothing).
   void GiveUp(const std::string& server, bool server_may_answer);
-  // Another learning of the trainer (a background relearn) was given up while the server
+  // Another learning of the program (a background relearn) was given up while the server
   // `server` may still run it: that server owes an answer that belongs to nothing.
   void OweLearningAnswer(const std::string& server);
 
@@ -47,9 +46,9 @@ class OwnRequest {
   void Done();
 
   RequestKind kind_ = RequestKind::kNone;
-  std::vector<std::vector<double>> test_inputs_;
+  std::vector<std::vector<double>> think_inputs_;
   std::string server_;                 // the connection that acknowledged it
   std::map<std::string, int> owed_;    // learning answers owed, by server connection
 };
 
-}  // namespace trainer
+}  // namespace typing

@@ -1,5 +1,6 @@
 #pragma once
-// ServerSend: sends a window's request to the server without blocking the window, and starts
+// ServerSend: the bus's transport of a request to the server (ServerTransport). It sends
+// without blocking the caller's looper, and, made with the code of a launch outcome, starts
 // the server first (by its signature, as at start-up) when nobody owns its name, so that a
 // retry after the server stopped reaches a new one. The outcome comes back as ONE message
 // `replyWhat` to `replyTo`, as SendMessageAsync posts it (int32 "status", and on B_OK the
@@ -9,26 +10,29 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/core/message.h"
 #include "platform/bus/messenger.h"
+#include "platform/core/message.h"
+#include "typing/bus/conversation_seams.h"
 
 namespace typing {
 
 inline constexpr const char* kLaunchFailedField = "launch_failed";
 
-class ServerSend {
+class ServerSend : public ServerTransport {
  public:
+  // `launchedWhat`: the code of the launch outcome; 0 sends only to a server that runs.
   explicit ServerSend(uint32_t launchedWhat) : launched_what_(launchedWhat) {}
 
   // B_OK when the outcome follows as a message; otherwise nothing follows and the status
   // says why. A request kept for a launch still under way is replaced.
   platform::status_t Send(const platform::Message& request, const platform::Messenger& replyTo,
-                          uint32_t replyWhat);
+                          uint32_t replyWhat) override;
+  uint32_t LaunchedWhat() const override { return launched_what_; }
   // The launch outcome: sends the kept request, or posts its failure outcome.
-  void Launched(const platform::Message& outcome);
+  void Launched(const platform::Message& outcome) override;
   // Forgets a request kept for a launch under way: no outcome follows for it.
-  void Cancel() { kept_.reset(); }
-  bool Launching() const { return kept_.has_value(); }
+  void Cancel() override { kept_.reset(); }
+  bool Launching() const override { return kept_.has_value(); }
 
  private:
   struct Kept {
@@ -48,5 +52,7 @@ enum class SendResult {
   kFailed,        // anything else: no reply, no such name, not an acknowledgement
 };
 SendResult ResultOf(const platform::Message& outcome);
+// What a send that returned `status` at once (nothing sent) means.
+SendResult ResultOf(platform::status_t status);
 
 }  // namespace typing

@@ -1,16 +1,16 @@
-// Which answers count for the trainer's request in flight: only its own, only once, and none
+// Which answers count for the request in flight: only its own, only once, and none
 // that a learning given up still owes.
 #include <gtest/gtest.h>
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "trainer/own_request.h"
+#include "typing/bus/own_request.h"
 
-namespace trainer_test {
+namespace typing_test {
 namespace {
 
-using trainer::OwnRequest;
-using trainer::RequestKind;
+using typing::OwnRequest;
+using typing::RequestKind;
 
 constexpr const char* kServer = ":1.10";
 constexpr const char* kOtherServer = ":1.20";
@@ -24,7 +24,7 @@ platform::Message ThoughtOf(const std::vector<double>& inputs) {
 TEST(OwnRequest, ATestCountsOnlyTheAnswerThatEchoesItsVectorsAndOnlyOnce) {
   const std::vector<double> typed = {0.8, 1.2, 0.8};
   OwnRequest request;
-  request.Sent(RequestKind::kTest, {typed});
+  request.Sent(RequestKind::kThink, {typed});
   request.Acknowledged(kServer);
   EXPECT_FALSE(request.TakeAnswer(ThoughtOf({0.8, 1.2, 0.9}), kServer)) << "another typing";
   EXPECT_FALSE(request.TakeAnswer(ThoughtOf(typed), kOtherServer)) << "another server";
@@ -74,13 +74,13 @@ TEST(OwnRequest, ALearningGivenUpWhileItsServerMayRunItOwesThatServerOneAnswer) 
 
 TEST(OwnRequest, AGivenUpTestOwesNothingItsVectorsTellItsAnswerApart) {
   OwnRequest request;
-  request.Sent(RequestKind::kTest, {{0.5}});
+  request.Sent(RequestKind::kThink, {{0.5}});
   request.GiveUp(kServer, true);
   EXPECT_FALSE(request.TakeOwedAnswer(kServer));
-  request.Sent(RequestKind::kTest, {{0.7}});
+  request.Sent(RequestKind::kThink, {{0.7}});
   EXPECT_FALSE(request.TakeAnswer(ThoughtOf({0.5}), kServer));
   EXPECT_TRUE(request.TakeAnswer(ThoughtOf({0.7}), kServer));
 }
 
 }  // namespace
-}  // namespace trainer_test
+}  // namespace typing_test
