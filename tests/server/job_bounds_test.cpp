@@ -54,6 +54,12 @@ size_t AllocatedBytes() {
 // learning job) or read from its file (a thinking job), from the largest shapes to the trainer's.
 TEST(NetworkHeldBytesTest, CoversWhatTheEngineAllocatesForANetwork) {
   const std::vector<int32_t> kShapes[] = {{1000, 999, 1}, {1, 99997, 1}, {400, 400, 1}, {17, 8, 1}};
+  {
+    // A sanitizer's allocator keeps no figures of its own for mallinfo2 to read.
+    const size_t before = AllocatedBytes();
+    const std::vector<char> megabyte(size_t(1) << 20, 1);
+    if (AllocatedBytes() - before < megabyte.size()) GTEST_SKIP() << "the allocator gives no figures";
+  }
   const std::string file = ::testing::TempDir() + "network_held_bytes.txt";
   for (const std::vector<int32_t>& layers : kShapes) {
     SCOPED_TRACE(std::to_string(layers[0]) + "-" + std::to_string(layers[1]) + "-1");
