@@ -58,6 +58,15 @@ using LearnShapeCheck =
 platform::Result<LearnRequest> DecodeLearnRequest(const platform::Message& message,
                                                   const LearnShapeCheck& check = nullptr);
 
+// The shape of a 'less', read as DecodeLearnRequest reads it up to `check`: the parameters,
+// the owner and the layers (`request`, without vectors) and the pattern count. Fails as
+// DecodeLearnRequest does on those fields; no vector is read.
+struct LearnShape {
+  LearnRequest request;
+  int32_t patterns = 0;
+};
+platform::Result<LearnShape> PeekLearnShape(const platform::Message& message);
+
 // ---- Thinking request 'thin' ------------------------------------------------------------
 
 struct ThinkRequest {
@@ -87,6 +96,25 @@ platform::Result<ThinkRequest> DecodeThinkRequest(const platform::Message& messa
 // with ERR_THINK_VECTOR_TOO_SHORT when `vector` is shorter than the network's `width` inputs.
 platform::Status CheckThinkInputs(const ThinkRequest& request);
 platform::Status CheckThinkInputWidth(std::span<const double> vector, int32_t width);
+
+// The shape of a 'thin', read without its vectors: the items of "input_values" and the
+// doubles its first item holds (0 and 0 when the field is missing; its type is not checked).
+struct ThinkShape {
+  int32_t vectors = 0;
+  int32_t width = 0;
+};
+ThinkShape PeekThinkShape(const platform::Message& message);
+
+// ---- Who a request names ---------------------------------------------------------------------
+
+// The owner of a request ("signature_app", the network it names and, for a 'less', its
+// receiver); nullopt when it has none.
+std::optional<std::string> PeekOwner(const platform::Message& message);
+// The receiver a 'thin' names ("signature_app_client"); nullopt when it names none (its
+// answers go to the owner) or `message` is no 'thin'.
+std::optional<std::string> PeekClient(const platform::Message& message);
+// What a refusal needs of a request: its code and the signatures it names, nothing else.
+platform::Message RequestHead(const platform::Message& request);
 
 // ---- The requests of the trainer's network --------------------------------------------------
 
@@ -136,6 +164,10 @@ class ThinkAnswerWriter {
   int32_t outputs_;
   int32_t vectors_ = 0;
 };
+
+// The flattened size of the 'thok' a ThinkAnswerWriter makes for `vectors` vectors of a
+// network of `inputs` inputs and `outputs` outputs, known before any vector is thought.
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
 
 // The outputs of a 'thok', one row per input vector.
 struct ThinkAnswer {

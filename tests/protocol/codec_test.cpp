@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "protocol/protocol.h"
 
@@ -289,6 +292,84 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
             B_BAD_VALUE)
       << "vectors of one field differ in length";
   EXPECT_EQ(refused.CountFields(), 0);
+}
+
+TEST(RequestPeeks, TheShapesAreReadWithoutTheVectors) {
+  Message less;
+  ASSERT_TRUE(EncodeLearnRequest(TwoPatterns(), &less).ok());
+  const Result<LearnShape> shape = PeekLearnShape(less);
+  ASSERT_TRUE(shape.ok()) << shape.status().message();
+  EXPECT_EQ(shape->patterns, 2);
+  EXPECT_EQ(shape->request.layers, TwoPatterns().layers);
+  EXPECT_EQ(shape->request.owner, CLAVITO_SIG);
+  EXPECT_DOUBLE_EQ(shape->request.tolerance, 0.01);
+  EXPECT_TRUE(shape->request.inputs.empty() && shape->request.outputs.empty());
+  // The shape fails as the decoding does on the same fields.
+  ASSERT_EQ(less.RemoveField(FIELD_TOLERANCE), B_OK);
+  EXPECT_EQ(PeekLearnShape(less).status(), Status(B_BAD_VALUE, ERR_TOLERANCE));
+  EXPECT_EQ(PeekLearnShape(less).status(), DecodeLearnRequest(less).status());
+
+  ThinkRequest thinking;
+  thinking.owner = CLAVITO_SIG;
+  for (int k = 0; k < 3; ++k) thinking.inputs.push_back(std::vector<double>(17, 0.5));
+  Message thin;
+  ASSERT_TRUE(EncodeThinkRequest(thinking, &thin).ok());
+  const ThinkShape seen = PeekThinkShape(thin);
+  EXPECT_EQ(seen.vectors, 3);
+  EXPECT_EQ(seen.width, 17);
+  ASSERT_EQ(thin.RemoveField(FIELD_INPUT_VALUES), B_OK);
+  EXPECT_EQ(PeekThinkShape(thin).vectors, 0);
+  EXPECT_EQ(PeekThinkShape(thin).width, 0);
+}
+
+TEST(RequestPeeks, OwnerAndClientAreTheSignaturesTheRequestNames) {
+  const auto request = [](uint32_t what, std::optional<std::string> owner,
+                          std::optional<std::string> client) {
+    Message message(what);
+    if (owner) message.AddString(FIELD_SIGNATURE_APP, *owner);
+    if (client) message.AddString(FIELD_SIGNATURE_APP_CLIENT, *client);
+    return message;
+  };
+  const struct {
+    const char* name;
+    Message message;
+    std::optional<std::string> owner, client;
+  } kCases[] = {
+      {"a thin with both", request(MSG_THINK, CLAVITO_SIG, SCRIBIO_SIG), CLAVITO_SIG, SCRIBIO_SIG},
+      {"a thin without a client", request(MSG_THINK, CLAVITO_SIG, {}), CLAVITO_SIG, {}},
+      {"a thin without an owner", request(MSG_THINK, {}, SCRIBIO_SIG), {}, SCRIBIO_SIG},
+      // Only a thinking request has a receiver of its own.
+      {"a less with a client field", request(MSG_LEARN, CLAVITO_SIG, SCRIBIO_SIG), CLAVITO_SIG, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PeekOwner(c.message), c.owner);
+    EXPECT_EQ(PeekClient(c.message), c.client);
+    // The head a refusal keeps names the same signatures and nothing else.
+    Message withVector = c.message;
+    withVector.AddDouble(FIELD_INPUT_VALUES, 1.0);
+    const Message head = RequestHead(withVector);
+    EXPECT_EQ(head.what, c.message.what);
+    EXPECT_FALSE(head.HasField(FIELD_INPUT_VALUES));
+    EXPECT_EQ(head.CountFields(), c.message.CountFields());
+    EXPECT_EQ(PeekOwner(head), c.owner);
+  }
+}
+
+// The size known before thinking is the flattened size of the answer the writer makes.
+TEST(ThinkAnswerSizeTest, IsTheFlattenedSizeOfTheAnswer) {
+  const struct {
+    int32_t vectors, inputs, outputs;
+  } kShapes[] = {{1, 1, 1}, {1, 17, 1}, {2, 17, 1}, {7, 3, 5}, {100, 17, 8}};
+  for (const auto& shape : kShapes) {
+    ThinkAnswerWriter writer(shape.inputs, shape.outputs);
+    const std::vector<double> inputs(size_t(shape.inputs), 0.5);
+    const std::vector<double> outputs(size_t(shape.outputs), 0.25);
+    for (int32_t k = 0; k < shape.vectors; ++k) writer.Add(inputs, outputs);
+    EXPECT_EQ(ThinkAnswerSize(shape.vectors, shape.inputs, shape.outputs),
+              writer.Finish().Flatten().size())
+        << shape.vectors << " x " << shape.inputs << " -> " << shape.outputs;
+  }
 }
 
 TEST(AnswerCodec, AcknowledgementLearnedAndErrorCarryTheirFixedFields) {
