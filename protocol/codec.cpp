@@ -81,7 +81,7 @@ bool HoldsDoubles(const Message& message, const char* field) {
 
 }  // namespace
 
-Status EncodeLearnRequest(const LearnRequest& request, Message* message) {
+Result<Message> EncodeLearnRequest(const LearnRequest& request) {
   if (request.inputs.size() != request.outputs.size() || !AllOfOneLength(request.inputs) ||
       !AllOfOneLength(request.outputs)) {
     return Status(platform::B_BAD_VALUE);
@@ -98,8 +98,8 @@ Status EncodeLearnRequest(const LearnRequest& request, Message* message) {
     status = AddVector(&less, FIELD_INPUT_VALUES, request.inputs[k]);
     if (status == B_OK) status = AddVector(&less, FIELD_OUTPUT_VALUES, request.outputs[k]);
   }
-  if (status == B_OK) *message = std::move(less);
-  return Status(status);
+  if (status != B_OK) return Status(status);
+  return less;
 }
 
 Result<LearnShape> PeekLearnShape(const Message& message) {
@@ -153,7 +153,7 @@ Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShape
   return request;
 }
 
-Status EncodeThinkRequest(const ThinkRequest& request, Message* message) {
+Result<Message> EncodeThinkRequest(const ThinkRequest& request) {
   if (!request.inputs.OfOneLength()) return Status(platform::B_BAD_VALUE);
   Message thin(MSG_THINK);
   status_t status = thin.AddString(FIELD_SIGNATURE_APP, request.owner);
@@ -166,8 +166,8 @@ Status EncodeThinkRequest(const ThinkRequest& request, Message* message) {
   for (size_t k = 0; k < request.inputs.size() && status == B_OK; ++k) {
     status = AddVector(&thin, FIELD_INPUT_VALUES, request.inputs[k]);
   }
-  if (status == B_OK) *message = std::move(thin);
-  return Status(status);
+  if (status != B_OK) return Status(status);
+  return thin;
 }
 
 Result<ThinkRequest> DecodeThinkRequest(const Message& message) {
@@ -342,12 +342,15 @@ Status EncodeTrainerThink(std::optional<std::string> receiver, std::vector<doubl
   request.receiver = std::move(receiver);
   request.generation = 0;
   request.inputs.push_back(inputs);
-  return EncodeThinkRequest(request, message);
+  Result<Message> thin = EncodeThinkRequest(request);
+  if (!thin.ok()) return thin.status();
+  *message = std::move(thin).value();
+  return Status();
 }
 
-Status EncodeTrainerLearning(std::vector<int32_t> layers,
-                             std::vector<std::vector<double>> inputs,
-                             const std::vector<double>& targets, Message* message) {
+Result<Message> EncodeTrainerLearning(std::vector<int32_t> layers,
+                                      std::vector<std::vector<double>> inputs,
+                                      const std::vector<double>& targets) {
   LearnRequest request;
   request.learning_rate = kTrainerLearningRate;
   request.momentum_term = kTrainerMomentumTerm;
@@ -356,7 +359,7 @@ Status EncodeTrainerLearning(std::vector<int32_t> layers,
   request.layers = std::move(layers);
   request.inputs = std::move(inputs);
   for (double target : targets) request.outputs.push_back({target});
-  return EncodeLearnRequest(request, message);
+  return EncodeLearnRequest(request);
 }
 
 bool EchoesInputs(const Message& answer, std::span<const std::vector<double>> sent) {

@@ -35,9 +35,9 @@ struct LearnRequest {
 // A 'less' with the fields in the order the trainer adds them: learning_rate, momentum_term,
 // tolerance, signature_app, one neurons_in_layer item per layer, then per pattern its input
 // vector and its output vector, each one fixed-size B_DOUBLE_TYPE item of N x 8 bytes.
-// B_BAD_VALUE, `*message` untouched, when the vectors of one field differ in length (items of
-// a fixed-size field share one size) or the pattern counts differ.
-platform::Status EncodeLearnRequest(const LearnRequest& request, platform::Message* message);
+// B_BAD_VALUE when the vectors of one field differ in length (items of a fixed-size field
+// share one size) or the pattern counts differ.
+platform::Result<platform::Message> EncodeLearnRequest(const LearnRequest& request);
 
 // What a reader of 'less' asks of a request beyond the codec, once the parameters, the owner
 // and the layers are read and the pattern count is known, before any vector is read (the
@@ -80,9 +80,8 @@ struct ThinkRequest {
 
 // A 'thin' with the fields in the order the clients add them: signature_app,
 // signature_app_client (when set), generation (when set), then one fixed-size
-// B_DOUBLE_TYPE item per input vector. B_BAD_VALUE, `*message` untouched, when the vectors
-// differ in length.
-platform::Status EncodeThinkRequest(const ThinkRequest& request, platform::Message* message);
+// B_DOUBLE_TYPE item per input vector. B_BAD_VALUE when the vectors differ in length.
+platform::Result<platform::Message> EncodeThinkRequest(const ThinkRequest& request);
 
 // Reads a whole 'thin': the owner, the receiver (unset when missing), the generation (a
 // missing or mistyped one is 0) and every input vector whole. B_NAME_NOT_FOUND, without a wire
@@ -127,11 +126,10 @@ platform::Status EncodeTrainerThink(std::optional<std::string> receiver,
 // The one encoder of every 'less' that learns the trainer's network (the plain and the
 // adaptive learning, the background relearn): owner the trainer, the trainer's learning
 // parameters (learning_parameters.h), `layers`, pattern k = inputs[k] with target targets[k].
-// Fails as EncodeLearnRequest does, `*message` untouched.
-platform::Status EncodeTrainerLearning(std::vector<int32_t> layers,
-                                       std::vector<std::vector<double>> inputs,
-                                       const std::vector<double>& targets,
-                                       platform::Message* message);
+// Fails as EncodeLearnRequest does.
+platform::Result<platform::Message> EncodeTrainerLearning(std::vector<int32_t> layers,
+                                                          std::vector<std::vector<double>> inputs,
+                                                          const std::vector<double>& targets);
 
 // ---- Answers ------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/protocol.h"
+#include "tests/platform/result_testing.h"
 
 namespace protocol {
 namespace {
@@ -35,7 +36,7 @@ LearnRequest TwoPatterns() {
 TEST(LearnRequestCodec, WhatIsEncodedDecodesToTheSameRequest) {
   const LearnRequest sent = TwoPatterns();
   Message message;
-  ASSERT_TRUE(EncodeLearnRequest(sent, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(sent));
 
   const Result<LearnRequest> read = DecodeLearnRequest(message);
   ASSERT_TRUE(read.ok()) << read.status().message();
@@ -52,26 +53,24 @@ TEST(LearnRequestCodec, VectorsAreReadToTheirLayersAndRefusedWhenShorter) {
   LearnRequest longer = TwoPatterns();
   longer.inputs = {{0.1, 0.2, 0.3, 9.0}, {0.4, 0.5, 0.6, 9.0}};
   Message message;
-  ASSERT_TRUE(EncodeLearnRequest(longer, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(longer));
   Result<LearnRequest> read = DecodeLearnRequest(message);
   ASSERT_TRUE(read.ok()) << read.status().message();
   EXPECT_EQ(read->inputs, TwoPatterns().inputs) << "the first N_in values of each item";
 
   LearnRequest shorter = TwoPatterns();
   shorter.inputs = {{0.1, 0.2}, {0.4, 0.5}};
-  ASSERT_TRUE(EncodeLearnRequest(shorter, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(shorter));
   EXPECT_EQ(DecodeLearnRequest(message).status(), Status(B_BAD_VALUE, ERR_VECTOR_TOO_SHORT));
 }
 
 TEST(LearnRequestCodec, VectorsOfOneFieldMustShareTheirLength) {
   LearnRequest mixed = TwoPatterns();
   mixed.inputs[1].push_back(0.7);
-  Message message(MSG_THINK);
-  EXPECT_EQ(EncodeLearnRequest(mixed, &message).code(), B_BAD_VALUE);
-  EXPECT_EQ(message.what, MSG_THINK) << "left untouched";
+  EXPECT_EQ(EncodeLearnRequest(mixed).status().code(), B_BAD_VALUE);
   LearnRequest uneven = TwoPatterns();
   uneven.outputs.pop_back();
-  EXPECT_EQ(EncodeLearnRequest(uneven, &message).code(), B_BAD_VALUE);
+  EXPECT_EQ(EncodeLearnRequest(uneven).status().code(), B_BAD_VALUE);
 }
 
 // The first field that fails gives the failure; the check of the shape comes after the
@@ -79,7 +78,7 @@ TEST(LearnRequestCodec, VectorsOfOneFieldMustShareTheirLength) {
 TEST(LearnRequestCodec, TheFirstFailingFieldWinsAndTheShapeIsCheckedBeforeTheVectors) {
   const auto without = [](std::initializer_list<const char*> fields) {
     Message message;
-    EXPECT_TRUE(EncodeLearnRequest(TwoPatterns(), &message).ok());
+    EXPECT_OK_AND_ASSIGN(message, EncodeLearnRequest(TwoPatterns()));
     for (const char* field : fields) EXPECT_EQ(message.RemoveField(field), B_OK) << field;
     return message;
   };
@@ -134,7 +133,7 @@ TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaul
   sent.generation = -2;
   sent.inputs = {{0.5, 0.25}, {1.0, 2.0}};
   Message message;
-  ASSERT_TRUE(EncodeThinkRequest(sent, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeThinkRequest(sent));
   EXPECT_EQ(message.FieldName(0), FIELD_SIGNATURE_APP);
   EXPECT_EQ(message.FieldName(1), FIELD_SIGNATURE_APP_CLIENT);
   EXPECT_EQ(message.FieldName(2), FIELD_GENERATION);
@@ -155,7 +154,7 @@ TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaul
   trainer.owner = CLAVITO_SIG;
   trainer.generation.reset();
   trainer.inputs = {{0.5}};
-  ASSERT_TRUE(EncodeThinkRequest(trainer, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeThinkRequest(trainer));
   EXPECT_FALSE(message.HasField(FIELD_SIGNATURE_APP_CLIENT));
   EXPECT_FALSE(message.HasField(FIELD_GENERATION));
   read = DecodeThinkRequest(message);
@@ -200,10 +199,8 @@ TEST(ThinkRequestCodec, EveryVectorIsDecodedWholeWhateverItsLength) {
   EXPECT_FALSE(read->inputs.OfOneLength());
   EXPECT_EQ(CheckThinkInputWidth(read->inputs[1], 2),
             Status(B_BAD_VALUE, ERR_THINK_VECTOR_TOO_SHORT));
-  Message untouched(MSG_LEARN);
-  EXPECT_EQ(EncodeThinkRequest(*read, &untouched).code(), B_BAD_VALUE)
+  EXPECT_EQ(EncodeThinkRequest(*read).status().code(), B_BAD_VALUE)
       << "a client's vectors share their length";
-  EXPECT_EQ(untouched.what, MSG_LEARN);
 }
 
 TEST(ThinkAnswerCodec, TheWrittenAnswerIsReadBackVectorByVector) {
@@ -279,7 +276,7 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   EXPECT_EQ(untouched.CountFields(), 0);
 
   Message less;
-  ASSERT_TRUE(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less).ok());
+  ASSERT_OK_AND_ASSIGN(less, EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}));
   const Result<LearnRequest> learning = DecodeLearnRequest(less);
   ASSERT_TRUE(learning.ok()) << learning.status().message();
   EXPECT_EQ(learning->learning_rate, 0.45);
@@ -287,16 +284,14 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   EXPECT_EQ(learning->tolerance, 0.01);
   EXPECT_EQ(learning->owner, CLAVITO_SIG);
   EXPECT_EQ(learning->inputs.size(), 2u);
-  Message refused(MSG_LEARN);
-  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}, &refused).code(),
+  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}).status().code(),
             B_BAD_VALUE)
       << "vectors of one field differ in length";
-  EXPECT_EQ(refused.CountFields(), 0);
 }
 
 TEST(RequestPeeks, TheShapesAreReadWithoutTheVectors) {
   Message less;
-  ASSERT_TRUE(EncodeLearnRequest(TwoPatterns(), &less).ok());
+  ASSERT_OK_AND_ASSIGN(less, EncodeLearnRequest(TwoPatterns()));
   const Result<LearnShape> shape = PeekLearnShape(less);
   ASSERT_TRUE(shape.ok()) << shape.status().message();
   EXPECT_EQ(shape->patterns, 2);
@@ -313,7 +308,7 @@ TEST(RequestPeeks, TheShapesAreReadWithoutTheVectors) {
   thinking.owner = CLAVITO_SIG;
   for (int k = 0; k < 3; ++k) thinking.inputs.push_back(std::vector<double>(17, 0.5));
   Message thin;
-  ASSERT_TRUE(EncodeThinkRequest(thinking, &thin).ok());
+  ASSERT_OK_AND_ASSIGN(thin, EncodeThinkRequest(thinking));
   const ThinkShape seen = PeekThinkShape(thin);
   EXPECT_EQ(seen.vectors, 3);
   EXPECT_EQ(seen.width, 17);
