@@ -93,9 +93,10 @@ Message LearnRequest(const std::vector<Pattern>& patterns, double tolerance) {
     learning.inputs.push_back(pattern.inputs);
     learning.outputs.push_back({pattern.output});
   }
-  Message request;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeLearnRequest(learning, &request).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeLearnRequest(learning);
+  if (!encoded.ok()) std::abort();
+  Message request = std::move(encoded).value();
   return request;
 }
 
@@ -206,9 +207,10 @@ void BM_ThinkingRequest(benchmark::State& state) {
   protocol::ThinkRequest thinking;
   thinking.owner = kBenchSig;
   thinking.inputs = {patterns[0].inputs};
-  Message request;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeThinkRequest(thinking, &request).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeThinkRequest(thinking);
+  if (!encoded.ok()) std::abort();
+  Message request = std::move(encoded).value();
 
   std::vector<double> server_times;
   for (auto _ : state) {

@@ -48,9 +48,10 @@ Message ThinkRequest(int64_t id) {
   std::vector<double> vector(kInputs, 0.5);
   vector[0] = double(id);
   thinking.inputs = {vector};
-  Message request;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeThinkRequest(thinking, &request).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeThinkRequest(thinking);
+  if (!encoded.ok()) std::abort();
+  Message request = std::move(encoded).value();
   return request;
 }
 
@@ -66,9 +67,10 @@ Message LearnRequest(bool contradictory) {
     learning.inputs.push_back(std::vector<double>(kInputs, contradictory ? 0.5 : high ? 0.9 : 0.1));
     learning.outputs.push_back({high ? 0.7 : 0.3});
   }
-  Message request;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeLearnRequest(learning, &request).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeLearnRequest(learning);
+  if (!encoded.ok()) std::abort();
+  Message request = std::move(encoded).value();
   return request;
 }
 

@@ -8,16 +8,6 @@ namespace cli {
 using platform::Message;
 using platform::status_t;
 
-namespace {
-
-// The request an encoder made, or its status when it could not.
-platform::Result<Message> Encoded(platform::Status status, Message request) {
-  if (!status.ok()) return status;
-  return request;
-}
-
-}  // namespace
-
 platform::Result<Message> BuildLearnRequest(const LearnOptions& options,
                                             const std::vector<Configuration>& patterns,
                                             const std::string& owner) {
@@ -35,9 +25,7 @@ platform::Result<Message> BuildLearnRequest(const LearnOptions& options,
     std::vector<double>& outputs = learning.outputs.emplace_back(size_t(pattern.Out_Size()));
     for (int i = 0; i < pattern.Out_Size(); ++i) outputs[size_t(i)] = pattern.Out(i);
   }
-  Message request;
-  const platform::Status encoded = protocol::EncodeLearnRequest(learning, &request);
-  return Encoded(encoded, std::move(request));
+  return protocol::EncodeLearnRequest(learning);
 }
 
 platform::Result<Message> BuildThinkRequest(const std::string& owner, const std::string& receiver,
@@ -48,9 +36,7 @@ platform::Result<Message> BuildThinkRequest(const std::string& owner, const std:
   thinking.receiver = receiver;
   thinking.generation = generation;
   for (const InputVector& vector : vectors) thinking.inputs.push_back(vector.values);
-  Message request;
-  const platform::Status encoded = protocol::EncodeThinkRequest(thinking, &request);
-  return Encoded(encoded, std::move(request));
+  return protocol::EncodeThinkRequest(thinking);
 }
 
 std::string FormatThinkLine(const std::vector<double>& outputs, std::optional<double> threshold) {

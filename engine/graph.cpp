@@ -3,10 +3,7 @@
 #include <cstdlib>
 
 void Connect(Neurone_Sur_Un_Reseau* from, Neurone_Sur_Un_Reseau* to, Lien_Sur_Un_Reseau* link) {
-  from->Out_Links().Add_To_Tail(link);
-  to->In_Links().Add_To_Tail(link);
-  link->Set_In_Node(from, from->Recup_Identifiant());
-  link->Set_Out_Node(to, to->Recup_Identifiant());
+  from->Create_Link_To(to, link);
 }
 
 void Connect(Neurone_Sur_Un_Reseau& from, Neurone_Sur_Un_Reseau& to, Lien_Sur_Un_Reseau& link) {

@@ -3,7 +3,6 @@
 #include <istream>
 #include <ostream>
 
-#include "engine/graph.h"
 #include "engine/link.h"
 #include "engine/record_io.h"
 #include "engine/ticket.h"
@@ -16,7 +15,10 @@ Neurone_Sur_Un_Reseau::Neurone_Sur_Un_Reseau(int32_t value_count, int32_t error_
 Neurone_Sur_Un_Reseau::~Neurone_Sur_Un_Reseau() = default;
 
 void Neurone_Sur_Un_Reseau::Create_Link_To(Neurone_Sur_Un_Reseau* to, Lien_Sur_Un_Reseau* link) {
-  Connect(this, to, link);
+  out_links_.Add_To_Tail(link);
+  to->in_links_.Add_To_Tail(link);
+  link->Set_In_Node(this, Recup_Identifiant());
+  link->Set_Out_Node(to, to->Recup_Identifiant());
 }
 
 void Neurone_Sur_Un_Reseau::Run(int) {}

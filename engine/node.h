@@ -27,7 +27,8 @@ class Neurone_Sur_Un_Reseau {
 
   LList& In_Links() { return in_links_; }
   LList& Out_Links() { return out_links_; }
-  // Connect(this, to, link).
+  // Appends the link to this node's Out links and to to's In links, then points the link at
+  // both nodes (graph.h's Connect).
   void Create_Link_To(Neurone_Sur_Un_Reseau* to, Lien_Sur_Un_Reseau* link);
 
   // Does nothing here; feed-forward kinds compute value set element k.

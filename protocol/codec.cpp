@@ -81,7 +81,7 @@ bool HoldsDoubles(const Message& message, const char* field) {
 
 }  // namespace
 
-Status EncodeLearnRequest(const LearnRequest& request, Message* message) {
+Result<Message> EncodeLearnRequest(const LearnRequest& request) {
   if (request.inputs.size() != request.outputs.size() || !AllOfOneLength(request.inputs) ||
       !AllOfOneLength(request.outputs)) {
     return Status(platform::B_BAD_VALUE);
@@ -98,12 +98,13 @@ Status EncodeLearnRequest(const LearnRequest& request, Message* message) {
     status = AddVector(&less, FIELD_INPUT_VALUES, request.inputs[k]);
     if (status == B_OK) status = AddVector(&less, FIELD_OUTPUT_VALUES, request.outputs[k]);
   }
-  if (status == B_OK) *message = std::move(less);
-  return Status(status);
+  if (status != B_OK) return Status(status);
+  return less;
 }
 
-Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShapeCheck& check) {
-  LearnRequest request;
+Result<LearnShape> PeekLearnShape(const Message& message) {
+  LearnShape shape;
+  LearnRequest& request = shape.request;
   if (message.FindString(FIELD_SIGNATURE_APP, &request.owner) != B_OK) return NoOwner();
   if (message.FindDouble(FIELD_LEARNING_RATE, &request.learning_rate) != B_OK) {
     return Refusal(ERR_LEARNING_RATE);
@@ -121,11 +122,18 @@ Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShape
     // An item that is no int32 leaves its 0.
     (void)message.FindInt32(FIELD_NEURONS_IN_LAYER, i, &request.layers[size_t(i)]);
   }
-  int32_t patterns = 0;
-  if (!CountItems(message, FIELD_INPUT_VALUES, &patterns)) return Refusal(ERR_INPUT_VALUES);
+  if (!CountItems(message, FIELD_INPUT_VALUES, &shape.patterns)) return Refusal(ERR_INPUT_VALUES);
   int32_t outputs = 0;
   if (!CountItems(message, FIELD_OUTPUT_VALUES, &outputs)) return Refusal(ERR_OUTPUT_VALUES);
-  if (patterns != outputs) return Refusal(ERR_PATTERN_COUNTS);
+  if (shape.patterns != outputs) return Refusal(ERR_PATTERN_COUNTS);
+  return shape;
+}
+
+Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShapeCheck& check) {
+  Result<LearnShape> shape = PeekLearnShape(message);
+  if (!shape.ok()) return shape.status();
+  LearnRequest request = std::move(shape->request);
+  const int32_t patterns = shape->patterns;
   if (check) {
     if (Status refused = check(request, patterns); !refused.ok()) return refused;
   }
@@ -145,7 +153,7 @@ Result<LearnRequest> DecodeLearnRequest(const Message& message, const LearnShape
   return request;
 }
 
-Status EncodeThinkRequest(const ThinkRequest& request, Message* message) {
+Result<Message> EncodeThinkRequest(const ThinkRequest& request) {
   if (!request.inputs.OfOneLength()) return Status(platform::B_BAD_VALUE);
   Message thin(MSG_THINK);
   status_t status = thin.AddString(FIELD_SIGNATURE_APP, request.owner);
@@ -158,8 +166,8 @@ Status EncodeThinkRequest(const ThinkRequest& request, Message* message) {
   for (size_t k = 0; k < request.inputs.size() && status == B_OK; ++k) {
     status = AddVector(&thin, FIELD_INPUT_VALUES, request.inputs[k]);
   }
-  if (status == B_OK) *message = std::move(thin);
-  return Status(status);
+  if (status != B_OK) return Status(status);
+  return thin;
 }
 
 Result<ThinkRequest> DecodeThinkRequest(const Message& message) {
@@ -184,6 +192,42 @@ Status CheckThinkInputs(const ThinkRequest& request) {
 
 Status CheckThinkInputWidth(std::span<const double> vector, int32_t width) {
   return width < 0 || vector.size() < size_t(width) ? Refusal(ERR_THINK_VECTOR_TOO_SHORT) : Status();
+}
+
+ThinkShape PeekThinkShape(const Message& message) {
+  ThinkShape shape;
+  platform::type_code type = 0;
+  int32_t vectors = 0;
+  std::span<const std::byte> first;
+  if (message.GetInfo(FIELD_INPUT_VALUES, &type, &vectors) == B_OK &&
+      message.FindData(FIELD_INPUT_VALUES, type, 0, &first) == B_OK) {
+    shape.vectors = vectors;
+    shape.width = int32_t(first.size() / sizeof(double));
+  }
+  return shape;
+}
+
+std::optional<std::string> PeekOwner(const Message& message) {
+  std::string owner;
+  if (message.FindString(FIELD_SIGNATURE_APP, &owner) != B_OK) return std::nullopt;
+  return owner;
+}
+
+std::optional<std::string> PeekClient(const Message& message) {
+  std::string client;
+  if (message.what != MSG_THINK || message.FindString(FIELD_SIGNATURE_APP_CLIENT, &client) != B_OK) {
+    return std::nullopt;
+  }
+  return client;
+}
+
+Message RequestHead(const Message& request) {
+  Message head(request.what);
+  for (const char* field : {FIELD_SIGNATURE_APP, FIELD_SIGNATURE_APP_CLIENT}) {
+    std::string value;
+    if (request.FindString(field, &value) == B_OK) head.AddString(field, value);
+  }
+  return head;
 }
 
 Message EncodeAcknowledgement() {
@@ -239,6 +283,19 @@ Message ThinkAnswerWriter::Finish() {
   return std::move(answer_);
 }
 
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs) {
+  // The fields in the order ThinkAnswerWriter adds them, each of items of one scalar.
+  const auto field = [](const char* name, int64_t count, size_t item) {
+    return Message::FlattenedFieldSize(name, count, size_t(count) * item, true);
+  };
+  return Message::kFlattenedHeaderSize +
+         field(FIELD_YOU_SEND, vectors * inputs, sizeof(double)) +
+         field(FIELD_I_THINK, vectors * outputs, sizeof(double)) +
+         field(FIELD_NUMBER_SCHEME, 1, sizeof(int32_t)) +
+         field(FIELD_INPUT_NEURONS, 1, sizeof(int32_t)) +
+         field(FIELD_OUTPUT_NEURONS, 1, sizeof(int32_t));
+}
+
 Result<ThinkAnswer> DecodeThinkAnswer(const Message& answer, size_t vectorsSent) {
   const auto unreadable = [](std::string reason) {
     return Status(platform::B_BAD_DATA, std::move(reason));
@@ -285,12 +342,15 @@ Status EncodeTrainerThink(std::optional<std::string> receiver, std::vector<doubl
   request.receiver = std::move(receiver);
   request.generation = 0;
   request.inputs.push_back(inputs);
-  return EncodeThinkRequest(request, message);
+  Result<Message> thin = EncodeThinkRequest(request);
+  if (!thin.ok()) return thin.status();
+  *message = std::move(thin).value();
+  return Status();
 }
 
-Status EncodeTrainerLearning(std::vector<int32_t> layers,
-                             std::vector<std::vector<double>> inputs,
-                             const std::vector<double>& targets, Message* message) {
+Result<Message> EncodeTrainerLearning(std::vector<int32_t> layers,
+                                      std::vector<std::vector<double>> inputs,
+                                      const std::vector<double>& targets) {
   LearnRequest request;
   request.learning_rate = kTrainerLearningRate;
   request.momentum_term = kTrainerMomentumTerm;
@@ -299,7 +359,7 @@ Status EncodeTrainerLearning(std::vector<int32_t> layers,
   request.layers = std::move(layers);
   request.inputs = std::move(inputs);
   for (double target : targets) request.outputs.push_back({target});
-  return EncodeLearnRequest(request, message);
+  return EncodeLearnRequest(request);
 }
 
 bool EchoesInputs(const Message& answer, std::span<const std::vector<double>> sent) {

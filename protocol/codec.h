@@ -35,9 +35,9 @@ struct LearnRequest {
 // A 'less' with the fields in the order the trainer adds them: learning_rate, momentum_term,
 // tolerance, signature_app, one neurons_in_layer item per layer, then per pattern its input
 // vector and its output vector, each one fixed-size B_DOUBLE_TYPE item of N x 8 bytes.
-// B_BAD_VALUE, `*message` untouched, when the vectors of one field differ in length (items of
-// a fixed-size field share one size) or the pattern counts differ.
-platform::Status EncodeLearnRequest(const LearnRequest& request, platform::Message* message);
+// B_BAD_VALUE when the vectors of one field differ in length (items of a fixed-size field
+// share one size) or the pattern counts differ.
+platform::Result<platform::Message> EncodeLearnRequest(const LearnRequest& request);
 
 // What a reader of 'less' asks of a request beyond the codec, once the parameters, the owner
 // and the layers are read and the pattern count is known, before any vector is read (the
@@ -58,6 +58,15 @@ using LearnShapeCheck =
 platform::Result<LearnRequest> DecodeLearnRequest(const platform::Message& message,
                                                   const LearnShapeCheck& check = nullptr);
 
+// The shape of a 'less', read as DecodeLearnRequest reads it up to `check`: the parameters,
+// the owner and the layers (`request`, without vectors) and the pattern count. Fails as
+// DecodeLearnRequest does on those fields; no vector is read.
+struct LearnShape {
+  LearnRequest request;
+  int32_t patterns = 0;
+};
+platform::Result<LearnShape> PeekLearnShape(const platform::Message& message);
+
 // ---- Thinking request 'thin' ------------------------------------------------------------
 
 struct ThinkRequest {
@@ -71,9 +80,8 @@ struct ThinkRequest {
 
 // A 'thin' with the fields in the order the clients add them: signature_app,
 // signature_app_client (when set), generation (when set), then one fixed-size
-// B_DOUBLE_TYPE item per input vector. B_BAD_VALUE, `*message` untouched, when the vectors
-// differ in length.
-platform::Status EncodeThinkRequest(const ThinkRequest& request, platform::Message* message);
+// B_DOUBLE_TYPE item per input vector. B_BAD_VALUE when the vectors differ in length.
+platform::Result<platform::Message> EncodeThinkRequest(const ThinkRequest& request);
 
 // Reads a whole 'thin': the owner, the receiver (unset when missing), the generation (a
 // missing or mistyped one is 0) and every input vector whole. B_NAME_NOT_FOUND, without a wire
@@ -88,6 +96,25 @@ platform::Result<ThinkRequest> DecodeThinkRequest(const platform::Message& messa
 platform::Status CheckThinkInputs(const ThinkRequest& request);
 platform::Status CheckThinkInputWidth(std::span<const double> vector, int32_t width);
 
+// The shape of a 'thin', read without its vectors: the items of "input_values" and the
+// doubles its first item holds (0 and 0 when the field is missing; its type is not checked).
+struct ThinkShape {
+  int32_t vectors = 0;
+  int32_t width = 0;
+};
+ThinkShape PeekThinkShape(const platform::Message& message);
+
+// ---- Who a request names ---------------------------------------------------------------------
+
+// The owner of a request ("signature_app", the network it names and, for a 'less', its
+// receiver); nullopt when it has none.
+std::optional<std::string> PeekOwner(const platform::Message& message);
+// The receiver a 'thin' names ("signature_app_client"); nullopt when it names none (its
+// answers go to the owner) or `message` is no 'thin'.
+std::optional<std::string> PeekClient(const platform::Message& message);
+// What a refusal needs of a request: its code and the signatures it names, nothing else.
+platform::Message RequestHead(const platform::Message& request);
+
 // ---- The requests of the trainer's network --------------------------------------------------
 
 // The one encoder of every 'thin' that runs the trainer's network (the editor's login, the
@@ -99,11 +126,10 @@ platform::Status EncodeTrainerThink(std::optional<std::string> receiver,
 // The one encoder of every 'less' that learns the trainer's network (the plain and the
 // adaptive learning, the background relearn): owner the trainer, the trainer's learning
 // parameters (learning_parameters.h), `layers`, pattern k = inputs[k] with target targets[k].
-// Fails as EncodeLearnRequest does, `*message` untouched.
-platform::Status EncodeTrainerLearning(std::vector<int32_t> layers,
-                                       std::vector<std::vector<double>> inputs,
-                                       const std::vector<double>& targets,
-                                       platform::Message* message);
+// Fails as EncodeLearnRequest does.
+platform::Result<platform::Message> EncodeTrainerLearning(std::vector<int32_t> layers,
+                                                          std::vector<std::vector<double>> inputs,
+                                                          const std::vector<double>& targets);
 
 // ---- Answers ------------------------------------------------------------------------------
 
@@ -136,6 +162,10 @@ class ThinkAnswerWriter {
   int32_t outputs_;
   int32_t vectors_ = 0;
 };
+
+// The flattened size of the 'thok' a ThinkAnswerWriter makes for `vectors` vectors of a
+// network of `inputs` inputs and `outputs` outputs, known before any vector is thought.
+size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
 
 // The outputs of a 'thok', one row per input vector.
 struct ThinkAnswer {

@@ -31,15 +31,6 @@ constexpr const char* kPidField = "pid";
 // How long the question about a connection's process waits for its answer.
 constexpr platform::bigtime_t kProcessQuestionWait = 5'000'000;
 
-// What a refusal needs of a request: its code and the signatures its sender check reads.
-platform::Message RequestHead(const platform::Message& request) {
-  platform::Message head(request.what);
-  for (const char* field : {protocol::FIELD_SIGNATURE_APP, protocol::FIELD_SIGNATURE_APP_CLIENT}) {
-    std::string value;
-    if (request.FindString(field, &value) == platform::B_OK) head.AddString(field, value);
-  }
-  return head;
-}
 }  // namespace
 
 CogitronApp::CogitronApp()
@@ -121,7 +112,7 @@ void CogitronApp::MessageReceived(platform::Message& message) {
   const platform::team_id sender = message.ReturnAddress();
   if (!held_requests_->TryHold(bytes)) {
     // The refusal's sender check runs beside this thread; the request itself goes now.
-    Job head{RequestHead(message), sender, store_, held_requests_};
+    Job head{protocol::RequestHead(message), sender, store_, held_requests_};
     message = platform::Message();
     refusals_.Submit(sender, 1, "cogitron-refusal", [head = std::move(head)]() {
       ReportError(ReplyTargetOf(head), protocol::ERR_SERVER_BUSY);
@@ -136,8 +127,7 @@ void CogitronApp::QueueJob(platform::Message message, size_t bytes) {
   int32_t (*process)(Job) = message.what == protocol::MSG_LEARN ? &LearnProcess : &ThinkProcess;
   JobQueue* queue = message.what == protocol::MSG_LEARN ? &learning_jobs_ : &thinking_jobs_;
   const int64_t work = ExpectedWorkOf(message);
-  std::string name;
-  if (message.FindString(protocol::FIELD_SIGNATURE_APP, &name) != platform::B_OK) name = kUnnamedJob;
+  const std::string name = protocol::PeekOwner(message).value_or(kUnnamedJob);
   // The job takes the message over: the request is held once, until the job has decoded it.
   // The request's bytes go back when the job has ended and its body is dropped.
   const platform::team_id sender = message.ReturnAddress();

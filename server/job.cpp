@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/bus_name.h"
 #include "platform/bus/bus_transport.h"
@@ -51,15 +50,12 @@ std::optional<platform::Messenger> CheckedSender(const Job& job, const std::stri
 }
 
 std::optional<platform::Messenger> ReplyTargetOf(const Job& job) {
-  std::string target;
-  if (job.request.what == protocol::MSG_THINK &&
-      job.request.FindString(protocol::FIELD_SIGNATURE_APP_CLIENT, &target) == platform::B_OK) {
-    return SenderAs(job, target);
+  if (std::optional<std::string> client = protocol::PeekClient(job.request)) {
+    return SenderAs(job, *client);
   }
-  if (job.request.FindString(protocol::FIELD_SIGNATURE_APP, &target) != platform::B_OK) {
-    return std::nullopt;
-  }
-  return SenderAs(job, target);
+  const std::optional<std::string> owner = protocol::PeekOwner(job.request);
+  if (!owner) return std::nullopt;
+  return SenderAs(job, *owner);
 }
 
 static_assert(kMaxRequestBytes == platform::bus::kMaxFlattenedSize);
@@ -69,22 +65,16 @@ size_t HeldBytesOf(const platform::Message& request) { return 2 * request.Memory
 int64_t ExpectedWorkOf(const platform::Message& request) {
   int64_t work = 1;
   if (request.what == protocol::MSG_LEARN) {
-    // The shape is all the cost needs: once it is known, the check ends the decoding before
-    // any vector is read.
-    const auto cost = [&work](const protocol::LearnRequest& shape, int32_t patterns) {
-      if (platform::Status refused = CheckLearnable(shape, patterns); !refused.ok()) return refused;
-      work = int64_t(PassesWithinBound(shape.layers, patterns)) * LinkCount(shape.layers) * patterns;
-      return platform::Status(platform::B_ERROR, "costed: the vectors are not read");
-    };
-    (void)protocol::DecodeLearnRequest(request, cost);
-  } else if (request.what == protocol::MSG_THINK) {
-    std::span<const std::byte> first;
-    platform::type_code type = 0;
-    int32_t vectors = 0;
-    if (request.GetInfo(protocol::FIELD_INPUT_VALUES, &type, &vectors) == platform::B_OK &&
-        request.FindData(protocol::FIELD_INPUT_VALUES, type, 0, &first) == platform::B_OK) {
-      work = int64_t(vectors) * int64_t(first.size() / sizeof(double));
+    // The shape is all the cost needs: no vector is read.
+    const platform::Result<protocol::LearnShape> shape = protocol::PeekLearnShape(request);
+    if (shape.ok() && CheckLearnable(shape->request, shape->patterns).ok()) {
+      const std::vector<int32_t>& layers = shape->request.layers;
+      work = int64_t(PassesWithinBound(layers, shape->patterns)) * LinkCount(layers) *
+             shape->patterns;
     }
+  } else if (request.what == protocol::MSG_THINK) {
+    const protocol::ThinkShape shape = protocol::PeekThinkShape(request);
+    work = int64_t(shape.vectors) * int64_t(shape.width);
   }
   return work < 1 ? 1 : work;
 }
@@ -122,24 +112,6 @@ bool HoldInBudget(const Job& job, size_t bytes, std::optional<HeldBytes>* hold) 
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text) {
   if (!target) return;
   SendAnswer(*target, protocol::EncodeError(text));
-}
-
-namespace {
-// The flattened size of a fixed-size field of `count` items of `item` bytes.
-size_t FixedFieldSize(const char* name, int64_t count, size_t item) {
-  constexpr size_t kFieldHeader = 4 + 4 + 1 + 4 + 4;  // name length, type, flags, count, size
-  return kFieldHeader + std::strlen(name) + size_t(count) * item;
-}
-}  // namespace
-
-size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs) {
-  constexpr size_t kMessageHeader = 16;
-  return kMessageHeader +
-         FixedFieldSize(protocol::FIELD_YOU_SEND, vectors * inputs, sizeof(double)) +
-         FixedFieldSize(protocol::FIELD_I_THINK, vectors * outputs, sizeof(double)) +
-         FixedFieldSize(protocol::FIELD_NUMBER_SCHEME, 1, sizeof(int32_t)) +
-         FixedFieldSize(protocol::FIELD_INPUT_NEURONS, 1, sizeof(int32_t)) +
-         FixedFieldSize(protocol::FIELD_OUTPUT_NEURONS, 1, sizeof(int32_t));
 }
 
 bool AnswerCanTravel(size_t bytes) { return bytes <= platform::bus::kMaxFlattenedSize; }

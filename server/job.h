@@ -70,11 +70,8 @@ platform::status_t SendAnswer(const platform::Messenger& target, const platform:
 // Sends `'boko'` with "CogitrnErr" = `text` through `target` when it is set (SendAnswer).
 void ReportError(const std::optional<platform::Messenger>& target, std::string_view text);
 
-// The flattened size of a 'thok' answering `vectors` vectors with a network of `inputs`
-// inputs and `outputs` outputs: what must fit through the bus.
-size_t ThinkAnswerSize(int64_t vectors, int32_t inputs, int32_t outputs);
-
-// True when an answer of `bytes` flattened bytes can travel on the bus.
+// True when an answer of `bytes` flattened bytes (protocol::ThinkAnswerSize for a 'thok') can
+// travel on the bus.
 bool AnswerCanTravel(size_t bytes);
 
 // Writes `text` to standard output at once, never waiting (the jobs' diagnostic marks).

@@ -77,7 +77,7 @@ int32_t ThinkProcess(Job job) {
   const int32_t vectors = int32_t(thinking.inputs.size());
 
   // An answer that could not travel is refused before any work, not lost after it.
-  const size_t answer_bytes = ThinkAnswerSize(vectors, inputs, outputs);
+  const size_t answer_bytes = protocol::ThinkAnswerSize(vectors, inputs, outputs);
   if (!AnswerCanTravel(answer_bytes)) {
     ReportError(reply, protocol::ERR_ANSWER_TOO_BIG);
     return kEndedEarly;

@@ -20,6 +20,17 @@
 #include "typing/stored_network.h"
 
 namespace trainer {
+namespace {
+
+// Puts a request that was built into `*message`; the failure that kept it from being built
+// otherwise, `*message` untouched.
+platform::Status Take(platform::Result<platform::Message> built, platform::Message* message) {
+  if (!built.ok()) return built.status();
+  *message = std::move(built).value();
+  return platform::Status();
+}
+
+}  // namespace
 
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path,
                                          int64_t now)
@@ -121,7 +132,7 @@ platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternB
                                                           platform::Message* less) {
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
-  if (!enabled_) return BuildLearnRequest(book, inputs, less);
+  if (!enabled_) return Take(BuildLearnRequest(book, inputs), less);
   const recognition::EnrolmentBook rows = typing::EnrolmentBookOf(book);
   platform::Result<recognition::AdaptiveLearning> learning = recognition::PrepareLearning(rows);
   if (!learning.ok()) return learning.status();
@@ -160,17 +171,16 @@ AdaptiveRecognition::PreparedTest AdaptiveRecognition::PrepareTestRequest(
   typing::KeepStepUpOnlyForChoice(step_up_, choice);
   if (choice.recogniser == typing::Recogniser::kUnusable)
     return typing::UnusableProfile{std::move(choice.why)};
-  platform::Message thin;
   if (choice.recogniser == typing::Recogniser::kPlain) {
-    const platform::Status built = BuildTestRequest(book, inputs, &thin);
-    if (!built.ok()) return built;
-    return thin;
+    platform::Result<platform::Message> built = BuildTestRequest(book, inputs);
+    if (!built.ok()) return built.status();
+    return std::move(*built);
   }
   PendingTest test{std::move(choice.profile), tested_row_};
-  const platform::Status built = BuildAdaptiveTestRequest(test.row, test.profile.figures, &thin);
-  if (!built.ok()) return built;
+  platform::Result<platform::Message> built = BuildAdaptiveTestRequest(test.row, test.profile.figures);
+  if (!built.ok()) return built.status();
   pending_test_ = std::move(test);
-  return thin;
+  return std::move(*built);
 }
 
 bool AdaptiveRecognition::FollowGivenUpLearning() {

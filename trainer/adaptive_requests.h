@@ -14,8 +14,7 @@ platform::Status BuildAdaptiveLearnRequest(const recognition::AdaptiveLearning& 
                                            platform::Message* message);
 
 // 'thin': owner and receiver the trainer, generation 0, the typing's adaptive inputs.
-platform::Status BuildAdaptiveTestRequest(const recognition::TypingRow& row,
-                                          const recognition::TypingFigures& figures,
-                                          platform::Message* message);
+platform::Result<platform::Message> BuildAdaptiveTestRequest(
+    const recognition::TypingRow& row, const recognition::TypingFigures& figures);
 
 }  // namespace trainer

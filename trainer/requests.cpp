@@ -15,8 +15,8 @@ std::vector<double> InputsOf(const typing::PatternBook::Row& row, int32_t inputs
 
 }  // namespace
 
-platform::Status BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
-                                   platform::Message* less) {
+platform::Result<platform::Message> BuildLearnRequest(const typing::PatternBook& book,
+                                                      int32_t inputs) {
   std::vector<std::vector<double>> patterns;
   std::vector<double> targets;
   for (int32_t r = 0; r < book.Scheme(); ++r) {
@@ -24,13 +24,16 @@ platform::Status BuildLearnRequest(const typing::PatternBook& book, int32_t inpu
     patterns.push_back(InputsOf(row, inputs));
     targets.push_back(double(row[size_t(inputs)]));
   }
-  return protocol::EncodeTrainerLearning({inputs, inputs / 2, 1}, std::move(patterns), targets,
-                                         less);
+  return protocol::EncodeTrainerLearning({inputs, inputs / 2, 1}, std::move(patterns), targets);
 }
 
-platform::Status BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                  platform::Message* thin) {
-  return protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), thin);
+platform::Result<platform::Message> BuildTestRequest(const typing::PatternBook& book,
+                                                     int32_t inputs) {
+  platform::Message thin;
+  const platform::Status encoded =
+      protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), &thin);
+  if (!encoded.ok()) return encoded;
+  return thin;
 }
 
 }  // namespace trainer

@@ -17,10 +17,10 @@ inline constexpr double kTolerance = protocol::kTrainerTolerance;
 
 // 'less': layers n, n / 2, 1; rows 0 .. Scheme() - 1, each its first n values and its flag.
 // Fails as protocol::EncodeTrainerLearning does (an empty book: B_BAD_VALUE).
-platform::Status BuildLearnRequest(const typing::PatternBook& book, int32_t inputs,
-                                   platform::Message* less);
+platform::Result<platform::Message> BuildLearnRequest(const typing::PatternBook& book,
+                                                      int32_t inputs);
 // 'thin': generation 0, one vector: the first n values of the test slot.
-platform::Status BuildTestRequest(const typing::PatternBook& book, int32_t inputs,
-                                  platform::Message* thin);
+platform::Result<platform::Message> BuildTestRequest(const typing::PatternBook& book,
+                                                     int32_t inputs);
 
 }  // namespace trainer

@@ -106,6 +106,12 @@ class Message {
   // The number of fields the header of a flattened message announces, read without reading
   // the rest; nullopt when `bytes` do not start with a header of this format.
   static std::optional<uint32_t> FlattenedFieldCount(std::span<const std::byte> bytes);
+  // The flattened layout's arithmetic, which Flatten itself uses: the bytes of the header, and
+  // of a field named `name` of `count` items that hold `itemBytes` bytes in all (fixed-size:
+  // count x the one item size; variable-size: the sum of the items' sizes).
+  static constexpr size_t kFlattenedHeaderSize = 16;
+  static size_t FlattenedFieldSize(std::string_view name, int64_t count, size_t itemBytes,
+                                   bool fixedSize);
 
   // The bytes this message holds in memory: its fields and their bookkeeping (the index of
   // names, the end of every item of a variable-size field), names and items. Linear in the

@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::byte kMagic[4] = {std::byte{'C'}, std::byte{'G'}, std::byte{'M'}, std::byte{'S'}};
 constexpr uint16_t kVersion = 1;
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kHeaderSize = Message::kFlattenedHeaderSize;
 constexpr uint8_t kFixedSizeFlag = 0x01;
 // The smallest a field can be: name length, a one-byte name, type, flags, item count, and
 // one item size (fixed-size fields) or the size of the first item (variable-size fields).
@@ -87,11 +87,18 @@ class Reader {
 
 }  // namespace
 
+size_t Message::FlattenedFieldSize(std::string_view name, int64_t count, size_t itemBytes,
+                                   bool fixedSize) {
+  // Name length, name, type, flags, item count; then one item size (fixed-size) or one size
+  // per item (variable-size), then the items.
+  const size_t sizes = fixedSize ? 4 : 4 * size_t(std::max<int64_t>(count, 0));
+  return 4 + name.size() + 4 + 1 + 4 + sizes + itemBytes;
+}
+
 std::vector<std::byte> Message::Flatten() const {
   size_t total = kHeaderSize;
   for (const Field& field : fields_) {
-    total += 4 + field.name.size() + 4 + 1 + 4 + 4 + field.data.size();
-    if (!field.fixed_size) total += 4 * (size_t(field.count) - 1);
+    total += FlattenedFieldSize(field.name, field.count, field.data.size(), field.fixed_size);
   }
   std::vector<std::byte> out;
   out.reserve(total);

@@ -6,7 +6,7 @@
 
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace cli {
 namespace {

@@ -9,11 +9,11 @@
 #include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "stored_generation.h"
+#include "tests/store/stored_generation.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace editor_test {
 namespace {

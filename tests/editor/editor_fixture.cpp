@@ -18,7 +18,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition_choice.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace editor_test {
 

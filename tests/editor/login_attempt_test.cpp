@@ -16,7 +16,7 @@
 #include "synthetic_typist.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "typed_word.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"

@@ -11,7 +11,7 @@
 #include "typed_word.h"
 #include "typing/practice_words.h"
 #include "typing/recognition/profile_file.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace editor_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace editor_test {
 namespace {

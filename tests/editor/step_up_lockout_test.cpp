@@ -14,7 +14,7 @@
 #include "typing/practice_words.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/step_up_login.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace editor_test {
 namespace {

@@ -75,7 +75,10 @@ platform::status_t TrainingRequest(platform::Message* request) {
     learn.inputs.push_back(InputOf(Varied(impostor, seed + 100, 15)));
     learn.outputs.push_back({0.0});
   }
-  return protocol::EncodeLearnRequest(learn, request).code();
+  platform::Result<platform::Message> encoded = protocol::EncodeLearnRequest(learn);
+  if (!encoded.ok()) return encoded.status().code();
+  *request = std::move(encoded).value();
+  return platform::B_OK;
 }
 
 recognition::TypingRow RowOf(const Rhythm& rhythm) {
@@ -110,7 +113,10 @@ platform::status_t AdaptiveTrainingRequest(platform::Message* request) {
   learn.layers = {recognition::kAdaptiveInputCount, 8, 1};
   learn.inputs = learning->inputs.inputs;
   for (double target : learning->inputs.targets) learn.outputs.push_back({target});
-  return protocol::EncodeLearnRequest(learn, request).code();
+  platform::Result<platform::Message> encoded = protocol::EncodeLearnRequest(learn);
+  if (!encoded.ok()) return encoded.status().code();
+  *request = std::move(encoded).value();
+  return platform::B_OK;
 }
 
 }  // namespace editor_test

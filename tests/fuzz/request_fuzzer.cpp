@@ -125,7 +125,7 @@ void ThinkChecks(const platform::Message& request) {
       items != vectors) {
     Fail("the decoded vectors are not as many as the request's items");
   }
-  const size_t expected = server::ThinkAnswerSize(vectors, inputs, outputs);
+  const size_t expected = protocol::ThinkAnswerSize(vectors, inputs, outputs);
   if (!server::AnswerCanTravel(expected)) return;
 
   protocol::ThinkAnswerWriter result(inputs, outputs);

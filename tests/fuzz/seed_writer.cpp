@@ -37,9 +37,10 @@ platform::Message Learn(std::vector<int32_t> layers, int patterns, double tolera
     learning.inputs.push_back(in);
     learning.outputs.push_back(std::vector<double>(size_t(layers.back()), k % 2));
   }
-  platform::Message message;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeLearnRequest(learning, &message).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeLearnRequest(learning);
+  if (!encoded.ok()) std::abort();
+  platform::Message message = std::move(encoded).value();
   return message;
 }
 
@@ -53,9 +54,10 @@ platform::Message Think(int vectors, bool addressed) {
     thinking.generation.reset();
   }
   for (int k = 0; k < vectors; ++k) thinking.inputs.push_back(std::vector<double>{0.25 * k, 0.5, 1.0});
-  platform::Message message;
   // Its own requests are well formed: a failure here is a fault of the program.
-  if (!protocol::EncodeThinkRequest(thinking, &message).ok()) std::abort();
+  platform::Result<platform::Message> encoded = protocol::EncodeThinkRequest(thinking);
+  if (!encoded.ok()) std::abort();
+  platform::Message message = std::move(encoded).value();
   return message;
 }
 

@@ -5,7 +5,8 @@ the target_link_libraries of the CMake files.
 Each row of LAYERS is one folder, in the order of docs/architecture.md: a folder uses (includes,
 links) only its own row and the rows above it. A program's folder uses no other program's.
 A row may also name folders above it that it still may not use, and says which Qt modules its
-sources may include and its targets may link (directly or through what they link).
+sources may include and its targets may link (directly or through what they link). Outside
+protocol/ no source names a wire field (FIELD_...).
 
 usage: layering_check.py SOURCE_DIR QT_HEADERS_DIR
 """
@@ -40,6 +41,11 @@ PLATFORM_ONLY = "platform/"
 PLATFORM_ONLY_HEADER = re.compile(r"^(QtDBus\b|QDBus\w*$|sys/xattr\.h$|attr/xattr\.h$|X11/|xcb/)")
 PLATFORM_ONLY_CALL = re.compile(r"(?<![_a-zA-Z])[lf]?(get|set|list|remove)xattr\s*\(")
 PLATFORM_ONLY_RULE = "D-Bus, extended attributes and X11 only in platform/"
+# The wire's field names (protocol::FIELD_...) are named only in the codec's folder: every other
+# folder reads and writes requests and answers through the codec.
+WIRE_FIELD_OWNER = "protocol/"
+WIRE_FIELD = re.compile(r"(?<![A-Za-z0-9_])FIELD_[A-Z0-9_]+")
+WIRE_FIELD_RULE = "wire fields are named only in protocol/ (read them through the codec)"
 # Folders that stand above every layer and may use any: their CMake files are not checked.
 UNCHECKED = ["tests/", "bench/"]
 
@@ -121,6 +127,9 @@ class Checker:
                 where = f"{path}:{number}"
                 if PLATFORM_ONLY_CALL.search(line) and not layer.folder.startswith(PLATFORM_ONLY):
                     self.fail(where, "calls an xattr function", PLATFORM_ONLY_RULE)
+                field = WIRE_FIELD.search(line)
+                if field and not layer.folder.startswith(WIRE_FIELD_OWNER):
+                    self.fail(where, f"names {field.group(0)}", WIRE_FIELD_RULE)
                 found = INCLUDE.match(line)
                 if found and found.group(1) == "<":
                     self.check_system_include(where, layer, found.group(2))

@@ -139,6 +139,10 @@ TEST(HostileLoadTest, PeakMemoryStaysUnderItsFigureAndAFloodDoesNotHoldBackALogi
 // peak rises by about twice the message, no more for four of them than for one, and the
 // memory is given back once it is refused.
 TEST(HostileLoadTest, AMessageOverTheLimitCostsOnlyWhatTheBusLibraryReadUntilItIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's quarantine keeps freed memory resident: what a refused "
+                  "message costs, and that it goes, is measured in the build users run";
+#endif
   server_test::ServerProcess server;
   ASSERT_TRUE(server.Start());
   const qint64 pid = server.Process().processId();

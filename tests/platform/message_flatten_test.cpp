@@ -116,6 +116,21 @@ TEST(MessageFlattenTest, LayoutIsTheDocumentedOne) {
   EXPECT_EQ(message.Flatten(), expected);
 }
 
+// The size arithmetic others use to bound a message before they build it is the layout's.
+TEST(MessageFlattenTest, TheFlattenedSizesAddUpToTheFlattenedMessage) {
+  Message message('thok');
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(message.AddDouble("doubles", 0.5 * i), B_OK);
+  ASSERT_EQ(message.AddInt32("one", 7), B_OK);
+  for (const char* text : {"", "ab", "a longer text"}) ASSERT_EQ(message.AddString("texts", text), B_OK);
+  const size_t expected = Message::kFlattenedHeaderSize +
+                          Message::FlattenedFieldSize("doubles", 5, 5 * sizeof(double), true) +
+                          Message::FlattenedFieldSize("one", 1, sizeof(int32_t), true) +
+                          // Each string item ends with its terminating zero.
+                          Message::FlattenedFieldSize("texts", 3, 1 + 3 + 14, false);
+  EXPECT_EQ(message.Flatten().size(), expected);
+  EXPECT_EQ(Message('rslt').Flatten().size(), Message::kFlattenedHeaderSize);
+}
+
 TEST(MessageFlattenTest, EveryTruncationIsBadDataAndLeavesTheTargetAlone) {
   const std::vector<std::byte> whole = EveryTypeMessage().Flatten();
   for (size_t size = 0; size < whole.size(); ++size) {

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "protocol/protocol.h"
+#include "tests/platform/result_testing.h"
 
 namespace protocol {
 namespace {
@@ -32,7 +36,7 @@ LearnRequest TwoPatterns() {
 TEST(LearnRequestCodec, WhatIsEncodedDecodesToTheSameRequest) {
   const LearnRequest sent = TwoPatterns();
   Message message;
-  ASSERT_TRUE(EncodeLearnRequest(sent, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(sent));
 
   const Result<LearnRequest> read = DecodeLearnRequest(message);
   ASSERT_TRUE(read.ok()) << read.status().message();
@@ -49,26 +53,24 @@ TEST(LearnRequestCodec, VectorsAreReadToTheirLayersAndRefusedWhenShorter) {
   LearnRequest longer = TwoPatterns();
   longer.inputs = {{0.1, 0.2, 0.3, 9.0}, {0.4, 0.5, 0.6, 9.0}};
   Message message;
-  ASSERT_TRUE(EncodeLearnRequest(longer, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(longer));
   Result<LearnRequest> read = DecodeLearnRequest(message);
   ASSERT_TRUE(read.ok()) << read.status().message();
   EXPECT_EQ(read->inputs, TwoPatterns().inputs) << "the first N_in values of each item";
 
   LearnRequest shorter = TwoPatterns();
   shorter.inputs = {{0.1, 0.2}, {0.4, 0.5}};
-  ASSERT_TRUE(EncodeLearnRequest(shorter, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeLearnRequest(shorter));
   EXPECT_EQ(DecodeLearnRequest(message).status(), Status(B_BAD_VALUE, ERR_VECTOR_TOO_SHORT));
 }
 
 TEST(LearnRequestCodec, VectorsOfOneFieldMustShareTheirLength) {
   LearnRequest mixed = TwoPatterns();
   mixed.inputs[1].push_back(0.7);
-  Message message(MSG_THINK);
-  EXPECT_EQ(EncodeLearnRequest(mixed, &message).code(), B_BAD_VALUE);
-  EXPECT_EQ(message.what, MSG_THINK) << "left untouched";
+  EXPECT_EQ(EncodeLearnRequest(mixed).status().code(), B_BAD_VALUE);
   LearnRequest uneven = TwoPatterns();
   uneven.outputs.pop_back();
-  EXPECT_EQ(EncodeLearnRequest(uneven, &message).code(), B_BAD_VALUE);
+  EXPECT_EQ(EncodeLearnRequest(uneven).status().code(), B_BAD_VALUE);
 }
 
 // The first field that fails gives the failure; the check of the shape comes after the
@@ -76,7 +78,7 @@ TEST(LearnRequestCodec, VectorsOfOneFieldMustShareTheirLength) {
 TEST(LearnRequestCodec, TheFirstFailingFieldWinsAndTheShapeIsCheckedBeforeTheVectors) {
   const auto without = [](std::initializer_list<const char*> fields) {
     Message message;
-    EXPECT_TRUE(EncodeLearnRequest(TwoPatterns(), &message).ok());
+    EXPECT_OK_AND_ASSIGN(message, EncodeLearnRequest(TwoPatterns()));
     for (const char* field : fields) EXPECT_EQ(message.RemoveField(field), B_OK) << field;
     return message;
   };
@@ -131,7 +133,7 @@ TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaul
   sent.generation = -2;
   sent.inputs = {{0.5, 0.25}, {1.0, 2.0}};
   Message message;
-  ASSERT_TRUE(EncodeThinkRequest(sent, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeThinkRequest(sent));
   EXPECT_EQ(message.FieldName(0), FIELD_SIGNATURE_APP);
   EXPECT_EQ(message.FieldName(1), FIELD_SIGNATURE_APP_CLIENT);
   EXPECT_EQ(message.FieldName(2), FIELD_GENERATION);
@@ -152,7 +154,7 @@ TEST(ThinkRequestCodec, AddressAndVectorsReadBackAndMissingFieldsTakeTheirDefaul
   trainer.owner = CLAVITO_SIG;
   trainer.generation.reset();
   trainer.inputs = {{0.5}};
-  ASSERT_TRUE(EncodeThinkRequest(trainer, &message).ok());
+  ASSERT_OK_AND_ASSIGN(message, EncodeThinkRequest(trainer));
   EXPECT_FALSE(message.HasField(FIELD_SIGNATURE_APP_CLIENT));
   EXPECT_FALSE(message.HasField(FIELD_GENERATION));
   read = DecodeThinkRequest(message);
@@ -197,10 +199,8 @@ TEST(ThinkRequestCodec, EveryVectorIsDecodedWholeWhateverItsLength) {
   EXPECT_FALSE(read->inputs.OfOneLength());
   EXPECT_EQ(CheckThinkInputWidth(read->inputs[1], 2),
             Status(B_BAD_VALUE, ERR_THINK_VECTOR_TOO_SHORT));
-  Message untouched(MSG_LEARN);
-  EXPECT_EQ(EncodeThinkRequest(*read, &untouched).code(), B_BAD_VALUE)
+  EXPECT_EQ(EncodeThinkRequest(*read).status().code(), B_BAD_VALUE)
       << "a client's vectors share their length";
-  EXPECT_EQ(untouched.what, MSG_LEARN);
 }
 
 TEST(ThinkAnswerCodec, TheWrittenAnswerIsReadBackVectorByVector) {
@@ -276,7 +276,7 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   EXPECT_EQ(untouched.CountFields(), 0);
 
   Message less;
-  ASSERT_TRUE(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less).ok());
+  ASSERT_OK_AND_ASSIGN(less, EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}));
   const Result<LearnRequest> learning = DecodeLearnRequest(less);
   ASSERT_TRUE(learning.ok()) << learning.status().message();
   EXPECT_EQ(learning->learning_rate, 0.45);
@@ -284,11 +284,87 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   EXPECT_EQ(learning->tolerance, 0.01);
   EXPECT_EQ(learning->owner, CLAVITO_SIG);
   EXPECT_EQ(learning->inputs.size(), 2u);
-  Message refused(MSG_LEARN);
-  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}, &refused).code(),
+  EXPECT_EQ(EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3}}, {1.0, 0.0}).status().code(),
             B_BAD_VALUE)
       << "vectors of one field differ in length";
-  EXPECT_EQ(refused.CountFields(), 0);
+}
+
+TEST(RequestPeeks, TheShapesAreReadWithoutTheVectors) {
+  Message less;
+  ASSERT_OK_AND_ASSIGN(less, EncodeLearnRequest(TwoPatterns()));
+  const Result<LearnShape> shape = PeekLearnShape(less);
+  ASSERT_TRUE(shape.ok()) << shape.status().message();
+  EXPECT_EQ(shape->patterns, 2);
+  EXPECT_EQ(shape->request.layers, TwoPatterns().layers);
+  EXPECT_EQ(shape->request.owner, CLAVITO_SIG);
+  EXPECT_DOUBLE_EQ(shape->request.tolerance, 0.01);
+  EXPECT_TRUE(shape->request.inputs.empty() && shape->request.outputs.empty());
+  // The shape fails as the decoding does on the same fields.
+  ASSERT_EQ(less.RemoveField(FIELD_TOLERANCE), B_OK);
+  EXPECT_EQ(PeekLearnShape(less).status(), Status(B_BAD_VALUE, ERR_TOLERANCE));
+  EXPECT_EQ(PeekLearnShape(less).status(), DecodeLearnRequest(less).status());
+
+  ThinkRequest thinking;
+  thinking.owner = CLAVITO_SIG;
+  for (int k = 0; k < 3; ++k) thinking.inputs.push_back(std::vector<double>(17, 0.5));
+  Message thin;
+  ASSERT_OK_AND_ASSIGN(thin, EncodeThinkRequest(thinking));
+  const ThinkShape seen = PeekThinkShape(thin);
+  EXPECT_EQ(seen.vectors, 3);
+  EXPECT_EQ(seen.width, 17);
+  ASSERT_EQ(thin.RemoveField(FIELD_INPUT_VALUES), B_OK);
+  EXPECT_EQ(PeekThinkShape(thin).vectors, 0);
+  EXPECT_EQ(PeekThinkShape(thin).width, 0);
+}
+
+TEST(RequestPeeks, OwnerAndClientAreTheSignaturesTheRequestNames) {
+  const auto request = [](uint32_t what, std::optional<std::string> owner,
+                          std::optional<std::string> client) {
+    Message message(what);
+    if (owner) message.AddString(FIELD_SIGNATURE_APP, *owner);
+    if (client) message.AddString(FIELD_SIGNATURE_APP_CLIENT, *client);
+    return message;
+  };
+  const struct {
+    const char* name;
+    Message message;
+    std::optional<std::string> owner, client;
+  } kCases[] = {
+      {"a thin with both", request(MSG_THINK, CLAVITO_SIG, SCRIBIO_SIG), CLAVITO_SIG, SCRIBIO_SIG},
+      {"a thin without a client", request(MSG_THINK, CLAVITO_SIG, {}), CLAVITO_SIG, {}},
+      {"a thin without an owner", request(MSG_THINK, {}, SCRIBIO_SIG), {}, SCRIBIO_SIG},
+      // Only a thinking request has a receiver of its own.
+      {"a less with a client field", request(MSG_LEARN, CLAVITO_SIG, SCRIBIO_SIG), CLAVITO_SIG, {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PeekOwner(c.message), c.owner);
+    EXPECT_EQ(PeekClient(c.message), c.client);
+    // The head a refusal keeps names the same signatures and nothing else.
+    Message withVector = c.message;
+    withVector.AddDouble(FIELD_INPUT_VALUES, 1.0);
+    const Message head = RequestHead(withVector);
+    EXPECT_EQ(head.what, c.message.what);
+    EXPECT_FALSE(head.HasField(FIELD_INPUT_VALUES));
+    EXPECT_EQ(head.CountFields(), c.message.CountFields());
+    EXPECT_EQ(PeekOwner(head), c.owner);
+  }
+}
+
+// The size known before thinking is the flattened size of the answer the writer makes.
+TEST(ThinkAnswerSizeTest, IsTheFlattenedSizeOfTheAnswer) {
+  const struct {
+    int32_t vectors, inputs, outputs;
+  } kShapes[] = {{1, 1, 1}, {1, 17, 1}, {2, 17, 1}, {7, 3, 5}, {100, 17, 8}};
+  for (const auto& shape : kShapes) {
+    ThinkAnswerWriter writer(shape.inputs, shape.outputs);
+    const std::vector<double> inputs(size_t(shape.inputs), 0.5);
+    const std::vector<double> outputs(size_t(shape.outputs), 0.25);
+    for (int32_t k = 0; k < shape.vectors; ++k) writer.Add(inputs, outputs);
+    EXPECT_EQ(ThinkAnswerSize(shape.vectors, shape.inputs, shape.outputs),
+              writer.Finish().Flatten().size())
+        << shape.vectors << " x " << shape.inputs << " -> " << shape.outputs;
+  }
 }
 
 TEST(AnswerCodec, AcknowledgementLearnedAndErrorCarryTheirFixedFields) {

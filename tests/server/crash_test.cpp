@@ -11,7 +11,7 @@
 #include "protocol/protocol.h"
 #include "store/schema.h"
 #include "server_fixture.h"
-#include "stored_generation.h"
+#include "tests/store/stored_generation.h"
 
 namespace server_test {
 namespace {

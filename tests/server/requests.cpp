@@ -25,9 +25,9 @@ platform::Message LearnRequest(const std::string& owner, const std::vector<int32
     learning.inputs.push_back(pattern.inputs);
     learning.outputs.push_back(pattern.outputs);
   }
-  platform::Message request;
-  EXPECT_TRUE(protocol::EncodeLearnRequest(learning, &request).ok());
-  return request;
+  platform::Result<platform::Message> request = protocol::EncodeLearnRequest(learning);
+  EXPECT_TRUE(request.ok());
+  return request.ok() ? std::move(request).value() : platform::Message();
 }
 
 std::vector<Pattern> EasyPatterns(int inputs, int count) {
@@ -66,9 +66,9 @@ platform::Message ThinkRequest(const std::string& owner, const std::vector<Vecto
   thinking.receiver = std::move(client);
   thinking.generation = generation;
   thinking.inputs = vectors;
-  platform::Message request;
-  EXPECT_TRUE(protocol::EncodeThinkRequest(thinking, &request).ok());
-  return request;
+  platform::Result<platform::Message> request = protocol::EncodeThinkRequest(thinking);
+  EXPECT_TRUE(request.ok());
+  return request.ok() ? std::move(request).value() : platform::Message();
 }
 
 std::string ErrorText(const platform::Message& message) {

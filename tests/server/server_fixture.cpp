@@ -6,7 +6,7 @@
 
 #include "platform/core/storage.h"
 #include "protocol/protocol.h"
-#include "stored_generation.h"
+#include "tests/store/stored_generation.h"
 
 namespace server_test {
 

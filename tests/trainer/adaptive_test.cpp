@@ -15,7 +15,7 @@
 #include "typing/recognition/profile_file.h"
 #include "trainer/trainer_settings.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace trainer_test {
 namespace {

@@ -9,6 +9,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
+#include "tests/platform/result_testing.h"
 
 namespace trainer_test {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(AddingTest, TheWorkedExampleGivesTheFirstFeatures) {
               (std::vector<int32_t>{80000, 90000, 70000, 70000, -10000}));
     // The network receives them divided by 100 000.
     platform::Message less;
-    ASSERT_TRUE(trainer::BuildLearnRequest(Book(), 17, &less).ok());
+    ASSERT_OK_AND_ASSIGN(less, trainer::BuildLearnRequest(Book(), 17));
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
     const protocol::LearnRequest& request = *decoded;

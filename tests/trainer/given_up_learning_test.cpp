@@ -22,7 +22,7 @@
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace trainer_test {
 namespace {

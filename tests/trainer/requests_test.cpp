@@ -10,6 +10,7 @@
 #include "trainer_fixture.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"
+#include "tests/platform/result_testing.h"
 
 namespace trainer_test {
 namespace {
@@ -28,9 +29,8 @@ TEST_F(RequestsTest, TheLearningRequestCarriesTheWholeBookInTheNetworksInputForm
   RunTrainer([&] {
     AddThreeAndTwo();
     platform::Message less;
-    ASSERT_TRUE(trainer::BuildLearnRequest(View().State().book,
-                                           View().State().nombre_neurones_entree, &less)
-                    .ok());
+    ASSERT_OK_AND_ASSIGN(less, trainer::BuildLearnRequest(View().State().book,
+                                                          View().State().nombre_neurones_entree));
     EXPECT_EQ(less.what, protocol::MSG_LEARN);
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
@@ -66,7 +66,7 @@ TEST_F(RequestsTest, AHoldOf85000MicrosecondsIsSentAs085) {
   RunTrainer([&] {
     AddWord(typing::word1, Rhythm{85, 100});
     platform::Message less;
-    ASSERT_TRUE(trainer::BuildLearnRequest(View().State().book, 17, &less).ok());
+    ASSERT_OK_AND_ASSIGN(less, trainer::BuildLearnRequest(View().State().book, 17));
     const auto decoded = protocol::DecodeLearnRequest(less);
     ASSERT_TRUE(decoded.ok()) << decoded.status().message();
     EXPECT_EQ(decoded->inputs.at(0).at(0), 0.85);

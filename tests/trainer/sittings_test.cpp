@@ -16,7 +16,7 @@
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/sittings.h"
 #include "trainer/trainer_settings.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace trainer_test {
 namespace {

@@ -13,7 +13,7 @@
 #include "tests/typing/damaged_files.h"
 
 #include "trainer/trainer_settings.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "typing/recognition/adaptive_recogniser.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/impostor_rate.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace {
 

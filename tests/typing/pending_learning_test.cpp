@@ -11,7 +11,7 @@
 #include <fstream>
 
 #include "tests/platform/temporary_store.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "tests/typing/sample_profile.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"

@@ -13,7 +13,7 @@
 
 #include "tests/platform/faulty_files.h"
 #include "tests/platform/temporary_store.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "tests/typing/sample_profile.h"
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"

@@ -13,7 +13,7 @@
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "tests/typing/sample_profile.h"
 
 namespace {

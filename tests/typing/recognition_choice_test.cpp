@@ -19,7 +19,7 @@
 #include "tests/typing/damaged_files.h"
 #include "typing/recognition/profile_file.h"
 #include "typing/stored_network.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "tests/typing/sample_profile.h"
 #include "tests/typing/trainer_network_file.h"
 

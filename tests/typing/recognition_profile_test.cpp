@@ -10,7 +10,7 @@
 
 #include "typing/recognition/profile_file.h"
 #include "typing/recognition/profile_text.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "tests/typing/sample_profile.h"
 
 namespace {

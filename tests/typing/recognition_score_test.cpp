@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "typing/recognition/adaptive_recogniser.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace {
 

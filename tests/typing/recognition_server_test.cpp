@@ -13,7 +13,7 @@
 #include "../server/server_harness.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/plain_recogniser.h"
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 
 namespace {
 

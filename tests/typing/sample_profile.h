@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/typing/result_testing.h"
+#include "tests/platform/result_testing.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/typing_figures.h"
 

@@ -42,10 +42,6 @@ double Score(const TypingRow& row, const TypingFigures& figures, double network_
   return std::sqrt(std::max(network_output, 0.0) * Similarity(row, figures));
 }
 
-double AcceptanceThreshold(const TypingFigures& figures) {
-  return std::sqrt(kNetworkThreshold * std::exp(-figures.d95 / figures.d_med));
-}
-
 bool CloseEnoughToAdmit(const TypingRow& row, const TypingFigures& figures, double share) {
   return ScaledManhattan(row, figures) <= share * figures.d95;
 }

@@ -16,14 +16,13 @@
 
 #include "platform/core/result.h"
 #include "typing/recognition/sittings.h"
+#include "typing/recognition/spread_threshold.h"
 #include "typing/recognition/typing_figures.h"
 #include "typing/recognition/typing_row.h"
 
 namespace recognition {
 
 inline constexpr int kAdaptiveInputCount = kTimingCount + 1;
-// The network output's share of the acceptance threshold.
-inline constexpr double kNetworkThreshold = 0.9;
 // An accepted typing joins the user's rows only with a score this far above the threshold...
 inline constexpr double kAdmissionMargin = 0.05;
 // ...and only when it lies within this share of the user's own 95th-percentile distance d95
@@ -82,10 +81,6 @@ inline double ScoreTyping(const RecognitionProfile& profile, const TypingRow& ro
                           double network_output) {
   return Score(row, profile.figures, network_output);
 }
-
-// √(0.9 · exp(−d95 / d_med)): where a typing as far out as the user's 95th percentile would
-// stand with a network output of 0.9.
-double AcceptanceThreshold(const TypingFigures& figures);
 
 inline bool Accepts(double score, double threshold) { return score >= threshold; }
 inline bool Admits(double score, double threshold) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "typing/recognition/adaptive_recogniser.h"
+#include "typing/recognition/spread_threshold.h"
 
 namespace recognition {
 namespace {

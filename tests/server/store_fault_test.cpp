@@ -18,12 +18,12 @@
 
 #include "tests/platform/faulty_files.h"
 #include "tests/platform/temporary_store.h"
-#include "network_text.h"
+#include "tests/store/network_text.h"
 #include "protocol/protocol.h"
 #include "store/schema.h"
 #include "server/learn_process.h"
 #include "store/network_store.h"
-#include "file_flag.h"
+#include "tests/store/file_flag.h"
 
 namespace {
 
