@@ -87,10 +87,10 @@ Message ThinOf(const std::vector<double>& inputs) {
 }
 
 Message LessOf() {
-  Message less;
-  EXPECT_TRUE(protocol::EncodeTrainerLearning({2, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}, &less)
-                  .ok());
-  return less;
+  platform::Result<Message> less =
+      protocol::EncodeTrainerLearning({2, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0});
+  EXPECT_TRUE(less.ok());
+  return less.ok() ? std::move(*less) : Message();
 }
 
 Message From(Message answer, const std::string& sender) {
