@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/core/xdg_dir.h"
 #include "typing/recognition/private_file.h"
 
 namespace editor {
@@ -13,13 +14,7 @@ constexpr const char* kLockAfterKey = "lock_after_minutes";
 
 }  // namespace
 
-std::string EditorSettingsPath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return std::string(config) + "/scribio/settings";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.config/scribio/settings";
-  return {};
-}
+std::string EditorSettingsPath() { return platform::XdgDir(platform::XdgKind::kConfig, "scribio") + "/settings"; }
 
 std::optional<double> ParseLockMinutes(const std::string& text) {
   const size_t point = text.find('.');

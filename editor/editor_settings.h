@@ -17,7 +17,7 @@ inline constexpr double kDefaultLockAfterMinutes = 10;
 inline constexpr double kLongestLockAfterMinutes = 1440;
 inline constexpr std::size_t kLargestEditorSettingsBytes = 4096;
 
-// The settings file's path; empty when neither XDG_CONFIG_HOME nor HOME is set.
+// The settings file's path: $XDG_CONFIG_HOME/scribio/settings (platform::XdgDir).
 std::string EditorSettingsPath();
 
 // Minutes written as digits with at most three decimals ("10", "0.05"), at most

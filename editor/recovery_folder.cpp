@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/core/files.h"
+#include "platform/core/xdg_dir.h"
 #include "typing/recognition/private_file.h"
 
 namespace editor {
@@ -27,13 +28,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-std::string RecoveryFolderPath() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  if (state != nullptr && state[0] == '/') return std::string(state) + "/scribio/recovery";
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return std::string(home) + "/.local/state/scribio/recovery";
-  return {};
-}
+std::string RecoveryFolderPath() { return platform::XdgDir(platform::XdgKind::kState, "scribio") + "/recovery"; }
 
 RecoveryFolder::RecoveryFolder(std::string folder, Writer writer)
     : folder_(std::move(folder)),

@@ -15,7 +15,7 @@
 
 namespace editor {
 
-// The folder's path; empty when neither XDG_STATE_HOME nor HOME is set.
+// The folder's path: $XDG_STATE_HOME/scribio/recovery (platform::XdgDir).
 std::string RecoveryFolderPath();
 
 class RecoveryFolder {

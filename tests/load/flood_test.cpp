@@ -138,6 +138,21 @@ void Prepare(Peers& peers, const std::vector<int32_t>& ownerLayers) {
   ASSERT_EQ(peers.login.Messages().front().what, protocol::MSG_LEARN_OK);
 }
 
+// Has each of the flood's connections post `each` one-way thinks of `vectors` vectors of
+// `width` values on the owner's network, answered to that connection.
+void SendThinks(FloodConnections& flood, int connections, int each, const std::string& owner,
+                int vectors, int width) {
+  for (int i = 0; i < connections; ++i) {
+    const std::string client = flood.Signature(i);
+    for (int n = 0; n < each; ++n) {
+      flood.Send(i, [owner, client, vectors, width] {
+        return platform::bus::FlattenToBytes(
+            ThinkRequest(owner, std::vector<Vector>(size_t(vectors), Vector(size_t(width), 0.5)), client));
+      });
+    }
+  }
+}
+
 TEST(FloodTest, ALoginIsServedWhileOneProcessSendsCostlyThinksFromEightConnections) {
   server_test::ServerProcess server;
   server.KeepStandardError();
@@ -150,16 +165,7 @@ TEST(FloodTest, ALoginIsServedWhileOneProcessSendsCostlyThinksFromEightConnectio
   constexpr int kThinksEach = 8;
   FloodConnections flood(Signature("Thinker"), kConnections);
   ASSERT_TRUE(flood.Open());
-  const std::string owner = peers.owner.Signature();
-  for (int i = 0; i < kConnections; ++i) {
-    const std::string client = flood.Signature(i);
-    for (int n = 0; n < kThinksEach; ++n) {
-      flood.Send(i, [owner, client] {
-        return platform::bus::FlattenToBytes(
-            ThinkRequest(owner, std::vector<Vector>(4000, Vector(1000, 0.5)), client));
-      });
-    }
-  }
+  SendThinks(flood, kConnections, kThinksEach, peers.owner.Signature(), 4000, 1000);
   // The login comes once the flood has begun to be taken (or refused by the bus daemon).
   ASSERT_TRUE(RunUntil([&] {
     const FloodConnections::Counts counts = flood.Totals();
@@ -239,16 +245,7 @@ TEST(FloodTest, AProcessOfFourConnectionsRunsNoMoreThinksAtOnceThanOneSender) {
   constexpr int kThinksEach = 6;
   FloodConnections flood(Signature("Opener"), kConnections);
   ASSERT_TRUE(flood.Open());
-  const std::string owner = peers.owner.Signature();
-  for (int i = 0; i < kConnections; ++i) {
-    const std::string client = flood.Signature(i);
-    for (int n = 0; n < kThinksEach; ++n) {
-      flood.Send(i, [owner, client] {
-        return platform::bus::FlattenToBytes(
-            ThinkRequest(owner, std::vector<Vector>(500, Vector(10, 0.5)), client));
-      });
-    }
-  }
+  SendThinks(flood, kConnections, kThinksEach, peers.owner.Signature(), 500, 10);
   ASSERT_TRUE(RunUntil([&] {
     return flood.Totals().acknowledged == kConnections * kThinksEach;
   }, kWaitMs)) << Said(flood.Totals());
