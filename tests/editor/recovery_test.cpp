@@ -88,6 +88,8 @@ TEST_F(RecoveryTest, EndSignalsWriteTheFilesAndEndTheEditor) {
                                              tries_.filePath("login-tries").toStdString()));
     const std::string path = folder.path().toStdString();
     app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(path));
+    std::vector<std::string> logged;
+    app_->SetLog([&logged](const std::string& line) { logged.push_back(line); });
     RunApp([&] {
       ASSERT_TRUE(LogIn());
       TypeInto(DocumentWindows().front(), "signalled");
@@ -101,6 +103,10 @@ TEST_F(RecoveryTest, EndSignalsWriteTheFilesAndEndTheEditor) {
       ASSERT_TRUE(Until([] { return DocumentWindows().empty(); }));
     });
     EXPECT_TRUE(alerts_.seen.empty());
+    // The application's log, not its standard error, is told why it ends.
+    EXPECT_EQ(logged, std::vector<std::string>{"ending on signal " +
+                                               std::to_string(locked ? SIGTERM : SIGHUP) +
+                                               "; unsaved documents are kept for the next start"});
     const auto leftovers = editor::RecoveryFolder(path).Leftovers();
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(leftovers[0].document->bytes, "signalled");
