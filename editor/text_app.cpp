@@ -242,12 +242,16 @@ bool TextApp::QuitRequested() {
   return WindowApplication::QuitRequested();
 }
 
-bool TextApp::SessionEnding() { return WriteAllRecovery().ok(); }
+bool TextApp::SessionEnding() {
+  const platform::Status written = WriteAllRecovery();
+  if (!written.ok()) Log(written.message());
+  return written.ok();
+}
 
 void TextApp::EndSignalled(int signal) {
   Log("ending on signal " + std::to_string(signal) +
       "; unsaved documents are kept for the next start");
-  static_cast<void>(WriteAllRecovery());
+  if (const platform::Status written = WriteAllRecovery(); !written.ok()) Log(written.message());
   EndDocumentWindows();
   for (Window* window : Window::OpenWindows()) window->Quit();
   Quit();

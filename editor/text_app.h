@@ -54,9 +54,10 @@ class TextApp : public platform::gui::WindowApplication {
   // to this instance, or, when another instance runs, to that one.
   void HandOverAtStart(platform::Message refs) { start_refs_ = std::move(refs); }
 
-  // Where the application's lines for the log go (a signal that ends it, a relearn that
-  // could not be asked for, settings that cannot be read), one line without its end at a
-  // time; main gives standard error. Without one they are dropped.
+  // Where the application's lines for the log go (a signal that ends it, a recovery file
+  // that could not be written then or at the session's end, a relearn that could not be
+  // asked for, settings that cannot be read), one line without its end at a time; main gives
+  // standard error. Without one they are dropped.
   using LogLine = std::function<void(const std::string& line)>;
   void SetLog(LogLine log) { log_ = std::move(log); }
 

@@ -113,6 +113,28 @@ TEST_F(RecoveryTest, EndSignalsWriteTheFilesAndEndTheEditor) {
   }
 }
 
+// No window may ask anything once a signal ends the editor: a recovery file that cannot be
+// written then is a line of the application's log.
+TEST_F(RecoveryTest, AnEndSignalOnAFullRecoveryDiskLogsWhatCouldNotBeKept) {
+  app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(
+      Folder(), [](const std::string& path, const std::string&) {
+        return recognition::FailWithErrno(ENOSPC, "Cannot write " + path);
+      }));
+  std::vector<std::string> logged;
+  app_->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    TypeInto(DocumentWindows().front(), "lost");
+    ::raise(SIGTERM);
+    ASSERT_TRUE(Until([] { return DocumentWindows().empty(); }));
+  });
+  EXPECT_TRUE(alerts_.seen.empty());
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].rfind("ending on signal ", 0), 0u) << logged[0];
+  EXPECT_EQ(logged[1].rfind("Cannot write ", 0), 0u) << logged[1];
+  EXPECT_NE(logged[1].find(std::strerror(ENOSPC)), std::string::npos) << logged[1];
+}
+
 TEST_F(RecoveryTest, AFullRecoveryDiskSaysSoAndTheDocumentStaysOpen) {
   app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(
       Folder(), [](const std::string& path, const std::string&) {
