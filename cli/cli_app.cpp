@@ -7,8 +7,10 @@
 #include "cli/duration.h"
 #include "cli/requests.h"
 #include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "typing/bus/lancement_app.h"
 
 namespace cli {
 
@@ -18,16 +20,11 @@ namespace {
 
 // Posted to the application itself so that the exchange starts from the running main loop.
 constexpr uint32_t kSendRequest = platform::FourCC("cSND");
-// The outcomes of the server's launch and of the request's acknowledgement, and the changes
-// of the server's name owner, as messages to the application.
+// The messages the conversation asks to get back: the outcomes of the server's launch and of
+// the request's send, and the changes of the server's name owner.
 constexpr uint32_t kLaunched = platform::FourCC("cLCH");
 constexpr uint32_t kAcknowledged = platform::FourCC("cACK");
 constexpr uint32_t kServerOwner = platform::FourCC("cOWN");
-
-// Microseconds, for the platform's timeouts.
-platform::bigtime_t Microseconds(std::chrono::milliseconds time) {
-  return platform::bigtime_t(time.count()) * 1000;
-}
 
 // Whatever the message echoes (input, file names, the server's texts) reaches the terminal
 // without control characters.
@@ -52,33 +49,42 @@ void CliApp::ReadyToRun() {
     Finish(kExitAlreadyRunning);
     return;
   }
-  // The timeout counts from here, for every stage of the exchange.
+  // The timeout counts from here, for every stage of the exchange: the timer ends the run,
+  // and the acknowledgement is awaited only for what is left of it (after a launch too).
+  const auto deadline = std::chrono::steady_clock::now() + exchange_.timeout;
   deadline_.start(int(exchange_.timeout.count()));
+  typing::ConversationCodes codes;
+  codes.learn_sent = kAcknowledged;
+  codes.think_sent = kAcknowledged;
+  codes.owner = kServerOwner;
+  // No bound of the conversation's own (learn_bound, think_bound 0): the run's is the one.
+  conversation_ = std::make_unique<typing::ServerConversation>(
+      codes, std::make_unique<typing::ServerSend>(kLaunched, deadline),
+      std::make_unique<typing::BusRoster>(), std::make_unique<typing::BusTimer>());
+  conversation_->ReplyTo(platform::Messenger(this));
   PostMessage(kSendRequest);
 }
 
 void CliApp::MessageReceived(Message& message) {
   switch (message.what) {
     case kSendRequest:
-      if (state_ == State::kStarting) StartServer();
+      if (state_ == State::kStarting) Send();
       return;
     case kLaunched:
-      if (state_ == State::kStarting) HandleLaunched(message);
-      return;
     case kAcknowledged:
-      if (state_ == State::kWaiting) HandleAcknowledgement(message);
+    case kServerOwner: {
+      if (state_ != State::kWaiting) return;
+      // A launch that succeeded sends the request now (HandBack); its outcome follows.
+      const bool launched = message.what == kLaunched && typing::LaunchSucceeded(message);
+      const typing::ConversationStep step = conversation_->HandBack(message);
+      if (launched) spinner_.Start(WorkLabel());
+      Handle(step);
       return;
-    case kServerOwner:
-      if (state_ == State::kWaiting) HandleOwnerChange(message);
-      return;
+    }
     case protocol::MSG_LEARN_OK:
-      if (exchange_.request.what == protocol::MSG_LEARN && FromServer(message)) HandleLearned(message);
-      return;
     case protocol::MSG_THINK_OK:
-      if (exchange_.request.what == protocol::MSG_THINK && FromServer(message)) HandleThought(message);
-      return;
     case protocol::MSG_ERROR:
-      if (FromServer(message)) HandleError(message);
+      if (state_ == State::kWaiting) HandleAnswer(message);
       return;
     default:
       platform::Application::MessageReceived(message);
@@ -86,84 +92,68 @@ void CliApp::MessageReceived(Message& message) {
   }
 }
 
-void CliApp::StartServer() {
-  spinner_.Start("starting the server");
-  // Watching first: every change of the owner after the launch's answer is then noticed.
-  serverWatch_ = platform::roster::WatchName(protocol::COGITRON_SIG, platform::Messenger(this),
-                                             kServerOwner);
-  const platform::status_t launching =
-      platform::roster::LaunchAsync(protocol::COGITRON_SIG, platform::Messenger(this), kLaunched);
-  if (serverWatch_ == nullptr || launching != platform::B_OK) {
-    spinner_.Stop();
-    PrintError(std::string("cannot start the server (") +
-               platform::StatusName(launching != platform::B_OK ? launching : platform::B_ERROR) +
-               ")");
-    Finish(kExitUnreachable);
-  }
-}
-
-void CliApp::HandleLaunched(const Message& outcome) {
-  int32_t launched = platform::B_ERROR;
-  outcome.FindInt32(platform::roster::kLaunchStatusField, &launched);
-  if (launched != platform::B_OK && launched != platform::B_ALREADY_RUNNING) {
-    spinner_.Stop();
-    PrintError(std::string("cannot start the server (") + platform::StatusName(launched) + ")");
-    Finish(kExitUnreachable);
-    return;
-  }
-  const std::vector<platform::team_id> servers = platform::roster::GetAppList(protocol::COGITRON_SIG);
-  if (servers.empty()) {
-    spinner_.Stop();
-    PrintError("the server stopped right after it started");
-    Finish(kExitUnreachable);
-    return;
-  }
-  // Only the instance that takes the request answers it; answers may come in while the
-  // request is still on its way, so they count from now on.
-  server_ = servers.front();
+void CliApp::Send() {
   state_ = State::kWaiting;
-  spinner_.Start(exchange_.request.what == protocol::MSG_LEARN ? "learning" : "thinking");
-  // The acknowledgement may take what is left of the timeout, no more.
-  const auto left = std::chrono::milliseconds(std::max(0, deadline_.remainingTime()));
-  const platform::status_t sent =
-      platform::Messenger(protocol::COGITRON_SIG, server_)
-          .SendMessageAsync(exchange_.request, platform::Messenger(this), kAcknowledged,
-                            Microseconds(left));
-  if (sent != platform::B_OK) {
-    spinner_.Stop();
-    PrintError(std::string("the server did not take the request (") + platform::StatusName(sent) + ")");
-    Finish(kExitUnreachable);
+  spinner_.Start("starting the server");
+  const typing::ConversationStep sent = conversation_->Send(KindOfRequest(), exchange_.request);
+  if (sent.kind != typing::ConversationStep::Kind::kNothing) {
+    Handle(sent);
+    return;
+  }
+  // A server that runs has been sent the request; otherwise it is being started first.
+  if (!conversation_->Launching()) spinner_.Start(WorkLabel());
+}
+
+void CliApp::Handle(const typing::ConversationStep& step) {
+  using Step = typing::ConversationStep;
+  switch (step.kind) {
+    case Step::Kind::kNothing:
+      return;
+    case Step::Kind::kAcknowledged:
+      // The answer comes later, unless nobody owned the server's name by then.
+      if (step.server_gone) Unreachable("the server left the session bus before it answered");
+      return;
+    case Step::Kind::kNotAcknowledged:
+      switch (step.send) {
+        case typing::SendResult::kNotAnswering:
+          GiveUp();  // the acknowledgement's wait was what was left of the timeout
+          return;
+        case typing::SendResult::kLaunchFailed:
+          Unreachable(std::string("cannot start the server (") + platform::StatusName(step.status) + ")");
+          return;
+        default:
+          if (step.status == platform::B_OK)
+            Unreachable("invalid reply from the server: no acknowledgement");
+          else
+            Unreachable(std::string("the server did not take the request (") +
+                        platform::StatusName(step.status) + ")");
+          return;
+      }
+    case Step::Kind::kServerLeft:
+      // Killed, crashed or asked to quit: its answer will never come.
+      Unreachable("the server left the session bus before it answered");
+      return;
+    case Step::Kind::kTimedOut:  // the conversation has no bound of its own; the run's passed
+      GiveUp();
+      return;
   }
 }
 
-void CliApp::HandleAcknowledgement(const Message& outcome) {
-  int32_t status = platform::B_ERROR;
-  outcome.FindInt32(platform::kOutcomeStatusField, &status);
-  if (status == platform::B_TIMED_OUT) {
-    GiveUp();
+void CliApp::HandleAnswer(const Message& answer) {
+  // Before its acknowledgement the conversation takes an answer of any sender, so the sender
+  // must own the server's name (answers may come in while the request is still on its way);
+  // after it, the conversation takes only the acknowledging server's.
+  if (!conversation_->IsAcknowledged() &&
+      (answer.ReturnAddress().empty() ||
+       !platform::roster::IsOwnedBy(protocol::COGITRON_SIG, answer.ReturnAddress())))
     return;
-  }
-  if (status != platform::B_OK) {
-    spinner_.Stop();
-    PrintError(std::string("the server did not take the request (") + platform::StatusName(status) + ")");
-    Finish(kExitUnreachable);
-    return;
-  }
-  if (!protocol::IsAcknowledged(outcome)) {
-    spinner_.Stop();
-    PrintError("invalid reply from the server: no acknowledgement");
-    Finish(kExitUnreachable);
-  }
-}
-
-void CliApp::HandleOwnerChange(const Message& change) {
-  std::string owner;
-  change.FindString(platform::roster::kWatchTeamField, &owner);
-  if (owner == server_) return;
-  // Killed, crashed or asked to quit: its answer will never come.
-  spinner_.Stop();
-  PrintError("the server left the session bus before it answered");
-  Finish(kExitUnreachable);
+  if (!conversation_->TakeAnswer(answer)) return;
+  if (answer.what == protocol::MSG_LEARN_OK)
+    HandleLearned(answer);
+  else if (answer.what == protocol::MSG_THINK_OK)
+    HandleThought(answer);
+  else
+    HandleError(answer);
 }
 
 void CliApp::GiveUp() {
@@ -172,8 +162,13 @@ void CliApp::GiveUp() {
   Finish(kExitTimeout);
 }
 
+void CliApp::Unreachable(const std::string& text) {
+  spinner_.Stop();
+  PrintError(text);
+  Finish(kExitUnreachable);
+}
+
 void CliApp::HandleLearned(const Message& message) {
-  if (state_ != State::kWaiting) return;
   const std::string result = protocol::LearnedText(message);
   spinner_.Stop();
   std::printf("%s\n", result.c_str());
@@ -181,7 +176,6 @@ void CliApp::HandleLearned(const Message& message) {
 }
 
 void CliApp::HandleThought(const Message& message) {
-  if (state_ != State::kWaiting) return;
   auto answer = protocol::DecodeThinkAnswer(message, exchange_.vectorCount);
   spinner_.Stop();
   if (!answer.ok()) {
@@ -204,14 +198,18 @@ void CliApp::HandleThought(const Message& message) {
 }
 
 void CliApp::HandleError(const Message& message) {
-  if (state_ != State::kWaiting) return;
   spinner_.Stop();
   PrintError(protocol::ErrorText(message));
   Finish(kExitServerError);
 }
 
-bool CliApp::FromServer(const Message& message) const {
-  return !server_.empty() && message.ReturnAddress() == server_;
+typing::RequestKind CliApp::KindOfRequest() const {
+  return exchange_.request.what == protocol::MSG_LEARN ? typing::RequestKind::kLearn
+                                                       : typing::RequestKind::kThink;
+}
+
+const char* CliApp::WorkLabel() const {
+  return exchange_.request.what == protocol::MSG_LEARN ? "learning" : "thinking";
 }
 
 void CliApp::Finish(int exitCode) {

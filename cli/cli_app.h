@@ -1,9 +1,12 @@
 #pragma once
-// The bus side of cogitron-cli: an application with the CLI's own signature that starts the
-// server, sends it one request and waits for the one late answer: 'leok' or 'thok', or
-// 'boko'. Nothing of it blocks the main loop, so that the timeout holds for every stage
-// (launch, acknowledgement, late answer), and a server that leaves the bus meanwhile is
-// noticed at once.
+// The bus side of cogitron-cli: an application with the CLI's own signature that sends the
+// server one request and waits for the one late answer: 'leok' or 'thok', or 'boko'. The
+// request's cycle is the conversation component's (typing::ServerConversation: the launch of
+// a server that does not run, the send, the acknowledgement, the server's name watched, the
+// rule whose answer counts); what each step prints and the exit code stay here. Nothing of it
+// blocks the main loop, so that the one timeout holds for every stage (launch,
+// acknowledgement, late answer), and a server that leaves the bus meanwhile is noticed at
+// once.
 #include <QObject>
 #include <QTimer>
 #include <chrono>
@@ -14,7 +17,7 @@
 #include "cli/exit_codes.h"
 #include "cli/spinner.h"
 #include "platform/bus/application.h"
-#include "platform/bus/roster.h"
+#include "typing/bus/server_conversation.h"
 
 namespace cli {
 
@@ -47,23 +50,29 @@ class CliApp : public platform::Application {
   void MessageReceived(platform::Message& message) override;
 
  private:
-  void StartServer();
-  void HandleLaunched(const platform::Message& outcome);
-  void HandleAcknowledgement(const platform::Message& outcome);
-  void HandleOwnerChange(const platform::Message& change);
+  void Send();
+  // What a step of the conversation means for the run.
+  void Handle(const typing::ConversationStep& step);
+  void HandleAnswer(const platform::Message& answer);
   void GiveUp();
   void HandleLearned(const platform::Message& message);
   void HandleThought(const platform::Message& message);
   void HandleError(const platform::Message& message);
-  bool FromServer(const platform::Message& message) const;
+  // Prints "cogitron-cli: `text`" and ends the run with kExitUnreachable.
+  void Unreachable(const std::string& text);
   // Records the exit code (the first one wins) and ends the run.
   void Finish(int exitCode);
+  typing::RequestKind KindOfRequest() const;
+  // The spinner's words once the request is on its way.
+  const char* WorkLabel() const;
 
+  // kWaiting: the request is with the conversation (the launch, the acknowledgement or the
+  // answer awaited).
   enum class State { kStarting, kWaiting, kDone };
 
   Exchange exchange_;
-  platform::team_id server_;  // the server instance that was sent the request
-  std::unique_ptr<platform::roster::NameWatch> serverWatch_;
+  // Made when the run starts, with its ServerSend bound by the run's deadline.
+  std::unique_ptr<typing::ServerConversation> conversation_;
   State state_ = State::kStarting;
   int exitCode_ = kExitUnreachable;
   bool started_ = false;

@@ -52,12 +52,9 @@ typing::ServerConversation ConversationFor(LoginAttempt::SendRequest send) {
                                     std::make_unique<typing::BusTimer>());
 }
 
-LoginShow Show(Kind kind, std::string alert = {}) { return LoginShow{kind, std::move(alert)}; }
-
-LoginShow ShowThenLockOut(Kind kind, std::string alert, bool locks_out) {
-  LoginShow show = Show(kind, std::move(alert));
-  show.locks_out = locks_out;
-  return show;
+// Adds `line` to the show's line for the log.
+void AddNote(LoginShow& show, const std::string& line) {
+  if (!line.empty()) show.note += (show.note.empty() ? "" : "; ") + line;
 }
 
 // Whether the trainer's network stored now is `identity` (a login goes on only with the
@@ -131,7 +128,7 @@ LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
   if (const auto* unusable = std::get_if<typing::UnusableProfile>(&prepared)) {
     // No recogniser can judge the typing: nothing is sent, and the user is told how to repair.
     LoginShow show = Show(Kind::kTypingTaken, typing::kUnusableProfileText);
-    show.note = unusable->why;
+    AddNote(show, unusable->why);
     return show;
   }
   if (std::holds_alternative<platform::Status>(prepared)) return SendFailed(typing::SendResult::kFailed);
@@ -238,7 +235,7 @@ LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t 
       note = "the recognition profile was not updated: " + saved.message();
   }
   LoginShow show = Granted(relearn);
-  show.note = std::move(note);
+  AddNote(show, note);
   return show;
 }
 
@@ -299,6 +296,19 @@ bool LoginAttempt::EndStepUp() {
   if (!undecided_) return false;
   undecided_ = false;
   return throttle_.EndUndecided();
+}
+
+LoginShow LoginAttempt::Show(Kind kind, std::string alert) {
+  LoginShow show{kind, std::move(alert)};
+  // What the tries file could not do since the last step goes to the log with this one.
+  AddNote(show, throttle_.TakeNote());
+  return show;
+}
+
+LoginShow LoginAttempt::ShowThenLockOut(Kind kind, std::string alert, bool locks_out) {
+  LoginShow show = Show(kind, std::move(alert));
+  show.locks_out = locks_out;
+  return show;
 }
 
 void LoginAttempt::BeReady() {

@@ -78,7 +78,7 @@ struct LoginShow {
   // after `alert` the view locks out (LockOut).
   bool locks_out = false;
   // A line for the program's log, or empty: an answer ignored, a profile that could not be
-  // used or saved.
+  // used or saved, a count of refused logins that could not be read or kept.
   std::string note;
 };
 
@@ -148,6 +148,9 @@ class LoginAttempt {
   bool EndStepUp();
   // Ready for a new typing: nothing is sent or awaited any more.
   void BeReady();
+  // What the window does next; its line for the log carries the tries file's note, if any.
+  LoginShow Show(LoginShow::Kind kind, std::string alert = {});
+  LoginShow ShowThenLockOut(LoginShow::Kind kind, std::string alert, bool locks_out);
 
   std::string profile_path_;
   LoginThrottle throttle_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <sstream>
 
 #include "typing/recognition/private_file.h"
@@ -109,8 +108,7 @@ void LoginThrottle::Load() {
   // out fresh tries, nor lock out a user who refused nothing: the count goes on as if every
   // try but the last were refused, so the next refusal locks out. The count is written again
   // at once, which also replaces a link, FIFO or device standing in the file's place.
-  std::fprintf(stderr, "scribio: the count of refused logins is damaged (%s); one try is left\n",
-               error.c_str());
+  Note("the count of refused logins is damaged (" + error + "); one try is left");
   refusals_ = kMaxRefusalsInARow - 1;
   locked_until_ms_ = 0;
   if (!Save()) CannotKeep();
@@ -124,14 +122,22 @@ void LoginThrottle::CannotKeep() {
   locked_until_ms_ = now_() + kLockOutMs;
 }
 
-bool LoginThrottle::Save() const {
+bool LoginThrottle::Save() {
   if (path_.empty()) return true;
   const platform::Status saved =
       recognition::WritePrivateFile(path_, TriesText(refusals_, locked_until_ms_), *files_);
-  if (!saved.ok())
-    std::fprintf(stderr, "scribio: could not keep the count of refused logins: %s\n",
-                 saved.message().c_str());
+  if (!saved.ok()) Note("could not keep the count of refused logins: " + saved.message());
   return saved.ok();
+}
+
+void LoginThrottle::Note(const std::string& line) {
+  note_ += (note_.empty() ? "" : "; ") + line;
+}
+
+std::string LoginThrottle::TakeNote() {
+  std::string note = std::move(note_);
+  note_.clear();
+  return note;
 }
 
 }  // namespace editor

@@ -7,7 +7,9 @@
 // count) gives no fresh tries either: the count goes on with one try left before a lock-out,
 // and the file is written again at once. A file that cannot be written (a folder in its place,
 // a folder or file the user may not write) cannot keep the count at all: every start then
-// begins with a lock-out (Unkept names the file to remove).
+// begins with a lock-out (Unkept names the file to remove). What went wrong with the file
+// (read damaged, a count not written) is kept as a line for the program's log (TakeNote): the
+// throttle itself writes nowhere but the tries file.
 //
 // A login still undecided (a step-up login that asked for another typing) counts as a refusal
 // at once, before the user sees that it goes on, so that ending the program then saves the
@@ -54,14 +56,18 @@ class LoginThrottle {
   // The tries file when it cannot keep the count (this start then began with a lock-out);
   // empty when it can.
   const std::string& Unkept() const { return unkept_; }
+  // What went wrong with the tries file since the last call (a damaged file was read, the
+  // count could not be written), as one line for the program's log; empty when nothing did.
+  std::string TakeNote();
 
   // Where the user's tries are kept: beside the recognition profiles.
   static std::string DefaultPath();
 
  private:
   void Load();
-  // Writes the count; false when it could not be written.
-  bool Save() const;
+  // Writes the count; false (and a note) when it could not be written.
+  bool Save();
+  void Note(const std::string& line);
   void BeginLockOut();
   // The file cannot keep the count: a lock-out begins now.
   void CannotKeep();
@@ -72,6 +78,7 @@ class LoginThrottle {
   int32_t refusals_ = 0;
   int64_t locked_until_ms_ = 0;
   std::string unkept_;  // the file, when it cannot keep the count
+  std::string note_;    // for TakeNote
 };
 
 }  // namespace editor

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   platform::roster::RegisterPrograms(protocol::kPrograms);
   editor::TextApp app;
+  app.SetLog([](const std::string& line) { std::fprintf(stderr, "scribio: %s\n", line.c_str()); });
   if (line.lock_after_minutes) app.SetLockAfterMinutes(*line.lock_after_minutes);
   // Files named on the command line arrive as documents handed to the program do (or go to
   // the instance that runs already).

@@ -5,7 +5,6 @@
 #include <QSessionManager>
 
 #include <algorithm>
-#include <cstdio>
 
 #include "editor/clav_window.h"
 #include "editor/editor_settings.h"
@@ -65,7 +64,7 @@ void TextApp::ReadyToRun() {
     const platform::Result<double> minutes = LoadLockAfterMinutes(settings);
     lock_after_minutes_ = minutes.ok() ? *minutes : kDefaultLockAfterMinutes;
     if (!minutes.ok()) {
-      std::fprintf(stderr, "scribio: %s\n", minutes.status().message().c_str());
+      Log(minutes.status().message());
       Alert(STR_ALERT_TITLE,
             "The settings cannot be read:\n" + minutes.status().message() +
                 "\nThe editor locks after 10 minutes without input.",
@@ -175,7 +174,7 @@ void TextApp::OpenFirstDocument(const Message& granted) {
   bool relearn = false;
   if (granted.FindBool("relearn", &relearn) == platform::B_OK && relearn &&
       RequestRelearn(trainer_program_) != platform::B_OK)
-    std::fprintf(stderr, "scribio: could not ask Clavito to learn your typing again\n");
+    Log("could not ask Clavito to learn your typing again");
 }
 
 void TextApp::OpenKeptDocuments() {
@@ -243,12 +242,16 @@ bool TextApp::QuitRequested() {
   return WindowApplication::QuitRequested();
 }
 
-bool TextApp::SessionEnding() { return WriteAllRecovery().ok(); }
+bool TextApp::SessionEnding() {
+  const platform::Status written = WriteAllRecovery();
+  if (!written.ok()) Log(written.message());
+  return written.ok();
+}
 
 void TextApp::EndSignalled(int signal) {
-  std::fprintf(stderr, "scribio: ending on signal %d; unsaved documents are kept for the next start\n",
-               signal);
-  static_cast<void>(WriteAllRecovery());
+  Log("ending on signal " + std::to_string(signal) +
+      "; unsaved documents are kept for the next start");
+  if (const platform::Status written = WriteAllRecovery(); !written.ok()) Log(written.message());
   EndDocumentWindows();
   for (Window* window : Window::OpenWindows()) window->Quit();
   Quit();

@@ -17,6 +17,7 @@
 // meanwhile. "Close" there ends the editor once the recovery files are written. SIGTERM,
 // SIGHUP and the end of the session write the recovery files too (the signals then end the
 // editor). The first grant offers the documents an earlier run left in the recovery folder.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,13 @@ class TextApp : public platform::gui::WindowApplication {
   // The documents of the command line (B_REFS_RECEIVED with "refs"), handed over at the start:
   // to this instance, or, when another instance runs, to that one.
   void HandOverAtStart(platform::Message refs) { start_refs_ = std::move(refs); }
+
+  // Where the application's lines for the log go (a signal that ends it, a recovery file
+  // that could not be written then or at the session's end, a relearn that could not be
+  // asked for, settings that cannot be read), one line without its end at a time; main gives
+  // standard error. Without one they are dropped.
+  using LogLine = std::function<void(const std::string& line)>;
+  void SetLog(LogLine log) { log_ = std::move(log); }
 
   // Minutes without input that lock the editor (0: never), instead of its settings file's.
   void SetLockAfterMinutes(double minutes) { lock_after_minutes_ = minutes; }
@@ -101,6 +109,9 @@ class TextApp : public platform::gui::WindowApplication {
   void ServerLaunched(const platform::Message& outcome);
   // Whether a late answer comes from the server that owns its signature now.
   static bool FromRunningServer(const platform::Message& message);
+  void Log(const std::string& line) const {
+    if (log_) log_(line);
+  }
 
   LoginAttempt attempt_;
   std::string trainer_program_;
@@ -117,6 +128,7 @@ class TextApp : public platform::gui::WindowApplication {
   std::unique_ptr<platform::SessionLockWatch> lock_watch_;
   std::unique_ptr<IdleWatch> idle_;
   std::unique_ptr<EndSignals> end_signals_;
+  LogLine log_;
 };
 
 }  // namespace editor

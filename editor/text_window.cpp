@@ -310,10 +310,8 @@ platform::Status TextWindow::WriteRecovery() {
   document.changed_ms = last_change_ms_ != 0 ? last_change_ms_ : NowMs();
   document.on_disk = on_disk_;
   document.bytes = text_view_->Text();
-  const platform::Status written = folder->Write(recovery_name_, document);
-  if (!written.ok())
-    std::fprintf(stderr, "scribio: %s\n", written.message().c_str());
-  return written;
+  // A failure is the caller's to tell (an alert, or the application's log).
+  return folder->Write(recovery_name_, document);
 }
 
 void TextWindow::RemoveRecovery() {

@@ -1,6 +1,7 @@
 // cogitron-cli and a real server that stops answering: it gives up at its timeout when the
-// server was stopped (SIGSTOP) while it waited, and it says so at once when the server it
-// waits on leaves the bus during a long learn, killed or asked to quit.
+// server was stopped (SIGSTOP) while it waited, waits for a stopped server's acknowledgement
+// as long as its timeout allows (not only the platform's usual wait), and it says so at once
+// when the server it waits on leaves the bus during a long learn, killed or asked to quit.
 #include <signal.h>
 
 #include <QDeadlineTimer>
@@ -8,6 +9,7 @@
 
 #include "cli_fixture.h"
 #include "platform/bus/messenger.h"
+#include "platform/core/bigtime.h"
 #include "protocol/protocol.h"
 
 namespace cli_test {
@@ -39,6 +41,32 @@ TEST_F(CliStalledServerTest, GivesUpAtItsTimeoutWhileTheServerIsStopped) {
   const CliResult answered = Cli({"think"}, "0.5 0.5\n");
   EXPECT_EQ(answered.exitCode, 1) << answered;
   EXPECT_EQ(answered.err, std::string("cogitron-cli: ") + protocol::ERR_ENTRY_NOT_FOUND + "\n");
+}
+
+TEST_F(CliStalledServerTest, WaitsForAStoppedServersAcknowledgementAsLongAsItsTimeoutAllows) {
+  const pid_t pid = pid_t(server_.Process().processId());
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  QProcess cli;
+  cli.setProgram(COGITRON_CLI_EXE);
+  cli.setArguments({"think", "--timeout", "60s"});
+  cli.setProcessEnvironment(WithDataHome(server_.DataHome()));
+  cli.start();
+  ASSERT_TRUE(cli.waitForStarted(kRunWaitMs));
+  cli.write("0.5 0.5\n");
+  cli.closeWriteChannel();
+  // Past the wait a send is given by default, the request is still the stopped server's.
+  const int usualWaitMs = int(platform::kDefaultReplyTimeout / 1000);
+  const bool endedEarly = cli.waitForFinished(usualWaitMs + 1000);
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_FALSE(endedEarly) << "gave up before its timeout: "
+                           << cli.readAllStandardError().toStdString();
+
+  // Resumed, the server acknowledges and answers it (no network is stored).
+  ASSERT_TRUE(cli.waitForFinished(kRunWaitMs)) << "cogitron-cli still waits";
+  EXPECT_EQ(cli.exitCode(), 1);
+  EXPECT_EQ(cli.readAllStandardError().toStdString(),
+            std::string("cogitron-cli: ") + protocol::ERR_ENTRY_NOT_FOUND + "\n");
 }
 
 TEST_F(CliStalledServerTest, SaysAtOnceWhenTheServerLeavesTheBusMidLearn) {

@@ -324,6 +324,27 @@ TEST_F(LoginAttemptTest, TheFifthRefusedLoginLocksOutAndNoTypingIsTakenUntilTheL
   EXPECT_EQ(attempt->Throttle().RefusalsInARow(), 0);
 }
 
+// The count of refused logins found damaged at the start is no failure of the login: it is
+// the next step's line for the log, once.
+TEST_F(LoginAttemptTest, ADamagedCountOfRefusedLoginsIsTheNextStepsLineForTheLog) {
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  {
+    QFile damaged(QString::fromStdString(tries));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("refusals lots\n");
+  }
+  editor::LoginAttempt attempt({}, tries, [this](const Message& thin) {
+    sent_.push_back(thin);
+    return platform::B_OK;
+  });
+  const editor::LoginShow sent = attempt.Typed("riverbend", CaptureOf(RowOf(ImpostorRhythm())));
+  EXPECT_EQ(sent.kind, Kind::kSent);
+  EXPECT_EQ(sent.note.rfind("the count of refused logins is damaged (", 0), 0u) << sent.note;
+  const editor::LoginShow refused = attempt.Answer(PlainAnswer(0.1));
+  EXPECT_EQ(refused.kind, Kind::kLocksOut) << "one try was left";
+  EXPECT_EQ(refused.note, "");
+}
+
 // An adaptive login chooses its recogniser at its first typing and keeps it: the profile
 // removed meanwhile, the second typing of the same login still goes in the adaptive input
 // form and is decided with the first by the step-up rule.

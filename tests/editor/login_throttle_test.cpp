@@ -108,10 +108,15 @@ TEST_P(TriesFileFaultTest, TheCountWrittenBeforeStaysWhole) {
   std::getline(std::ifstream(path), before, '\0');
 
   const platform_test::FaultyFiles files = GetParam().Files();
-  const editor::LoginThrottle faulty(path, [this] { return now_; }, files);
+  ::testing::internal::CaptureStderr();
+  editor::LoginThrottle faulty(path, [this] { return now_; }, files);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the caller reports it";
   EXPECT_TRUE(files.Struck());
   EXPECT_EQ(faulty.Unkept(), path);
   EXPECT_EQ(faulty.RemainingLockOutMs(), editor::kLockOutMs);
+  const std::string note = faulty.TakeNote();
+  EXPECT_EQ(note.rfind("could not keep the count of refused logins: ", 0), 0u) << note;
+  EXPECT_EQ(faulty.TakeNote(), "") << "a note is taken once";
 
   std::string after;
   std::getline(std::ifstream(path), after, '\0');
@@ -197,11 +202,15 @@ TEST_P(DamagedTriesTest, LeavesOneTryAndNeitherHangsNorCrashes) {
   int32_t refusals = -1, refusals_again = -1;
   int64_t remaining = -1, remaining_after = -1;
   bool locks = false, replaced = false;
+  std::string note, note_again;
+  ::testing::internal::CaptureStderr();
   EXPECT_TRUE(damaged_files::FinishesWithoutWaiting(path, [&] {
     {
       editor::LoginThrottle throttle = Throttle();
       refusals = throttle.RefusalsInARow();
       remaining = throttle.RemainingLockOutMs();
+      note = throttle.TakeNote();
+      note_again = throttle.TakeNote();
     }
     replaced = std::filesystem::is_regular_file(std::filesystem::symlink_status(path));
     editor::LoginThrottle again = Throttle();
@@ -209,6 +218,11 @@ TEST_P(DamagedTriesTest, LeavesOneTryAndNeitherHangsNorCrashes) {
     locks = again.Refused();
     remaining_after = Throttle().RemainingLockOutMs();
   }));
+  // The damage is a line for the caller's log, given once; the throttle prints nothing.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(note.rfind("the count of refused logins is damaged (", 0), 0u) << note;
+  EXPECT_NE(note.find("; one try is left"), std::string::npos) << note;
+  EXPECT_EQ(note_again, "");
   EXPECT_EQ(refusals, editor::kMaxRefusalsInARow - 1);
   EXPECT_EQ(remaining, 0);
   EXPECT_EQ(replaced, GetParam().replaced);

@@ -88,6 +88,8 @@ TEST_F(RecoveryTest, EndSignalsWriteTheFilesAndEndTheEditor) {
                                              tries_.filePath("login-tries").toStdString()));
     const std::string path = folder.path().toStdString();
     app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(path));
+    std::vector<std::string> logged;
+    app_->SetLog([&logged](const std::string& line) { logged.push_back(line); });
     RunApp([&] {
       ASSERT_TRUE(LogIn());
       TypeInto(DocumentWindows().front(), "signalled");
@@ -101,10 +103,36 @@ TEST_F(RecoveryTest, EndSignalsWriteTheFilesAndEndTheEditor) {
       ASSERT_TRUE(Until([] { return DocumentWindows().empty(); }));
     });
     EXPECT_TRUE(alerts_.seen.empty());
+    // The application's log, not its standard error, is told why it ends.
+    EXPECT_EQ(logged, std::vector<std::string>{"ending on signal " +
+                                               std::to_string(locked ? SIGTERM : SIGHUP) +
+                                               "; unsaved documents are kept for the next start"});
     const auto leftovers = editor::RecoveryFolder(path).Leftovers();
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(leftovers[0].document->bytes, "signalled");
   }
+}
+
+// No window may ask anything once a signal ends the editor: a recovery file that cannot be
+// written then is a line of the application's log.
+TEST_F(RecoveryTest, AnEndSignalOnAFullRecoveryDiskLogsWhatCouldNotBeKept) {
+  app_->UseRecoveryFolder(std::make_unique<editor::RecoveryFolder>(
+      Folder(), [](const std::string& path, const std::string&) {
+        return recognition::FailWithErrno(ENOSPC, "Cannot write " + path);
+      }));
+  std::vector<std::string> logged;
+  app_->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+  RunApp([&] {
+    ASSERT_TRUE(LogIn());
+    TypeInto(DocumentWindows().front(), "lost");
+    ::raise(SIGTERM);
+    ASSERT_TRUE(Until([] { return DocumentWindows().empty(); }));
+  });
+  EXPECT_TRUE(alerts_.seen.empty());
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(logged[0].rfind("ending on signal ", 0), 0u) << logged[0];
+  EXPECT_EQ(logged[1].rfind("Cannot write ", 0), 0u) << logged[1];
+  EXPECT_NE(logged[1].find(std::strerror(ENOSPC)), std::string::npos) << logged[1];
 }
 
 TEST_F(RecoveryTest, AFullRecoveryDiskSaysSoAndTheDocumentStaysOpen) {

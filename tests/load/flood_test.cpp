@@ -14,7 +14,7 @@
 
 #include "../server/raw_delivery.h"
 #include "../server/requests.h"
-#include "../server/server_harness.h"
+#include "server_harness.h"
 #include "flood_connections.h"
 #include "load_peer.h"
 #include "platform/bus/bus_transport.h"

@@ -15,7 +15,7 @@
 
 #include "../server/raw_delivery.h"
 #include "../server/requests.h"
-#include "../server/server_harness.h"
+#include "server_harness.h"
 #include "load_peer.h"
 #include "platform/bus/bus_transport.h"
 #include "protocol/codec.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../server/requests.h"
-#include "../server/server_harness.h"
+#include "server_harness.h"
 #include "engine/cogitron_network.h"
 #include "load_peer.h"
 #include "platform/bus/bus_transport.h"

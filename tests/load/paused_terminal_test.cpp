@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "../server/requests.h"
-#include "../server/server_harness.h"
+#include "server_harness.h"
 #include "load_peer.h"
 #include "protocol/protocol.h"
 

@@ -15,19 +15,16 @@ if(COGITRON_BUILD_BENCH AND TARGET typing_recognition)
   gtest_discover_tests(recognition_test NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60)
 endif()
 
-# The measurement's training path against the real cogitron, with the server tests' harness.
-if(COGITRON_BUILD_BENCH AND TARGET typing_recognition AND TARGET server_test_peer)
+# The measurement's training path against the real cogitron, with the shared harness
+# (tests/harness) and the server tests' requests.
+if(COGITRON_BUILD_BENCH AND TARGET typing_recognition AND TARGET server_harness)
   add_executable(recognition_server_test
     ${CMAKE_CURRENT_LIST_DIR}/recognition_server_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/../server/server_harness.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../server/requests.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../server/bus_test_main.cpp
   )
   target_link_libraries(recognition_server_test PRIVATE
-    recognition_eval_lib platform protocol Qt6::Core Qt6::DBus GTest::gtest)
-  target_compile_definitions(recognition_server_test PRIVATE
-    COGITRON_EXE="$<TARGET_FILE:cogitron>"
-    SERVER_TEST_PEER_EXE="$<TARGET_FILE:server_test_peer>")
+    recognition_eval_lib server_harness platform protocol Qt6::Core Qt6::DBus GTest::gtest)
   add_dependencies(recognition_server_test cogitron server_test_peer)
   cogitron_bus_test(recognition_server_test)
 endif()

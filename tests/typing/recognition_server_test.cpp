@@ -10,7 +10,7 @@
 #include "bench/recognition_eval_training.h"
 #include "protocol/protocol.h"
 #include "../server/requests.h"
-#include "../server/server_harness.h"
+#include "server_harness.h"
 #include "typing/recognition/adaptive_recogniser.h"
 #include "typing/recognition/plain_recogniser.h"
 #include "tests/platform/result_testing.h"

@@ -179,6 +179,7 @@ struct NoAcknowledgement {
   platform::status_t send_status;  // what the transport returns at once
   std::function<Message()> outcome;  // the outcome handed back (none when the send failed)
   SendResult result;
+  platform::status_t status;  // the step's: the send's, or the outcome's
   bool owed;
 };
 
@@ -195,6 +196,7 @@ TEST_P(NoAcknowledgementTest, GivesTheRequestUp) {
   }
   EXPECT_EQ(step.kind, Step::Kind::kNotAcknowledged);
   EXPECT_EQ(step.send, c.result);
+  EXPECT_EQ(step.status, c.status) << platform::StatusName(step.status);
   EXPECT_FALSE(conversation_.InFlight());
   EXPECT_FALSE(bus_.watching.has_value());
   EXPECT_TRUE(bus_.timers.empty());
@@ -210,22 +212,31 @@ Message LaunchFailed() {
   return outcome;
 }
 
+// A reply that came in time but is no acknowledgement (no "GetIt").
+Message ReplyWithoutAcknowledgement() {
+  Message outcome(kLearnSent);
+  outcome.AddInt32(platform::kOutcomeStatusField, platform::B_OK);
+  return outcome;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Ends, NoAcknowledgementTest,
     ::testing::Values(
         NoAcknowledgement{"AThinkNotAcknowledgedInTime", RequestKind::kThink, platform::B_OK,
                           [] { return Outcome(kThinkSent, platform::B_TIMED_OUT); },
-                          SendResult::kNotAnswering, false},
+                          SendResult::kNotAnswering, platform::B_TIMED_OUT, false},
         NoAcknowledgement{"ALearningNotAcknowledgedInTime", RequestKind::kLearn, platform::B_OK,
                           [] { return Outcome(kLearnSent, platform::B_TIMED_OUT); },
-                          SendResult::kNotAnswering, true},
+                          SendResult::kNotAnswering, platform::B_TIMED_OUT, true},
         NoAcknowledgement{"ALearningToNoSuchServer", RequestKind::kLearn, platform::B_OK,
                           [] { return Outcome(kLearnSent, platform::B_NAME_NOT_FOUND); },
-                          SendResult::kFailed, false},
+                          SendResult::kFailed, platform::B_NAME_NOT_FOUND, false},
+        NoAcknowledgement{"AReplyWithoutTheAcknowledgement", RequestKind::kLearn, platform::B_OK,
+                          ReplyWithoutAcknowledgement, SendResult::kFailed, platform::B_OK, false},
         NoAcknowledgement{"TheServerCouldNotBeStarted", RequestKind::kThink, platform::B_OK,
-                          LaunchFailed, SendResult::kLaunchFailed, false},
+                          LaunchFailed, SendResult::kLaunchFailed, platform::B_ERROR, false},
         NoAcknowledgement{"NothingCouldBeSent", RequestKind::kLearn, platform::B_BAD_VALUE, nullptr,
-                          SendResult::kFailed, false}),
+                          SendResult::kFailed, platform::B_BAD_VALUE, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerConversationTest, TheServerGoneMidWaitGivesTheRequestUpAndItsAnswerCountsForNothing) {

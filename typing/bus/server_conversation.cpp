@@ -71,7 +71,11 @@ Step ServerConversation::HandBack(const Message& message) {
 
 Step ServerConversation::Acknowledged(const Message& outcome) {
   const SendResult result = ResultOf(outcome);
-  if (result != SendResult::kAcknowledged) return NotAcknowledged(result);
+  if (result != SendResult::kAcknowledged) {
+    int32_t status = platform::B_ERROR;
+    outcome.FindInt32(platform::kOutcomeStatusField, &status);
+    return NotAcknowledged(result, status);
+  }
   // Watch first, then read the owner: every change after that answer is posted.
   roster_->Watch(owner_, codes_.owner);
   request_.Acknowledged(roster_->Owner());

@@ -53,7 +53,9 @@ struct ConversationStep {
   bool server_gone = false;
   // kNotAcknowledged (kNotAnswering), kTimedOut: the server that may still run the request.
   std::string server;
-  // kNotAcknowledged by Send: what the transport returned (nothing was sent).
+  // kNotAcknowledged: what the transport returned when Send could send nothing, or the
+  // "status" of the outcome handed back (B_OK: a reply came, but no acknowledgement; a
+  // launch's status when the server could not be started).
   platform::status_t status = platform::B_OK;
 };
 
@@ -61,7 +63,7 @@ class ServerConversation {
  public:
   // The bus's own transport, roster and timer: ServerSend(`launched_what`, 0: no launch).
   ServerConversation(ConversationCodes codes, uint32_t launched_what);
-  // Given ones (tests).
+  // Given ones (tests; cogitron-cli's ServerSend bound by its deadline).
   ServerConversation(ConversationCodes codes, std::unique_ptr<ServerTransport> transport,
                      std::unique_ptr<ServerRoster> roster, std::unique_ptr<ConversationTimer> timer);
   ~ServerConversation();

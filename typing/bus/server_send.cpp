@@ -1,5 +1,7 @@
 #include "typing/bus/server_send.h"
 
+#include <algorithm>
+
 #include "platform/bus/roster.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -11,7 +13,8 @@ platform::status_t ServerSend::Send(const platform::Message& request,
                                     const platform::Messenger& replyTo, uint32_t replyWhat) {
   kept_.reset();
   if (launched_what_ == 0 || !platform::roster::GetAppList(protocol::COGITRON_SIG).empty())
-    return platform::Messenger(protocol::COGITRON_SIG).SendMessageAsync(request, replyTo, replyWhat);
+    return platform::Messenger(protocol::COGITRON_SIG)
+        .SendMessageAsync(request, replyTo, replyWhat, ReplyTimeout());
   // The launch goes to the handler that waits for the outcome, which hands it back here.
   const platform::status_t launching = LancementApp(replyTo, launched_what_);
   if (launching != platform::B_OK) return launching;
@@ -26,7 +29,7 @@ void ServerSend::Launched(const platform::Message& outcome) {
   platform::status_t status = platform::B_ERROR;
   if (LaunchSucceeded(outcome)) {
     status = platform::Messenger(protocol::COGITRON_SIG)
-                 .SendMessageAsync(kept.request, kept.replyTo, kept.replyWhat);
+                 .SendMessageAsync(kept.request, kept.replyTo, kept.replyWhat, ReplyTimeout());
     if (status == platform::B_OK) return;
   } else {
     int32_t launched = platform::B_ERROR;
@@ -37,6 +40,14 @@ void ServerSend::Launched(const platform::Message& outcome) {
   failed.AddInt32(platform::kOutcomeStatusField, status);
   failed.AddBool(kLaunchFailedField, !LaunchSucceeded(outcome));
   kept.replyTo.SendMessage(failed);
+}
+
+platform::bigtime_t ServerSend::ReplyTimeout() const {
+  if (!deadline_) return platform::kDefaultReplyTimeout;
+  const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+      *deadline_ - std::chrono::steady_clock::now());
+  // Past the deadline: the send times out at once, as a missing acknowledgement.
+  return std::max<platform::bigtime_t>(0, left.count());
 }
 
 SendResult ResultOf(const platform::Message& outcome) {

@@ -6,7 +6,11 @@
 // `replyWhat` to `replyTo`, as SendMessageAsync posts it (int32 "status", and on B_OK the
 // acknowledgement's fields); when the server could not be started, "status" is the launch's
 // status and bool "launch_failed" is true. The owner forwards the launch outcome (code
-// `launchedWhat`) to Launched. Used by one handler, in its looper's thread.
+// `launchedWhat`) to Launched. Made with a deadline, every acknowledgement is awaited only
+// until then (what is left of it when the request goes out, after a launch too), so that a
+// caller's one bound holds for the launch and the acknowledgement together; without one, each
+// waits platform::kDefaultReplyTimeout. Used by one handler, in its looper's thread.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -20,8 +24,11 @@ inline constexpr const char* kLaunchFailedField = "launch_failed";
 
 class ServerSend : public ServerTransport {
  public:
+  using Deadline = std::chrono::steady_clock::time_point;
+
   // `launchedWhat`: the code of the launch outcome; 0 sends only to a server that runs.
-  explicit ServerSend(uint32_t launchedWhat) : launched_what_(launchedWhat) {}
+  explicit ServerSend(uint32_t launchedWhat, std::optional<Deadline> deadline = std::nullopt)
+      : launched_what_(launchedWhat), deadline_(deadline) {}
 
   // B_OK when the outcome follows as a message; otherwise nothing follows and the status
   // says why. A request kept for a launch still under way is replaced.
@@ -40,7 +47,11 @@ class ServerSend : public ServerTransport {
     platform::Messenger replyTo;
     uint32_t replyWhat;
   };
+  // How long the acknowledgement of a request sent now may take.
+  platform::bigtime_t ReplyTimeout() const;
+
   uint32_t launched_what_;
+  std::optional<Deadline> deadline_;
   std::optional<Kept> kept_;
 };
 
