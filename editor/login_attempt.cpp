@@ -76,9 +76,31 @@ LoginAttempt::LoginAttempt(std::string profile_path, std::string tries_path, Sen
 
 LoginAttempt::~LoginAttempt() = default;
 
-void LoginAttempt::ShowOn(platform::Messenger view) {
-  view_ = std::move(view);
-  conversation_.ReplyTo(view_);
+void LoginAttempt::ShowOn(platform::Looper* window, ShowStep show) {
+  if (window != nullptr) window->AddHandler(this);
+  show_ = std::move(show);
+  conversation_.ReplyTo(platform::Messenger(this));
+}
+
+void LoginAttempt::MessageReceived(Message& message) {
+  LoginShow show;
+  switch (message.what) {
+    case MSG_THINK_SENT:
+    case MSG_SERVER_RELAUNCHED:
+    case MSG_SERVER_OWNER:
+    case MSG_LOGIN_TIMEOUT:
+    case MSG_LOCK_OVER:
+      show = HandBack(message);
+      break;
+    case protocol::MSG_THINK_OK:
+    case protocol::MSG_ERROR:
+      show = Answer(message);
+      break;
+    default:
+      Handler::MessageReceived(message);
+      return;
+  }
+  if (show_) show_(show);
 }
 
 LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& capture) {
@@ -271,14 +293,16 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   return ShowThenLockOut(Kind::kEnded, typing::ServerErrorText(error), locks_out);
 }
 
-void LoginAttempt::LockOut(int ms) {
+std::string LoginAttempt::LockOut(int ms) {
   Forget();
   BeReady();
   state_ = LoginState::kLockedOut;
   const int32_t lock = ++lock_;
   Message over(MSG_LOCK_OVER);
   over.AddInt32("lock", lock);
-  platform::PostAfter(view_, std::move(over), platform::bigtime_t(ms) * 1000);
+  platform::PostAfter(platform::Messenger(this), std::move(over), platform::bigtime_t(ms) * 1000);
+  const std::string& unkept = throttle_.Unkept();
+  return unkept.empty() ? std::string(STR_LOCKED_OUT) : UnkeptTriesText(unkept);
 }
 
 LoginShow LoginAttempt::LockOver(const Message& over) {

@@ -82,6 +82,11 @@ void LearningSession::MessageReceived(Message& message) {
       Show(kind, conversation_.HandBack(message));
       break;
     }
+    case protocol::MSG_LEARN_OK:
+    case protocol::MSG_THINK_OK:
+    case protocol::MSG_ERROR:
+      Answered(message);
+      break;
     case kCancelWait:
       // The server may still run the request: a learning's answer is then owed, a test's is
       // told apart by its vectors.

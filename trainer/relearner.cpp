@@ -98,6 +98,10 @@ void Relearner::MessageReceived(platform::Message& message) {
     case kRelearnServerOwner:
       if (pending_) Show(conversation_.HandBack(message));
       break;
+    case protocol::MSG_LEARN_OK:
+    case protocol::MSG_ERROR:
+      Answered(message);
+      break;
     default:
       Handler::MessageReceived(message);
   }

@@ -45,7 +45,7 @@ TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
     // The lock-out's timer fires: Ready, and the count starts again.
     platform::Message over(editor::MSG_LOCK_OVER);
     over.AddInt32("lock", view->LockNumber());
-    platform::Messenger(view).SendMessage(over);
+    platform::Messenger(&app_->Login()).SendMessage(over);
     ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
     EXPECT_TRUE(view->WordField()->IsEnabled());
     EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 0);
