@@ -62,8 +62,8 @@ bool ClavView::Valid() const {
 
 void ClavView::AllAttached() {
   if (!Valid()) return;
-  // The attempt's own messages and the server's answers go to it in this window's looper;
-  // the view shows what each step says.
+  // The attempt's own messages and the server's answers go to it (and its conversation) in
+  // this window's looper; the view shows what each step says.
   attempt_->ShowOn(Window(), [this](const LoginShow& show) {
     if (Valid()) Show(show);
   });

@@ -79,27 +79,24 @@ LoginAttempt::~LoginAttempt() = default;
 void LoginAttempt::ShowOn(platform::Looper* window, ShowStep show) {
   if (window != nullptr) window->AddHandler(this);
   show_ = std::move(show);
-  conversation_.ReplyTo(platform::Messenger(this));
+  conversation_.Join(window, [this](typing::RequestKind, const Step& step) { Tell(Stepped(step)); });
 }
 
 void LoginAttempt::MessageReceived(Message& message) {
-  LoginShow show;
   switch (message.what) {
-    case MSG_THINK_SENT:
-    case MSG_SERVER_RELAUNCHED:
-    case MSG_SERVER_OWNER:
-    case MSG_LOGIN_TIMEOUT:
     case MSG_LOCK_OVER:
-      show = HandBack(message);
-      break;
+      Tell(LockOver(message));
+      return;
     case protocol::MSG_THINK_OK:
     case protocol::MSG_ERROR:
-      show = Answer(message);
-      break;
+      Tell(Answer(message));
+      return;
     default:
       Handler::MessageReceived(message);
-      return;
   }
+}
+
+void LoginAttempt::Tell(const LoginShow& show) const {
   if (show_) show_(show);
 }
 
@@ -166,7 +163,10 @@ LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
 
 LoginShow LoginAttempt::HandBack(const Message& message) {
   if (message.what == MSG_LOCK_OVER) return LockOver(message);
-  const Step step = conversation_.HandBack(message);
+  return Stepped(conversation_.HandBack(message));
+}
+
+LoginShow LoginAttempt::Stepped(const Step& step) {
   switch (step.kind) {
     case Step::Kind::kAcknowledged:
       state_ = LoginState::kWaiting;

@@ -21,10 +21,11 @@
 // saved and the network should be learned again.
 //
 // The login view hands the attempt its typings, and each step says what the window shows.
-// While a login window is open the attempt is a handler of its looper: the messages it asked
-// to get back (the send's outcome, a launch outcome, the server's name changes, the
-// timeouts) come to it there, and the application routes the server's answers straight to
-// it (typing::RouteServerAnswers); what those steps say it hands to the view to show.
+// While a login window is open the attempt and its conversation are handlers of its looper:
+// the conversation's messages (the send's outcome, a launch outcome, the server's name
+// changes, the answer's bound) come to the conversation, which tells the attempt each step,
+// the lock-out's end comes to the attempt, and the application routes the server's answers
+// straight to it (typing::RouteServerAnswers); what those steps say it hands to the view.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,17 +101,19 @@ class LoginAttempt : public platform::Handler {
                         SendRequest send = {});
   ~LoginAttempt() override;
 
-  // The login window opens: the attempt joins its looper (`window`, from its thread), where
-  // the send's outcome, the launch outcomes, the server's name changes, the timeouts
-  // (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER, MSG_LOGIN_TIMEOUT,
-  // MSG_LOCK_OVER) and the server's answers come to it; `show` shows what each says.
+  // The login window opens: the attempt and its conversation join its looper (`window`, from
+  // its thread), where the send's outcome, the launch outcomes, the server's name changes,
+  // the answer's bound (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER,
+  // MSG_LOGIN_TIMEOUT: to the conversation), the lock-out's end (MSG_LOCK_OVER) and the
+  // server's answers come; `show` shows what each step says.
   void ShowOn(platform::Looper* window, ShowStep show);
-  // The messages of ShowOn: HandBack or Answer, and `show` with what the step says.
+  // MSG_LOCK_OVER and the server's answers, and `show` with what the step says.
   void MessageReceived(platform::Message& message) override;
 
   // The word the user typed, with its key times (only while Ready).
   LoginShow Typed(std::string_view word, const typing::KeyCapture& capture);
-  // One of the messages the attempt asked the view to hand back; kNothing for any other.
+  // One of the messages of ShowOn but the answers, handed back at once (tests); kNothing for
+  // any other.
   LoginShow HandBack(const platform::Message& message);
   // The server's answer ('thok') or error ('boko'), from the server that owns its name now.
   LoginShow Answer(const platform::Message& answer);
@@ -139,6 +142,9 @@ class LoginAttempt : public platform::Handler {
   // The 'thin' for one typing, by the recogniser of this login (chosen at its first typing).
   Prepared Prepare(std::span<const int32_t> features);
   LoginShow Send(std::span<const int32_t> features);
+  // What a step of the conversation shows.
+  LoginShow Stepped(const typing::ConversationStep& step);
+  void Tell(const LoginShow& show) const;
   LoginShow SendFailed(typing::SendResult result);
   // The wait ends without an answer: the login is forgotten, and the view says `text`.
   LoginShow GiveUp(const char* text);

@@ -8,7 +8,8 @@
 // profile to the new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
 // the profile as they are; a relearn given up whose network the server stores all the same is
 // followed by the profile later, by the mark saved before the send (typing/pending_learning.h).
-// A handler of the application's looper.
+// A handler of the application's looper, as its conversation is (the conversation's messages
+// come to the conversation, which tells the relearner each step).
 #include <functional>
 #include <memory>
 #include <optional>
