@@ -92,7 +92,8 @@ class LoginAttempt : public platform::Handler {
   // Shows what a step of the attempt that came by message says (the login view).
   using ShowStep = std::function<void(const LoginShow& show)>;
   // Hands one 'thin' to the server; B_OK when its outcome follows as MSG_THINK_SENT (a seam
-  // for tests: by default typing::ServerSend to the view, which starts a server that is gone).
+  // for tests: by default typing::ServerSend, its outcome to the attempt's conversation, which
+  // starts a server that is gone).
   using SendRequest = std::function<platform::status_t(const platform::Message& thin)>;
 
   // `profile_path`: the user's profile file (empty: the plain recogniser only); `tries_path`
