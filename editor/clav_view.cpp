@@ -1,7 +1,5 @@
 #include "editor/clav_view.h"
 
-#include <cstdio>
-
 #include "editor/editor_texts.h"
 #include "platform/bus/application.h"
 #include "platform/gui/alert.h"
@@ -62,7 +60,11 @@ bool ClavView::Valid() const {
 
 void ClavView::AllAttached() {
   if (!Valid()) return;
-  attempt_->ShowOn(platform::Messenger(this));
+  // The attempt's own messages and the server's answers go to it (and its conversation) in
+  // this window's looper; the view shows what each step says.
+  attempt_->ShowOn(Window(), [this](const LoginShow& show) {
+    if (Valid()) Show(show);
+  });
   login_button_->SetTarget(this);
   login_button_->MakeDefault(true);
   close_button_->SetTarget(ApplicationMessenger());
@@ -93,17 +95,6 @@ void ClavView::MessageReceived(Message& message) {
     case typing::MSG_ADD_PATTERN:
       AddPattern();
       return;
-    case MSG_THINK_SENT:
-    case MSG_SERVER_RELAUNCHED:
-    case MSG_SERVER_OWNER:
-    case MSG_LOGIN_TIMEOUT:
-    case MSG_LOCK_OVER:
-      if (Valid()) Show(attempt_->HandBack(message));
-      return;
-    case protocol::MSG_THINK_OK:
-    case protocol::MSG_ERROR:
-      if (Valid()) Show(attempt_->Answer(message));
-      return;
     default:
       View::MessageReceived(message);
   }
@@ -129,7 +120,12 @@ void ClavView::AddPattern() {
 
 void ClavView::Show(const LoginShow& show) {
   using Kind = LoginShow::Kind;
-  if (!show.note.empty()) std::fprintf(stderr, "scribio: %s\n", show.note.c_str());
+  if (!show.note.empty()) {
+    // The application keeps the log: the note goes to it, in its own thread.
+    Message line(MSG_LOG_LINE);
+    line.AddString("line", show.note);
+    ApplicationMessenger().SendMessage(line);
+  }
   // A typing that was not sent leaves the login where it was (still before the presence
   // check, perhaps); every other step moves it on.
   if (show.kind != Kind::kRefuseTyping && show.kind != Kind::kTypingTaken) checking_ = false;
@@ -201,15 +197,14 @@ void ClavView::SetControls(bool field) {
 void ClavView::LockOut(int ms) {
   if (!Valid()) return;
   checking_ = false;
-  attempt_->LockOut(ms);
+  const std::string alert = attempt_->LockOut(ms);
   capture_.Empty();
   field_->SetText("");
   field_->SetEnabled(false);
   close_button_->SetEnabled(true);
   SetButtonState();
   ShowInstruction();
-  const std::string& unkept = attempt_->Throttle().Unkept();
-  Inform(unkept.empty() ? std::string(STR_LOCKED_OUT) : UnkeptTriesText(unkept));
+  Inform(alert);
 }
 
 void ClavView::SetInstructionView(TextView* view, std::string usual) {

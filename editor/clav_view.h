@@ -4,8 +4,9 @@
 // sends it and decides the login; the view shows what each step of the attempt says: the
 // alerts, the word a step-up login asks for, the field on or off ("Close" always on), the
 // lock-out, and the first document once the login is granted. The window never waits on the
-// bus: the attempt's own messages (the send's outcome, the server's name, the timeouts) come
-// to the view, which hands them back to it, and the application forwards the server's answers.
+// bus: the attempt's own messages (the send's outcome, the server's name, the timeouts) and
+// the server's answers go to the attempt and its conversation, handlers of the window's
+// looper, and the attempt hands the view what each step says.
 #include <cstdint>
 #include <string>
 

@@ -66,6 +66,7 @@ inline constexpr uint32_t MSG_LOCK_NOW = FourCC("kLKN");          // lock the ed
 inline constexpr uint32_t MSG_RECOVERY_DUE = FourCC("kRCD");      // write the recovery file now
 inline constexpr uint32_t MSG_TEXT_CHANGED = FourCC("kTCH");      // the document's text changed
 inline constexpr uint32_t MSG_END_SIGNAL = FourCC("kSIG");        // int32 "signal": SIGTERM, SIGHUP
+inline constexpr uint32_t MSG_LOG_LINE = FourCC("kLOG");          // string "line": for the log
 
 // ---- Menus and the window registry --------------------------------------------------------
 inline constexpr uint32_t MENU_NEW = FourCC("MFnw");

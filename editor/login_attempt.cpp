@@ -73,9 +73,28 @@ LoginAttempt::LoginAttempt(std::string profile_path, std::string tries_path, Sen
 
 LoginAttempt::~LoginAttempt() = default;
 
-void LoginAttempt::ShowOn(platform::Messenger view) {
-  view_ = std::move(view);
-  conversation_.ReplyTo(view_);
+void LoginAttempt::ShowOn(platform::Looper* window, ShowStep show) {
+  if (window != nullptr) window->AddHandler(this);
+  show_ = std::move(show);
+  conversation_.Join(window, [this](typing::RequestKind, const Step& step) { Tell(Stepped(step)); });
+}
+
+void LoginAttempt::MessageReceived(Message& message) {
+  switch (message.what) {
+    case MSG_LOCK_OVER:
+      Tell(LockOver(message));
+      return;
+    case protocol::MSG_THINK_OK:
+    case protocol::MSG_ERROR:
+      Tell(Answer(message));
+      return;
+    default:
+      Handler::MessageReceived(message);
+  }
+}
+
+void LoginAttempt::Tell(const LoginShow& show) const {
+  if (show_) show_(show);
 }
 
 LoginShow LoginAttempt::Typed(std::string_view word, const typing::KeyCapture& capture) {
@@ -141,7 +160,10 @@ LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
 
 LoginShow LoginAttempt::HandBack(const Message& message) {
   if (message.what == MSG_LOCK_OVER) return LockOver(message);
-  const Step step = conversation_.HandBack(message);
+  return Stepped(conversation_.HandBack(message));
+}
+
+LoginShow LoginAttempt::Stepped(const Step& step) {
   switch (step.kind) {
     case Step::Kind::kAcknowledged:
       state_ = LoginState::kWaiting;
@@ -268,14 +290,16 @@ LoginShow LoginAttempt::ServerError(const Message& error) {
   return ShowThenLockOut(Kind::kEnded, typing::ServerErrorText(error), locks_out);
 }
 
-void LoginAttempt::LockOut(int ms) {
+std::string LoginAttempt::LockOut(int ms) {
   Forget();
   BeReady();
   state_ = LoginState::kLockedOut;
   const int32_t lock = ++lock_;
   Message over(MSG_LOCK_OVER);
   over.AddInt32("lock", lock);
-  platform::PostAfter(view_, std::move(over), platform::bigtime_t(ms) * 1000);
+  platform::PostAfter(platform::Messenger(this), std::move(over), platform::bigtime_t(ms) * 1000);
+  const std::string& unkept = throttle_.Unkept();
+  return unkept.empty() ? std::string(STR_LOCKED_OUT) : UnkeptTriesText(unkept);
 }
 
 LoginShow LoginAttempt::LockOver(const Message& over) {

@@ -20,9 +20,12 @@
 // After a granted adaptive login its typings may join the user's rows; the profile is then
 // saved and the network should be learned again.
 //
-// The login view hands the attempt its typings and the messages the attempt asked to get back
-// (the send's outcome, a launch outcome, the server's name changes, the timeouts), the
-// application forwards it the server's answers; each step says what the window shows.
+// The login view hands the attempt its typings, and each step says what the window shows.
+// While a login window is open the attempt and its conversation are handlers of its looper:
+// the conversation's messages (the send's outcome, a launch outcome, the server's name
+// changes, the answer's bound) come to the conversation, which tells the attempt each step,
+// the lock-out's end comes to the attempt, and the application routes the server's answers
+// straight to it (typing::RouteServerAnswers); what those steps say it hands to the view.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +37,8 @@
 #include <vector>
 
 #include "editor/login_throttle.h"
+#include "platform/bus/handler.h"
+#include "platform/bus/looper.h"
 #include "platform/bus/messenger.h"
 #include "platform/core/message.h"
 #include "platform/core/result.h"
@@ -82,32 +87,41 @@ struct LoginShow {
   std::string note;
 };
 
-class LoginAttempt {
+class LoginAttempt : public platform::Handler {
  public:
+  // Shows what a step of the attempt that came by message says (the login view).
+  using ShowStep = std::function<void(const LoginShow& show)>;
   // Hands one 'thin' to the server; B_OK when its outcome follows as MSG_THINK_SENT (a seam
-  // for tests: by default typing::ServerSend to the view, which starts a server that is gone).
+  // for tests: by default typing::ServerSend, its outcome to the attempt's conversation, which
+  // starts a server that is gone).
   using SendRequest = std::function<platform::status_t(const platform::Message& thin)>;
 
   // `profile_path`: the user's profile file (empty: the plain recogniser only); `tries_path`
   // keeps the count of refused logins across runs (empty: this run only).
   explicit LoginAttempt(std::string profile_path, std::string tries_path = {},
                         SendRequest send = {});
-  ~LoginAttempt();
+  ~LoginAttempt() override;
 
-  // The login view: where the send's outcome, the launch outcomes, the server's name changes
-  // and the timeouts are posted (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER,
-  // MSG_LOGIN_TIMEOUT, MSG_LOCK_OVER); the view hands each back to HandBack.
-  void ShowOn(platform::Messenger view);
+  // The login window opens: the attempt and its conversation join its looper (`window`, from
+  // its thread), where the send's outcome, the launch outcomes, the server's name changes,
+  // the answer's bound (MSG_THINK_SENT, MSG_SERVER_RELAUNCHED, MSG_SERVER_OWNER,
+  // MSG_LOGIN_TIMEOUT: to the conversation), the lock-out's end (MSG_LOCK_OVER) and the
+  // server's answers come; `show` shows what each step says.
+  void ShowOn(platform::Looper* window, ShowStep show);
+  // MSG_LOCK_OVER and the server's answers, and `show` with what the step says.
+  void MessageReceived(platform::Message& message) override;
 
   // The word the user typed, with its key times (only while Ready).
   LoginShow Typed(std::string_view word, const typing::KeyCapture& capture);
-  // One of the messages the attempt asked the view to hand back; kNothing for any other.
+  // One of the messages of ShowOn but the answers, handed back at once (tests); kNothing for
+  // any other.
   LoginShow HandBack(const platform::Message& message);
   // The server's answer ('thok') or error ('boko'), from the server that owns its name now.
   LoginShow Answer(const platform::Message& answer);
   // Refuses tries for `ms` (after the refusal that locks out, or when a lock-out of an earlier
   // run goes on); MSG_LOCK_OVER with "lock" = LockNumber() then makes the attempt Ready again.
-  void LockOut(int ms);
+  // Gives the alert that says so (and when the count of tries cannot be kept, why).
+  std::string LockOut(int ms);
 
   LoginState State() const { return state_; }
   // The word a step-up login asks for (empty: any practice word).
@@ -129,6 +143,9 @@ class LoginAttempt {
   // The 'thin' for one typing, by the recogniser of this login (chosen at its first typing).
   Prepared Prepare(std::span<const int32_t> features);
   LoginShow Send(std::span<const int32_t> features);
+  // What a step of the conversation shows.
+  LoginShow Stepped(const typing::ConversationStep& step);
+  void Tell(const LoginShow& show) const;
   LoginShow SendFailed(typing::SendResult result);
   // The wait ends without an answer: the login is forgotten, and the view says `text`.
   LoginShow GiveUp(const char* text);
@@ -155,7 +172,7 @@ class LoginAttempt {
   std::string profile_path_;
   LoginThrottle throttle_;
   typing::ServerConversation conversation_;
-  platform::Messenger view_;
+  ShowStep show_;
   LoginState state_ = LoginState::kReady;
   std::optional<PendingLogin> pending_;  // the login whose answer may decide
   std::optional<recognition::StepUpSession> step_up_;  // the adaptive login under way

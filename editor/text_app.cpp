@@ -15,6 +15,7 @@
 #include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "typing/bus/lancement_app.h"
+#include "typing/bus/server_send.h"
 #include "typing/recognition_choice.h"
 
 namespace editor {
@@ -75,6 +76,10 @@ void TextApp::ReadyToRun() {
   idle_ = std::make_unique<IdleWatch>(LockAfterMs(*lock_after_minutes_),
                                       [this] { PostMessage(Message(MSG_LOCK_NOW)); });
   open_panel_ = std::make_unique<FilePanel>(B_OPEN_PANEL, platform::Messenger(this), true);
+  // Only while a login window is open (the attempt is a handler of its looper), and only from
+  // the server that owns its name now; the attempt takes only the answer of the login that
+  // waits.
+  typing::RouteServerAnswers(*this, &attempt_, {protocol::MSG_THINK_OK, protocol::MSG_ERROR});
   login_window_ = new ClavWindow(STR_LOGIN_TITLE, &attempt_);
   login_window_->Show();
   if (typing::LancementApp(platform::Messenger(this), MSG_SERVER_LAUNCHED) != platform::B_OK)
@@ -102,16 +107,17 @@ void TextApp::MessageReceived(Message& message) {
     case MSG_LOCK_NOW:
       Lock();
       return;
-    case protocol::MSG_THINK_OK:
-    case protocol::MSG_ERROR:
-      ForwardToLogin(message);
-      return;
     case MSG_LOGIN_GRANTED:
       OpenFirstDocument(message);
       return;
     case MSG_SERVER_LAUNCHED:
       ServerLaunched(message);
       return;
+    case MSG_LOG_LINE: {
+      std::string line;
+      if (message.FindString("line", &line) == platform::B_OK) Log(line);
+      return;
+    }
     default:
       WindowApplication::MessageReceived(message);
   }
@@ -141,19 +147,6 @@ void TextApp::RefsReceived(Message& message) {
     else
       kept_refs_.push_back(ref);
   }
-}
-
-bool TextApp::FromRunningServer(const Message& message) {
-  return !message.ReturnAddress().empty() &&
-         platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
-}
-
-void TextApp::ForwardToLogin(Message& answer) {
-  // Only while the login window is open, and only from the server that owns its name now;
-  // the attempt takes only the answer of the login that waits.
-  ClavWindow* login = LoginWindow();
-  if (login == nullptr || !FromRunningServer(answer)) return;
-  login->PostMessage(answer, login->View());
 }
 
 void TextApp::OpenFirstDocument(const Message& granted) {

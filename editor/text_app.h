@@ -1,7 +1,7 @@
 #pragma once
 // TextApp: the application object of scribio. It opens the login window first, makes sure
-// the server runs, forwards the server's answers to the login window's attempt (LoginAttempt,
-// which decides the login), holds the open panel, opens the first document window once the
+// the server runs, routes the server's answers straight to the login attempt (LoginAttempt,
+// which decides the login, while a login window is open), holds the open panel, opens the first document window once the
 // login is granted and the others after it, and keeps the registry of open document windows,
 // quitting when the last one closes. Documents handed over while the login window is open
 // (the command line, the desktop, a second `scribio FILE`) are kept and opened after the
@@ -49,6 +49,7 @@ class TextApp : public platform::gui::WindowApplication {
   // installed beside this program).
   void SetTrainerProgram(std::string path) { trainer_program_ = std::move(path); }
   const LoginAttempt& Login() const { return attempt_; }
+  LoginAttempt& Login() { return attempt_; }
 
   // The documents of the command line (B_REFS_RECEIVED with "refs"), handed over at the start:
   // to this instance, or, when another instance runs, to that one.
@@ -93,8 +94,6 @@ class TextApp : public platform::gui::WindowApplication {
  private:
   void Register(platform::Message& request);
   void Unregister();
-  // A 'thok' or 'boko' of the running server goes to the login while its window is open.
-  void ForwardToLogin(platform::Message& answer);
   void OpenFirstDocument(const platform::Message& granted);
   void Unlock();
   // Offers each document an earlier run left in the recovery folder (Recover / Discard).
@@ -107,8 +106,6 @@ class TextApp : public platform::gui::WindowApplication {
   static std::vector<TextWindow*> DocumentWindows();
   void StartIdleWatch();
   void ServerLaunched(const platform::Message& outcome);
-  // Whether a late answer comes from the server that owns its signature now.
-  static bool FromRunningServer(const platform::Message& message);
   void Log(const std::string& line) const {
     if (log_) log_(line);
   }

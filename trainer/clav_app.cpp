@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "platform/bus/roster.h"
 #include "platform/gui/alert.h"
 #include "platform/gui/window.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "trainer/trainer_settings.h"
 #include "typing/bus/lancement_app.h"
+#include "typing/bus/server_send.h"
 #include "typing/recognition_choice.h"
 #include "typing/relearn_message.h"
 
@@ -50,6 +50,8 @@ void ClavApp::ReadyToRun() {
   // server's owner from now on is seen.
   AddHandler(session_.get());
   session_->Open();
+  typing::RouteServerAnswers(
+      *this, session_.get(), {protocol::MSG_LEARN_OK, protocol::MSG_THINK_OK, protocol::MSG_ERROR});
   main_ = new ClavWindow(&adaptive_, session_.get());
   session_->SetMainWindow(main_);
   main_->Show();
@@ -74,22 +76,12 @@ void ClavApp::MessageReceived(Message& message) {
       launch_done_ = true;
       if (!typing::LaunchSucceeded(message)) Tell(kAlertTitle, CantLaunch, "Ok");
       break;
-    case protocol::MSG_LEARN_OK:
-    case protocol::MSG_THINK_OK:
-    case protocol::MSG_ERROR:
-      if (FromServer(message)) session_->Answered(message);
-      break;
     case typing::MSG_RELEARN:
       session_->RelearnRequested();
       break;
     default:
       WindowApplication::MessageReceived(message);
   }
-}
-
-bool ClavApp::FromServer(const Message& message) const {
-  return !message.ReturnAddress().empty() &&
-         platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress());
 }
 
 bool ClavApp::QuitRequested() {

@@ -1,8 +1,9 @@
 #pragma once
 // ClavApp: the trainer's application. Opens the main window and the learning session (which
 // owns the progress window and every request to the server), starts the server without
-// waiting for it once the start-up question is answered, and forwards the server's answers ('leok', 'thok', 'boko') to the session;
-// only answers sent by the server's current bus owner count. The editor's 'rlrn' asks the
+// waiting for it once the start-up question is answered, and routes the server's answers
+// ('leok', 'thok', 'boko') straight to the session (typing::RouteServerAnswers): only answers
+// sent by the server's current bus owner count. The editor's 'rlrn' asks the
 // session for a background relearn of the adaptive network, without any window changing
 // phase. It holds the trainer's adaptive recognition (the setting and the profile). The
 // main window alone decides whether the program may end: the auxiliary windows (Rhythm,
@@ -36,7 +37,6 @@ class ClavApp : public platform::gui::WindowApplication {
   LearningSession& Session() { return *session_; }
 
  private:
-  bool FromServer(const platform::Message& message) const;
   // Starts the server without waiting for it, once.
   void LaunchServer();
 

@@ -68,20 +68,18 @@ void LearningSession::Open() {
   if (Looper() == nullptr) return;
   Looper()->AddHandler(relearner_.get());
   progress_ = new TempWindow("bonjour", platform::Messenger(this));
-  conversation_.ReplyTo(platform::Messenger(this));
+  conversation_.Join(Looper(), [this](RequestKind kind, const typing::ConversationStep& step) {
+    Show(kind, step);
+  });
 }
 
 void LearningSession::MessageReceived(Message& message) {
   switch (message.what) {
-    case kLearnSent:
-    case kTestSent:
-    case kServerRelaunched:
-    case kServerOwnerChanged:
-    case kLearningWaitOver: {
-      const RequestKind kind = conversation_.Kind();
-      Show(kind, conversation_.HandBack(message));
+    case protocol::MSG_LEARN_OK:
+    case protocol::MSG_THINK_OK:
+    case protocol::MSG_ERROR:
+      Answered(message);
       break;
-    }
     case kCancelWait:
       // The server may still run the request: a learning's answer is then owed, a test's is
       // told apart by its vectors.

@@ -14,9 +14,10 @@
 // shows nothing when it comes. The background relearn for the editor ('rlrn', Relearner)
 // runs only while the windows have nothing with the server, and the other way round.
 //
-// A handler of the application's looper: the send outcomes, the server's owner changes,
-// "Cancel" and the wait's bound come to it as messages; the application forwards it the
-// server's answers. It tells the view what to show by messages (kLearningAcknowledged,
+// A handler of the application's looper, as its conversation is: the send outcomes, the
+// server's owner changes and the wait's bound come to the conversation, which tells the
+// session each step; "Cancel" and the server's answers (routed by the application,
+// typing::RouteServerAnswers) come to the session as messages. It tells the view what to show by messages (kLearningAcknowledged,
 // kTestSendDone, kLearningFailed), and the program's log by its `note`.
 #include <functional>
 #include <memory>
@@ -62,7 +63,8 @@ class LearningSession : public platform::Handler {
   platform::Status StartLearning(const typing::PatternBook& book, int32_t inputs);
   platform::Status StartTest(const typing::PatternBook& book, int32_t inputs);
 
-  // A 'leok', 'thok' or 'boko' that the server's current bus owner sent.
+  // A 'leok', 'thok' or 'boko' that the server's current bus owner sent (MessageReceived
+  // takes it so).
   void Answered(const platform::Message& answer);
   // The editor asks for a background relearn of the adaptive network.
   void RelearnRequested();

@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "platform/bus/roster.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
 #include "typing/bus/lancement_app.h"
+#include "typing/bus/server_send.h"
 
 namespace trainer {
 
@@ -31,6 +31,7 @@ void RelearnApp::ReadyToRun() {
     return;
   }
   AddHandler(relearner_.get());
+  typing::RouteServerAnswers(*this, relearner_.get(), {protocol::MSG_LEARN_OK, protocol::MSG_ERROR});
   if (typing::LancementApp(platform::Messenger(this), kServerLaunched) != platform::B_OK)
     End(kRelearnExitNoServer, "Cogitron could not be started");
 }
@@ -39,13 +40,6 @@ void RelearnApp::MessageReceived(platform::Message& message) {
   switch (message.what) {
     case kServerLaunched:
       ServerLaunched(message);
-      break;
-    case protocol::MSG_LEARN_OK:
-    case protocol::MSG_ERROR:
-      // Only the server's current owner answers for it.
-      if (!message.ReturnAddress().empty() &&
-          platform::roster::IsOwnedBy(protocol::COGITRON_SIG, message.ReturnAddress()))
-        relearner_->Answered(message);
       break;
     default:
       Application::MessageReceived(message);

@@ -1,8 +1,8 @@
 #pragma once
 // RelearnApp: `clavito --relearn`, the trainer without windows. It owns the trainer's
-// signature (so the server's answer comes to it), makes sure the server runs, relearns the
-// adaptive network from the user's profile (Relearner) and ends with a status:
-// kRelearnExitOk, or why nothing changed.
+// signature (so the server's answer comes to it, and goes straight to the relearner), makes
+// sure the server runs, relearns the adaptive network from the user's profile (Relearner)
+// and ends with a status: kRelearnExitOk, or why nothing changed.
 #include <memory>
 #include <string>
 

@@ -81,7 +81,9 @@ platform::Status Relearner::Start() {
                    marked.message().c_str());
   }
   if (!built.ok()) return platform::Status(built.code(), "the learning request could not be sent");
-  conversation_.ReplyTo(platform::Messenger(this));
+  conversation_.Join(Looper(), [this](typing::RequestKind, const typing::ConversationStep& step) {
+    if (pending_) Show(step);
+  });
   const typing::ConversationStep sent = conversation_.Send(typing::RequestKind::kLearn, less);
   if (sent.kind == typing::ConversationStep::Kind::kNotAcknowledged)
     return platform::Status(sent.status, "the learning request could not be sent");
@@ -93,10 +95,9 @@ platform::Status Relearner::Start() {
 
 void Relearner::MessageReceived(platform::Message& message) {
   switch (message.what) {
-    case kRelearnSent:
-    case kRelearnTimedOut:
-    case kRelearnServerOwner:
-      if (pending_) Show(conversation_.HandBack(message));
+    case protocol::MSG_LEARN_OK:
+    case protocol::MSG_ERROR:
+      Answered(message);
       break;
     default:
       Handler::MessageReceived(message);

@@ -3,12 +3,13 @@
 // rows changed, without any window. Its conversation with the server (typing::
 // ServerConversation, to a server that runs: it starts none) sends the learning request built
 // from the book, takes its acknowledgement and waits for the server's 'leok' or 'boko' (handed
-// to it by its application) for at most kRelearnTimeoutMs while watching the server's name;
-// on 'leok' the relearner ties the profile to the
-// new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
+// to it by the trainer's learning session, or routed to it by `clavito --relearn`) for at
+// most kRelearnTimeoutMs while watching the server's name; on 'leok' the relearner ties the
+// profile to the new network (AdoptRelearnedNetwork) and saves it. Any failure keeps the current network and
 // the profile as they are; a relearn given up whose network the server stores all the same is
 // followed by the profile later, by the mark saved before the send (typing/pending_learning.h).
-// A handler of the application's looper.
+// A handler of the application's looper, as its conversation is (the conversation's messages
+// come to the conversation, which tells the relearner each step).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,7 +50,7 @@ class Relearner : public platform::Handler {
   // then), each with what went wrong. The relearner must belong to a looper.
   platform::Status Start();
   bool Pending() const { return pending_.has_value(); }
-  // The server's 'leok' or 'boko' while Pending.
+  // The server's 'leok' or 'boko' while Pending (also when it comes as a message).
   void Answered(const platform::Message& answer);
 
   void MessageReceived(platform::Message& message) override;

@@ -1,5 +1,7 @@
 // Bounded tries in the running editor: five refused logins in a row lock the login window
 // out with our own alert, and the end of the lock-out makes it Ready again.
+#include <fstream>
+
 #include "editor/clav_window.h"
 #include "editor/editor_texts.h"
 #include "editor_fixture.h"
@@ -45,7 +47,7 @@ TEST_F(LockOutTest, FiveRefusalsInARowLockTheLoginOutUntilTheLockOutEnds) {
     // The lock-out's timer fires: Ready, and the count starts again.
     platform::Message over(editor::MSG_LOCK_OVER);
     over.AddInt32("lock", view->LockNumber());
-    platform::Messenger(view).SendMessage(over);
+    platform::Messenger(&app_->Login()).SendMessage(over);
     ASSERT_TRUE(Until([&] { return view->State() == editor::LoginState::kReady; }));
     EXPECT_TRUE(view->WordField()->IsEnabled());
     EXPECT_EQ(app_->Login().Throttle().RefusalsInARow(), 0);
@@ -69,6 +71,24 @@ TEST_F(LockOutTest, ALockOutGoesOnWhenTheEditorIsStartedAgain) {
     }));
     EXPECT_FALSE(app_->LoginWindow()->View()->WordField()->IsEnabled());
   });
+}
+
+// A damaged count of refused logins is said once in the application's log (which the program
+// prints), not on the window thread's standard error.
+TEST_F(LockOutTest, ADamagedCountOfRefusedLoginsIsSaidInTheApplicationsLog) {
+  const std::string tries = tries_.filePath("login-tries").toStdString();
+  std::ofstream(tries) << "refusals lots\n";
+  UseApp(std::make_unique<editor::TextApp>(typing::CurrentProfilePath(), tries));
+  std::vector<std::string> logged;
+  app_->SetLog([&logged](const std::string& line) { logged.push_back(line); });
+  RunApp([&] {
+    ASSERT_TRUE(LoginReady());
+    TypeWord("pinecrest", UserRhythm());
+    PressLogin();
+    ASSERT_TRUE(Until([&] { return !logged.empty(); }));
+    EXPECT_EQ(logged.front().rfind("the count of refused logins is damaged (", 0), 0u) << logged.front();
+  });
+  EXPECT_EQ(logged.size(), 1u);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr const char* kAnotherConnection = ":1.4242";
 class LearningSessionTest : public TrainerTest {
  protected:
   trainer::LearningSession& Session() { return App().Session(); }
-  // Hands the session an answer of `sender`, as the application forwards it.
+  // Hands the session an answer of `sender`, as the application routes it.
   void Answer(platform::Message answer, const std::string& sender) {
     answer.SetDelivery(sender, nullptr);
     Session().Answered(answer);

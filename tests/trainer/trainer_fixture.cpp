@@ -199,7 +199,7 @@ void TrainerTest::SendOutcome(uint32_t what, platform::status_t status) {
       status == platform::B_OK ? protocol::EncodeAcknowledgement() : platform::Message();
   outcome.what = what;
   outcome.AddInt32(platform::kOutcomeStatusField, status);
-  App().PostMessage(std::move(outcome), &App().Session());
+  App().PostMessage(std::move(outcome), &App().Session().Request());
   Settle();
 }
 

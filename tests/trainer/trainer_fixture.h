@@ -94,8 +94,8 @@ class TrainerTest : public ::testing::Test {
   // Puts a request of `kind` in flight without sending it (a test names its vectors) and
   // hands the session its acknowledgement by the server's owner, as its send's outcome.
   void AcknowledgeRequest(trainer::RequestKind kind, std::vector<std::vector<double>> vectors = {});
-  // Hands the session the outcome of the send of the request in flight (`what`: kLearnSent
-  // or kTestSent) with `status`: on B_OK the server's acknowledgement.
+  // Hands the session's conversation the outcome of the send of the request in flight
+  // (`what`: kLearnSent or kTestSent) with `status`: on B_OK the server's acknowledgement.
   void SendOutcome(uint32_t what, platform::status_t status);
 
   // Texts of the alerts shown so far, in order.

@@ -319,5 +319,27 @@ TEST_F(ServerConversationTest, ANewSendCancelsWhatTheLastOneWaitedFor) {
       << "before its acknowledgement, from any sender";
 }
 
+// A message that comes to the conversation itself (a handler of its owner's looper) tells the
+// owner its step, with the kind of the request it was about even when the step ended it; a
+// message that does nothing tells nothing.
+TEST_F(ServerConversationTest, AMessageThatComesToItTellsTheOwnerTheStepOfItsRequest) {
+  std::vector<std::pair<RequestKind, Step::Kind>> told;
+  conversation_.Join(nullptr, [&told](RequestKind kind, const Step& step) {
+    told.emplace_back(kind, step.kind);
+  });
+  ASSERT_EQ(conversation_.Send(RequestKind::kLearn, LessOf()).kind, Step::Kind::kNothing);
+  Message outcome = Outcome(kLearnSent, platform::B_OK);
+  conversation_.MessageReceived(outcome);
+  ASSERT_EQ(bus_.timers.size(), 1u);
+  conversation_.MessageReceived(bus_.timers[0].first);
+  EXPECT_FALSE(conversation_.InFlight());
+  Message change = OwnerChange("");
+  conversation_.MessageReceived(change);  // no request in flight any more
+  conversation_.MessageReceived(outcome);  // a second outcome of the same send
+  const std::vector<std::pair<RequestKind, Step::Kind>> expected = {
+      {RequestKind::kLearn, Step::Kind::kAcknowledged}, {RequestKind::kLearn, Step::Kind::kTimedOut}};
+  EXPECT_EQ(told, expected);
+}
+
 }  // namespace
 }  // namespace typing_test

@@ -2,13 +2,11 @@
 // The three things a conversation with the server (ServerConversation) asks of the bus, each
 // behind a small interface so that tests give their own: the transport that hands a request
 // to the server, the roster that says who owns the server's name and watches it, and the
-// timer that posts the wait's bound. The bus's own are BusRoster, BusTimer (here) and
-// ServerSend (server_send.h). All are used in one looper's thread.
+// timer that posts the wait's bound. The bus's own are ServerSend, BusRoster and BusTimer
+// (server_send.h). All are used in one looper's thread.
 #include <cstdint>
-#include <memory>
 
 #include "platform/bus/messenger.h"
-#include "platform/bus/roster.h"
 #include "platform/core/bigtime.h"
 #include "platform/core/message.h"
 
@@ -49,24 +47,6 @@ class ConversationTimer {
   // Posts `message` to `target` once `delay` has passed.
   virtual void PostAfter(const platform::Messenger& target, platform::Message message,
                          platform::bigtime_t delay) = 0;
-};
-
-// The server's name on the session bus (platform::roster).
-class BusRoster : public ServerRoster {
- public:
-  void Watch(const platform::Messenger& target, uint32_t what) override;
-  void StopWatching() override { watch_.reset(); }
-  platform::team_id Owner() const override;
-
- private:
-  std::unique_ptr<platform::roster::NameWatch> watch_;
-};
-
-// The looper's delayed messages (platform::PostAfter).
-class BusTimer : public ConversationTimer {
- public:
-  void PostAfter(const platform::Messenger& target, platform::Message message,
-                 platform::bigtime_t delay) override;
 };
 
 }  // namespace typing

@@ -34,6 +34,18 @@ ServerConversation::ServerConversation(ConversationCodes codes,
 
 ServerConversation::~ServerConversation() = default;
 
+void ServerConversation::Join(platform::Looper* looper, OnStep on_step) {
+  if (looper != nullptr) looper->AddHandler(this);
+  on_step_ = std::move(on_step);
+  owner_ = platform::Messenger(this);
+}
+
+void ServerConversation::MessageReceived(Message& message) {
+  const RequestKind kind = Kind();
+  const Step step = HandBack(message);
+  if (step.kind != Step::Kind::kNothing && on_step_) on_step_(kind, step);
+}
+
 void ServerConversation::SetBound(RequestKind kind, platform::bigtime_t bound) {
   (kind == RequestKind::kLearn ? codes_.learn_bound : codes_.think_bound) = bound;
 }

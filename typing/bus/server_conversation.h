@@ -1,10 +1,10 @@
 #pragma once
 // ServerConversation: one request with the server at a time, its whole cycle in one place.
 // Send hands the request to the transport (ServerSend: starting the server first when nobody
-// owns its name); the owner's looper hands back every message the conversation asked for
-// (the send's outcome, the launch's outcome, the server's name changes, the wait's bound) and
-// HandBack says what happened: acknowledged, not acknowledged, the server gone, the bound
-// passed. Once acknowledged it watches the server's name (watch first, then read the owner,
+// owns its name); every message the conversation asked for (the send's outcome, the launch's
+// outcome, the server's name changes, the wait's bound) comes back to it, a handler of its
+// owner's looper (Join), and HandBack says what happened: acknowledged, not acknowledged, the
+// server gone, the bound passed; the owner is told each such step. Once acknowledged it watches the server's name (watch first, then read the owner,
 // so that no change is missed) and, when the kind has a bound, posts it. TakeAnswer is the
 // one rule by which an answer counts (OwnRequest): only while in flight, only once, a 'thok'
 // only when it echoes the vectors sent, a learning's 'leok' or 'boko' from the server that
@@ -13,10 +13,13 @@
 // What the request is for, and what a step shows, stay with the caller (the editor's login,
 // the trainer's learning and test, the background relearn).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/bus/handler.h"
+#include "platform/bus/looper.h"
 #include "platform/bus/messenger.h"
 #include "platform/core/bigtime.h"
 #include "platform/core/message.h"
@@ -59,16 +62,26 @@ struct ConversationStep {
   platform::status_t status = platform::B_OK;
 };
 
-class ServerConversation {
+class ServerConversation : public platform::Handler {
  public:
+  // What a message that came back did to the request of `kind` (the one in flight when it
+  // came).
+  using OnStep = std::function<void(RequestKind kind, const ConversationStep& step)>;
+
   // The bus's own transport, roster and timer: ServerSend(`launched_what`, 0: no launch).
   ServerConversation(ConversationCodes codes, uint32_t launched_what);
   // Given ones (tests; cogitron-cli's ServerSend bound by its deadline).
   ServerConversation(ConversationCodes codes, std::unique_ptr<ServerTransport> transport,
                      std::unique_ptr<ServerRoster> roster, std::unique_ptr<ConversationTimer> timer);
-  ~ServerConversation();
+  ~ServerConversation() override;
 
-  // Where the messages to hand back are posted (the owner's handler or view).
+  // Joins the owner's `looper` (from its thread; it leaves any other): the messages the
+  // conversation asks for come to it there, and `on_step` is told every step of one of them
+  // (not kNothing).
+  void Join(platform::Looper* looper, OnStep on_step);
+  // The messages of Join: HandBack, and the step to `on_step`.
+  void MessageReceived(platform::Message& message) override;
+  // Where the messages to hand back are posted instead (a test's own target).
   void ReplyTo(platform::Messenger owner) { owner_ = std::move(owner); }
   void SetBound(RequestKind kind, platform::bigtime_t bound);
 
@@ -113,6 +126,7 @@ class ServerConversation {
   std::unique_ptr<ServerRoster> roster_;
   std::unique_ptr<ConversationTimer> timer_;
   platform::Messenger owner_;
+  OnStep on_step_;
   OwnRequest request_;
   int32_t wait_ = 0;  // names the current wait; a bound of an older one is ignored
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "platform/bus/roster.h"
+#include "platform/bus/looper.h"
+#include "platform/bus/message_filter.h"
+#include "platform/bus/message_runner.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
 #include "typing/bus/lancement_app.h"
@@ -48,6 +51,52 @@ platform::bigtime_t ServerSend::ReplyTimeout() const {
       *deadline_ - std::chrono::steady_clock::now());
   // Past the deadline: the send times out at once, as a missing acknowledgement.
   return std::max<platform::bigtime_t>(0, left.count());
+}
+
+void BusRoster::Watch(const platform::Messenger& target, uint32_t what) {
+  watch_.reset();
+  watch_ = platform::roster::WatchName(protocol::COGITRON_SIG, target, what);
+}
+
+platform::team_id BusRoster::Owner() const {
+  return platform::roster::OwnerOf(protocol::COGITRON_SIG);
+}
+
+void BusTimer::PostAfter(const platform::Messenger& target, platform::Message message,
+                         platform::bigtime_t delay) {
+  platform::PostAfter(target, std::move(message), delay);
+}
+
+namespace {
+
+// One code of the server's answers, on its way to the handler that owns the requests.
+class ServerAnswerRoute : public platform::MessageFilter {
+ public:
+  ServerAnswerRoute(uint32_t what, platform::Handler* owner) : MessageFilter(what), owner_(owner) {}
+
+  platform::filter_result Filter(platform::Message* answer, platform::Handler** target) override {
+    // Only the server that owns its name now answers for it.
+    const std::string& sender = answer->ReturnAddress();
+    if (sender.empty() || !platform::roster::IsOwnedBy(protocol::COGITRON_SIG, sender))
+      return platform::B_DISPATCH_MESSAGE;
+    platform::Looper* looper = owner_->Looper();
+    if (looper == Looper())
+      *target = owner_;
+    else if (looper != nullptr)
+      looper->PostMessage(*answer, owner_);  // the sender goes with it
+    return platform::B_DISPATCH_MESSAGE;
+  }
+
+ private:
+  platform::Handler* owner_;
+};
+
+}  // namespace
+
+void RouteServerAnswers(platform::Handler& application, platform::Handler* owner,
+                        std::initializer_list<uint32_t> codes) {
+  for (const uint32_t what : codes)
+    application.AddFilter(std::make_unique<ServerAnswerRoute>(what, owner));
 }
 
 SendResult ResultOf(const platform::Message& outcome) {

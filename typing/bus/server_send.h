@@ -1,4 +1,7 @@
 #pragma once
+// The bus's side of a conversation with the server: the way out (ServerSend), the server's
+// name (BusRoster), the wait's bound (BusTimer) and the way back (RouteServerAnswers).
+//
 // ServerSend: the bus's transport of a request to the server (ServerTransport). It sends
 // without blocking the caller's looper, and, made with the code of a launch outcome, starts
 // the server first (by its signature, as at start-up) when nobody owns its name, so that a
@@ -12,9 +15,13 @@
 // waits platform::kDefaultReplyTimeout. Used by one handler, in its looper's thread.
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <optional>
 
+#include "platform/bus/handler.h"
 #include "platform/bus/messenger.h"
+#include "platform/bus/roster.h"
 #include "platform/core/message.h"
 #include "typing/bus/conversation_seams.h"
 
@@ -54,6 +61,34 @@ class ServerSend : public ServerTransport {
   std::optional<Deadline> deadline_;
   std::optional<Kept> kept_;
 };
+
+// The server's name on the session bus (platform::roster).
+class BusRoster : public ServerRoster {
+ public:
+  void Watch(const platform::Messenger& target, uint32_t what) override;
+  void StopWatching() override { watch_.reset(); }
+  platform::team_id Owner() const override;
+
+ private:
+  std::unique_ptr<platform::roster::NameWatch> watch_;
+};
+
+// The looper's delayed messages (platform::PostAfter).
+class BusTimer : public ConversationTimer {
+ public:
+  void PostAfter(const platform::Messenger& target, platform::Message message,
+                 platform::bigtime_t delay) override;
+};
+
+// The server's answers of the codes `codes` ('leok', 'thok', 'boko') that come to the
+// program's `application` go straight to `owner` (not owned), the handler that owns the
+// program's requests, when the server's current bus owner sent them: in the same dispatch
+// when `owner` belongs to the application's looper, posted to its looper when it belongs to
+// another one (a window's), dropped while it belongs to none. An answer of anyone else goes
+// on to the application, which ignores it. Filters of `application`, added once, before
+// any answer can come.
+void RouteServerAnswers(platform::Handler& application, platform::Handler* owner,
+                        std::initializer_list<uint32_t> codes);
 
 // What the outcome of a send (SendMessageAsync's, or ServerSend's) says.
 enum class SendResult {
