@@ -8,7 +8,7 @@
 #include "platform/gui/alert.h"
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"
-#include "typing/gui/config_test.h"
+#include "typing/config_test.h"
 #include "typing/bus/lancement_app.h"
 #include "typing/practice_words.h"
 #include "typing/window_codes.h"

@@ -7,7 +7,7 @@
 #include "trainer/clav_texts.h"
 #include "typing/features.h"
 #include "trainer/gestion_vues.h"
-#include "typing/gui/config_test.h"
+#include "typing/config_test.h"
 #include "typing/gui/ierror.h"
 #include "typing/gui/post_dispatch_invoker.h"
 #include "typing/practice_words.h"

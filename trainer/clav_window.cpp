@@ -11,7 +11,7 @@
 #include "platform/gui/box.h"
 #include "protocol/protocol.h"
 #include "trainer/clav_texts.h"
-#include "typing/gui/config_test.h"
+#include "typing/config_test.h"
 #include "typing/enrolment_rows.h"
 #include "typing/gui/ierror.h"
 #include "typing/window_codes.h"

@@ -1,4 +1,4 @@
-#include "typing/gui/config_test.h"
+#include "typing/config_test.h"
 
 #include <optional>
 #include <string>
