@@ -61,7 +61,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
   }
   if (c.marked) {
     recognition::RecognitionProfile mark = Marked();
-    mark.network = c.mark_names;
+    mark.networks = {c.mark_names};
     ASSERT_OK(recognition::SaveProfile(typing::PendingLearningPath(ProfilePath()), mark));
   }
   const typing::StoredNetwork stored{kLate, c.input_count};
@@ -79,7 +79,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
   if (c.follows) {
     ASSERT_TRUE(now->has_value());
     recognition::RecognitionProfile expected = Marked();
-    expected.network = kLate;
+    expected.networks = {kLate};
     EXPECT_EQ(recognition::ProfileText(**now), recognition::ProfileText(expected));
     // Followed once: the mark names the network now, and a profile removed stays removed.
     std::filesystem::remove(ProfilePath());
@@ -88,7 +88,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
     EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
   } else if (c.profile == Profile::kOfTheNetworkBefore) {
     ASSERT_TRUE(now->has_value());
-    EXPECT_EQ((*now)->network, kBefore);
+    EXPECT_EQ((*now)->networks, std::vector<std::string>{kBefore});
   }
 }
 

@@ -96,7 +96,7 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
   EXPECT_EQ(choice.recogniser, c.recogniser);
   EXPECT_EQ(choice.why.empty(), c.recogniser != Recogniser::kUnusable) << choice.why;
   if (c.recogniser == Recogniser::kAdaptive) {
-    EXPECT_EQ(choice.profile.network, stored.identity);
+    EXPECT_EQ(choice.profile.networks, std::vector<std::string>{stored.identity});
   }
 }
 

@@ -66,7 +66,7 @@ TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
 
   recognition::RecognitionProfile loaded;
   ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
-  EXPECT_EQ(loaded.network, saved.network);
+  EXPECT_EQ(loaded.networks, saved.networks);
   EXPECT_EQ(loaded.threshold, saved.threshold);
   EXPECT_EQ(loaded.figures.mean, saved.figures.mean);
   EXPECT_EQ(loaded.figures.sd, saved.figures.sd);
@@ -150,7 +150,7 @@ TEST_F(ProfileFile, AProfileWithoutItsNetworkIsNotSavedAndTheOldOneStays) {
   ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   const std::string before = Read(path_);
   recognition::RecognitionProfile nameless = SampleProfile(90000);
-  nameless.network.clear();
+  nameless.networks.clear();
   const platform::Status saved = recognition::SaveProfile(path_, nameless);
   EXPECT_EQ(saved.code(), platform::B_BAD_VALUE);
   EXPECT_EQ(saved.message(), "The profile names no network it belongs to.");
