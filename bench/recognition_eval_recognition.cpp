@@ -48,7 +48,7 @@ class AdaptiveRecognition final : public Recognition {
     std::vector<double> outputs;
     for (std::unique_ptr<Cogitron_Network>& network : networks_)
       outputs.push_back(Think(*network, inputs));
-    return AdaptiveRunScore(profile_, row, recognition::EnsembleOutput(outputs));
+    return AdaptiveRunScore(profile_, row, outputs);
   }
   bool Accepts(double score) const override {
     return recognition::Accepts(score, profile_.threshold);

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "typing/pending_learning.h"
@@ -40,9 +41,16 @@ RecognitionChoice ChooseRecognition(const std::string& profile_path,
                            : recognition::LoadProfile(profile_path);
   if (!loaded.ok())
     return unusable("the recognition profile cannot be used: " + loaded.status().message());
-  const bool newest_adaptive = !stored.empty() && stored.front().generation == 0 &&
-                               stored.front().input_count == recognition::kAdaptiveInputCount;
-  if (*loaded && newest_adaptive) {
+  const StoredNetwork* newest =
+      !stored.empty() && stored.front().generation == 0 ? &stored.front() : nullptr;
+  const bool newest_adaptive =
+      newest != nullptr && newest->input_count == recognition::kAdaptiveInputCount;
+  // A plain network learned after the profile's is the one the user chose last.
+  const bool newest_is_the_profiles =
+      *loaded && newest != nullptr &&
+      std::find((*loaded)->networks.begin(), (*loaded)->networks.end(), newest->identity) !=
+          (*loaded)->networks.end();
+  if (*loaded && (newest_adaptive || newest_is_the_profiles)) {
     if (std::optional<std::vector<int32_t>> generations = GenerationsOf((*loaded)->networks, stored)) {
       choice.recogniser = Recogniser::kAdaptive;
       choice.profile = std::move(**loaded);

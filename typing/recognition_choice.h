@@ -1,7 +1,8 @@
 #pragma once
 // Which recogniser decides a typing: the adaptive one when every network of the user's profile
 // (its ensemble) is stored among the trainer's generations and the newest stored network
-// (generation 0) is an adaptive one, the plain one (the network's output above 0.9) when there
+// (generation 0) is one of them or an adaptive one (an ensemble's learning given up part way
+// leaves its first networks newer than the profile's), the plain one (the network's output above 0.9) when there
 // is no such profile and the plain rule can judge the generation-0 network. A profile of other
 // networks is never used: its figures did not normalise their learning inputs. Neither can
 // judge when the profile is damaged, or when the generation-0 network was learned for the
