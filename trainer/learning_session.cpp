@@ -74,6 +74,13 @@ void LearningSession::Open() {
   conversation_.ReplyTo(platform::Messenger(this));
 }
 
+void LearningSession::UseTransportForTests(std::unique_ptr<typing::ServerTransport> transport) {
+  conversation_ = typing::ServerConversation(Codes(), std::move(transport),
+                                             std::make_unique<typing::BusRoster>(),
+                                             std::make_unique<typing::BusTimer>());
+  conversation_.ReplyTo(platform::Messenger(this));
+}
+
 void LearningSession::MessageReceived(Message& message) {
   switch (message.what) {
     case kLearnSent:

@@ -89,6 +89,9 @@ class LearningSession : public platform::Handler {
   }
   // The conversation of the request in flight (a test puts one there without sending it).
   typing::ServerConversation& Request() { return conversation_; }
+  // Hands the windows' requests to `transport` instead of the bus (tests that answer for the
+  // server); the server's name and the bounds stay the bus's. Before any request.
+  void UseTransportForTests(std::unique_ptr<typing::ServerTransport> transport);
 
   void MessageReceived(platform::Message& message) override;
 

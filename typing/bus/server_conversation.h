@@ -65,6 +65,8 @@ class ServerConversation {
   ServerConversation(ConversationCodes codes, std::unique_ptr<ServerTransport> transport,
                      std::unique_ptr<ServerRoster> roster, std::unique_ptr<ConversationTimer> timer);
   ~ServerConversation();
+  ServerConversation(ServerConversation&&) = default;
+  ServerConversation& operator=(ServerConversation&&) = default;
 
   // Where the messages to hand back are posted (the owner's handler or view).
   void ReplyTo(platform::Messenger owner) { owner_ = std::move(owner); }
