@@ -131,8 +131,21 @@ platform::Result<platform::Message> AdaptiveRecognition::PrepareLearnRequest(
   enrolment.profile.sittings = recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()));
   pending_enrolment_ = std::move(enrolment);
   platform::Result<platform::Message> less = NextLearnRequest();
-  if (!less.ok()) pending_enrolment_.reset();
+  if (!less.ok()) {
+    pending_enrolment_.reset();
+    return less;
+  }
+  MarkPendingLearning();
   return less;
+}
+
+void AdaptiveRecognition::MarkPendingLearning() const {
+  // Should the learning be given up and its network stored all the same, the profile follows
+  // that network by this mark. Without it only a learning that is answered enrols.
+  if (const platform::Status marked = typing::SavePendingLearning(
+          profile_path_, pending_enrolment_->profile, pending_enrolment_->learned);
+      !marked.ok())
+    Log("the pending learning was not marked: " + marked.message());
 }
 
 bool AdaptiveRecognition::MoreNetworksToLearn() const {
@@ -146,15 +159,7 @@ int AdaptiveRecognition::NetworksLearned() const {
 
 platform::Result<platform::Message> AdaptiveRecognition::NextLearnRequest() {
   if (!MoreNetworksToLearn()) return platform::Status(platform::B_BAD_VALUE);
-  platform::Result<platform::Message> less = BuildAdaptiveLearnRequest(pending_enrolment_->learning);
-  if (!less.ok()) return less;
-  // Should the learning be given up and its network stored all the same, the profile follows
-  // that network by this mark. Without it only a learning that is answered enrols.
-  if (const platform::Status marked = typing::SavePendingLearning(
-          profile_path_, pending_enrolment_->profile, pending_enrolment_->learned);
-      !marked.ok())
-    Log("the pending learning was not marked: " + marked.message());
-  return less;
+  return BuildAdaptiveLearnRequest(pending_enrolment_->learning);
 }
 
 platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
@@ -165,7 +170,11 @@ platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
     return network.status();
   }
   pending_enrolment_->learned.push_back(*network);
-  if (MoreNetworksToLearn()) return platform::Status();
+  if (MoreNetworksToLearn()) {
+    // At once: the network just stored is accounted for, not one of a learning given up.
+    MarkPendingLearning();
+    return platform::Status();
+  }
   recognition::RecognitionProfile profile = std::move(pending_enrolment_->profile);
   profile.networks = std::move(pending_enrolment_->learned);
   pending_enrolment_.reset();

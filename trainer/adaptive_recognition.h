@@ -72,7 +72,7 @@ class AdaptiveRecognition {
   // How many networks of the pending enrolment are stored.
   int NetworksLearned() const;
   // The learning request of the ensemble's next network: the same patterns (the server gives
-  // each learning its own initial weights), marked on disk first.
+  // each learning its own initial weights); its mark was saved with the 'leok' before.
   platform::Result<platform::Message> NextLearnRequest();
   // The learning request failed: nothing is enrolled.
   void ForgetPendingEnrolment() { pending_enrolment_.reset(); }
@@ -142,6 +142,8 @@ class AdaptiveRecognition {
     typing::EnsembleTyping typing;
   };
   void Log(const std::string& line) const;
+  // Saves the mark of the pending enrolment's next learning (typing/pending_learning.h).
+  void MarkPendingLearning() const;
 
   std::string settings_path_;
   std::string profile_path_;

@@ -185,9 +185,14 @@ void LearningSession::Acknowledged(RequestKind kind, bool server_gone) {
 }
 
 void LearningSession::NotAcknowledged(RequestKind kind, typing::SendResult result) {
+  // A later request of the ensemble's found the progress window shown, and the view in the
+  // test phase.
+  HideProgress();
   if (kind == RequestKind::kLearn) {
+    const bool in_test_phase = adaptive_->NetworksLearned() > 0;
     adaptive_->ForgetPendingEnrolment();
     Tell(SendFailureText(result, kInvalidLearnReply));
+    if (in_test_phase) TellView(kLearningFailed);
     return;
   }
   adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided

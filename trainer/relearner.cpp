@@ -73,14 +73,13 @@ platform::Status Relearner::Start() {
   pending_.emplace();
   pending_->learning = std::move(learning).value();
   pending_->profile = std::move(choice.profile);
+  MarkNext();
   const platform::Status sent = SendNext();
   if (!sent.ok()) pending_.reset();
   return sent;
 }
 
-platform::Status Relearner::SendNext() {
-  platform::Result<platform::Message> less = BuildAdaptiveLearnRequest(pending_->learning);
-  if (!less.ok()) return platform::Status(less.status().code(), "the learning request could not be sent");
+void Relearner::MarkNext() const {
   // Should the relearn be given up and its network stored all the same, the profile follows
   // that network by this mark.
   recognition::RecognitionProfile planned = pending_->profile;
@@ -89,6 +88,11 @@ platform::Status Relearner::SendNext() {
           typing::SavePendingLearning(profile_path_, planned, pending_->learned);
       !marked.ok() && note_)
     note_("the pending relearn was not marked: " + marked.message());
+}
+
+platform::Status Relearner::SendNext() {
+  platform::Result<platform::Message> less = BuildAdaptiveLearnRequest(pending_->learning);
+  if (!less.ok()) return platform::Status(less.status().code(), "the learning request could not be sent");
   const typing::ConversationStep sent = conversation_.Send(typing::RequestKind::kLearn, *less);
   if (sent.kind == typing::ConversationStep::Kind::kNotAcknowledged)
     return platform::Status(sent.status, "the learning request could not be sent");
@@ -149,6 +153,8 @@ void Relearner::Answered(const platform::Message& answer) {
     }
     pending_->learned.push_back(*identity);
     if (pending_->learned.size() < std::size_t(recognition::kEnsembleNetworks)) {
+      // At once: the network just stored is accounted for, not one of a relearn given up.
+      MarkNext();
       // The ensemble's next network, in a later second (its own initial weights).
       platform::Message next(kRelearnNext);
       next.AddInt32("wait", ++next_wait_);

@@ -67,7 +67,9 @@ class Relearner : public platform::Handler {
     recognition::RecognitionProfile profile;  // as it was when the relearn began
     std::vector<std::string> learned;         // the new networks stored so far, in order
   };
-  // Sends the learning request of the ensemble's next network, marked first.
+  // Saves the mark of the ensemble's next learning (typing/pending_learning.h).
+  void MarkNext() const;
+  // Sends the learning request of the ensemble's next network.
   platform::Status SendNext();
   void Show(const typing::ConversationStep& step);
   void Finish(RelearnOutcome outcome, const std::string& detail = {},
