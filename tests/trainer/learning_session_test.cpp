@@ -8,6 +8,7 @@
 #include "trainer/learning_session.h"
 #include "trainer/trainer_settings.h"
 #include "trainer_fixture.h"
+#include "typing/enrolment_rows.h"
 #include "typing/practice_words.h"
 #include "typing/relearn_message.h"
 #include "typing/recognition/profile_file.h"
@@ -245,6 +246,52 @@ TEST_F(LearningSessionTest, TheEnsemblesLearningsEnrolOnlyOnceAllAreAnswered) {
     });
     alerts_.clear();
   }
+}
+
+// The trainer's test of an adaptive profile asks each network of the ensemble, by its
+// generation, and decides only once all three have answered: by the mean of their outputs.
+TEST_F(LearningSessionTest, TheTestAsksEachNetworkOfTheEnsembleAndDecidesByTheirMean) {
+  ASSERT_TRUE(trainer::SaveSettings(SettingsPath(), {true}).ok());
+  RunTrainer([&] {
+    ASSERT_NO_FATAL_FAILURE(LearnAdaptively());
+    recognition::RecognitionProfile profile;
+    ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
+    std::vector<platform::Message> sent;
+    Session().UseTransportForTests(std::make_unique<RecordingTransport>(&sent));
+    AddWord(typing::word2, kUser);
+    alerts_.clear();
+    View().LaunchButton()->Click();
+    Settle();
+    // Outputs whose mean is the one that scores the typing just at the threshold.
+    const recognition::TypingRow row = typing::TypingRowOf(View().State().book.TestSlot());
+    const double similarity = recognition::Similarity(row, profile.figures);
+    const double mean = profile.threshold * profile.threshold / similarity + 1e-6;
+    ASSERT_LE(mean * 1.2, 1.0);
+    const double outputs[] = {mean * 0.8, mean * 1.2, mean};
+    const std::vector<int32_t> generations = {-2, -1, 0};
+    for (std::size_t m = 0; m < generations.size(); ++m) {
+      SCOPED_TRACE("network " + std::to_string(m + 1));
+      ASSERT_TRUE(WaitFor([&] { return sent.size() == m + 1; }));
+      const auto thin = protocol::DecodeThinkRequest(sent[m]);
+      ASSERT_TRUE(thin.ok());
+      EXPECT_EQ(thin->generation, generations[m]);
+      const std::vector<std::vector<double>> vectors = thin->inputs.ToVectors();
+      AcknowledgeRequest(trainer::RequestKind::kThink, vectors);
+      protocol::ThinkAnswerWriter answer(recognition::kAdaptiveInputCount, 1);
+      const double output[] = {outputs[m]};
+      answer.Add(vectors[0], output);
+      Answer(answer.Finish(), ServerTeam());
+      if (m + 1 < generations.size()) {
+        EXPECT_TRUE(alerts_.empty()) << ::testing::PrintToString(AlertTexts());
+        EXPECT_FALSE(App().Adaptive().LastTest().has_value()) << "decided before every network answered";
+      }
+    }
+    const std::optional<trainer::TestResult>& test = App().Adaptive().LastTest();
+    ASSERT_TRUE(test.has_value());
+    EXPECT_TRUE(test->scored);
+    EXPECT_DOUBLE_EQ(test->score, recognition::ScoreTyping(profile, row, recognition::EnsembleOutput(outputs)));
+    EXPECT_TRUE(test->granted) << "the mean reaches the threshold, the first network alone does not";
+  });
 }
 
 }  // namespace
