@@ -12,7 +12,8 @@
 // sessions 1..N and tests the later ones (recognition_eval_login.h). --far-target is the
 // impostor login rate the adaptive threshold is set for: 0.05 (the default, normal) or 0.01
 // (the strict login). --ensemble N learns N networks per book for the adaptive recogniser
-// (different initial weights) and averages their outputs; the programs learn one.
+// (different initial weights) and averages their outputs; the default is the programs'
+// recognition::kEnsembleNetworks (--ensemble 1: one network, as before the ensemble).
 // Runs are independent and go to a pool of threads; each is the same every time.
 #include <algorithm>
 #include <atomic>
@@ -60,7 +61,7 @@ struct Options {
   std::string scores;  // the CSV file of every score; none when empty
   double far_target = recognition::kImpostorLoginRate;
   recognition::Strictness strictness = recognition::Strictness::kNormal;
-  int ensemble = 1;  // networks the adaptive recogniser learns per book
+  int ensemble = recognition::kEnsembleNetworks;  // networks the adaptive recogniser learns per book
 };
 
 // LOW,HIGH,CUT,TYPINGS of --stepup-rule.

@@ -87,8 +87,8 @@ LoginDecision DecideStepUpLogin(const std::vector<double>& scores, std::size_t f
 }
 
 double AdaptiveRunScore(const recognition::RecognitionProfile& profile,
-                        const recognition::TypingRow& row, double network_output) {
-  return recognition::ScoreTyping(profile, row, network_output);
+                        const recognition::TypingRow& row, std::span<const double> network_outputs) {
+  return recognition::ScoreTyping(profile, row, recognition::EnsembleOutput(network_outputs));
 }
 
 RunResult RunLogins(const EvalCase& eval_case, Recogniser recogniser, const LoginOptions& options) {

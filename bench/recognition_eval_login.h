@@ -38,8 +38,9 @@ LoginDecision DecideStepUpLogin(const std::vector<double>& scores, std::size_t f
                                 double threshold, const recognition::StepUpRule& rule);
 
 // The adaptive score of a typing as the runs score it: recognition::ScoreTyping with the
-// network's output for the profile's AdaptiveInputs.
+// ensemble's output (recognition::EnsembleOutput of each network's output for the profile's
+// AdaptiveInputs).
 double AdaptiveRunScore(const recognition::RecognitionProfile& profile,
-                        const recognition::TypingRow& row, double network_output);
+                        const recognition::TypingRow& row, std::span<const double> network_outputs);
 
 }  // namespace recognition_eval

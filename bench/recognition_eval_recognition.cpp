@@ -44,11 +44,11 @@ class AdaptiveRecognition final : public Recognition {
         admission_distance_(admission_distance) {}
   double Score(const recognition::TypingRow& row) override {
     const std::vector<double> inputs = recognition::AdaptiveInputs(row, profile_.figures);
-    // An ensemble's output is the mean of its networks'.
-    double output = 0.0;
-    for (std::unique_ptr<Cogitron_Network>& network : networks_) output += Think(*network, inputs);
-    output /= double(networks_.size());
-    return AdaptiveRunScore(profile_, row, output);
+    // An ensemble's output is the mean of its networks', as the programs take it.
+    std::vector<double> outputs;
+    for (std::unique_ptr<Cogitron_Network>& network : networks_)
+      outputs.push_back(Think(*network, inputs));
+    return AdaptiveRunScore(profile_, row, outputs);
   }
   bool Accepts(double score) const override {
     return recognition::Accepts(score, profile_.threshold);
@@ -79,7 +79,7 @@ class AdaptiveRecognition final : public Recognition {
     }
     networks_ = std::move(fresh);
     recognition::AdoptRelearnedNetwork(profile_, prepared->figures,
-                                       "session " + std::to_string(session));
+                                       {"session " + std::to_string(session)});
   }
 
  private:
@@ -121,7 +121,7 @@ std::unique_ptr<Recognition> Enrol(const EvalCase& eval_case, Recogniser recogni
     networks.push_back(std::move(trained.network));
   }
   return std::make_unique<AdaptiveRecognition>(
-      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, "enrolment", strictness),
+      eval_case, recognition::EnrolProfile(eval_case.enrolment, learning.figures, {"enrolment"}, strictness),
       std::move(networks), admission_distance);
 }
 

@@ -57,11 +57,14 @@ void AddNote(LoginShow& show, const std::string& line) {
   if (!line.empty()) show.note += (show.note.empty() ? "" : "; ") + line;
 }
 
-// Whether the trainer's network stored now is `identity` (a login goes on only with the
-// network it began with: a relearn that finished meanwhile begins a new login).
-bool StillStored(const std::string& identity) {
-  const platform::Result<std::string> stored = typing::StoredNetworkIdentity();
-  return stored.ok() && *stored == identity;
+// Whether the trainer's networks `identities` are stored now at `generations` (a login goes on
+// only with the networks it began with: a relearn that stored a network meanwhile begins a new
+// login).
+bool StillStored(const std::vector<std::string>& identities, const std::vector<int32_t>& generations) {
+  const platform::Result<std::vector<typing::StoredNetwork>> stored = typing::ReadStoredGenerations();
+  if (!stored.ok()) return false;
+  const std::optional<std::vector<int32_t>> now = typing::GenerationsOf(identities, *stored);
+  return now && *now == generations;
 }
 
 }  // namespace
@@ -115,26 +118,27 @@ LoginAttempt::Prepared LoginAttempt::Prepare(std::span<const int32_t> features) 
     // The first typing of a login chooses its recogniser, for all its typings.
     typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
     if (choice.recogniser == typing::Recogniser::kUnusable) return typing::UnusableProfile{choice.why};
-    if (choice.recogniser == typing::Recogniser::kAdaptive) step_up_.emplace(std::move(choice.profile));
+    if (choice.recogniser == typing::Recogniser::kAdaptive) {
+      step_up_.emplace(std::move(choice.profile));
+      generations_ = std::move(choice.generations);
+    }
   }
   PendingLogin login;
-  std::vector<double> inputs;
+  platform::Result<Message> thin = platform::Status(platform::B_BAD_VALUE);
   if (step_up_) {
-    login.row = typing::TypingRowOf(features);
-    inputs = recognition::AdaptiveInputs(*login.row, step_up_->profile().figures);
+    login.ensemble.emplace(typing::TypingRowOf(features), generations_);
+    thin = login.ensemble->NextRequest(step_up_->profile().figures, std::string(protocol::SCRIBIO_SIG));
   } else {
-    inputs = typing::ToNetworkInput(features);
+    thin = protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), 0,
+                                        typing::ToNetworkInput(features));
   }
-  Message thin;
-  const platform::Status encoded =
-      protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), inputs, &thin);
-  if (!encoded.ok()) return encoded;
+  if (!thin.ok()) return thin.status();
   pending_ = std::move(login);
-  return thin;
+  return std::move(thin).value();
 }
 
 LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
-  if (step_up_ && !StillStored(step_up_->profile().network)) {
+  if (step_up_ && !StillStored(step_up_->profile().networks, generations_)) {
     // The login it began is over (counted already when undecided): this typing begins a new
     // one, unless that login completed the count.
     asked_word_.clear();
@@ -156,6 +160,16 @@ LoginShow LoginAttempt::Send(std::span<const int32_t> features) {
   if (step.kind == Step::Kind::kNotAcknowledged) return SendFailed(step.send);
   state_ = LoginState::kSending;
   return Show(Kind::kSent);
+}
+
+LoginShow LoginAttempt::SendNextNetwork() {
+  platform::Result<Message> thin = pending_->ensemble->NextRequest(
+      step_up_->profile().figures, std::string(protocol::SCRIBIO_SIG));
+  if (!thin.ok()) return SendFailed(typing::SendResult::kFailed);
+  const Step step = conversation_.Send(typing::RequestKind::kThink, *thin);
+  if (step.kind == Step::Kind::kNotAcknowledged) return SendFailed(step.send);
+  state_ = LoginState::kSending;
+  return {};
 }
 
 LoginShow LoginAttempt::HandBack(const Message& message) {
@@ -216,22 +230,24 @@ LoginShow LoginAttempt::Answer(const Message& answer) {
 
 LoginShow LoginAttempt::Decide(const Message& thok) {
   if (!pending_) return {};
-  PendingLogin login = std::move(*pending_);
+  if (pending_->ensemble) {  // an adaptive login: step_up_ holds it
+    if (pending_->ensemble->Take(thok) == typing::EnsembleTyping::Step::kAskNext)
+      return SendNextNetwork();
+    const typing::EnsembleTyping typing = std::move(*pending_->ensemble);
+    pending_.reset();
+    return DecideStepUp(typing);
+  }
   pending_.reset();
   // Read once; a reply that cannot be read has no output, and refuses.
   const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
-  const int32_t network_inputs = answer.ok() ? answer->inputCount : 0;
   const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
-  if (login.row)  // an adaptive login: step_up_ holds it
-    return DecideStepUp(*login.row, network_inputs, output);
   return output && recognition::PlainAccepts(*output) ? Granted(false) : Refused();
 }
 
-LoginShow LoginAttempt::DecideStepUp(const recognition::TypingRow& row, int32_t network_inputs,
-                                     std::optional<double> output) {
-  const typing::AdaptiveVerdict verdict =
-      typing::DecideAdaptive(step_up_->profile(), row, network_inputs, output);
-  if (!verdict.scored) return Refused();  // not an answer of the adaptive network: refused
+LoginShow LoginAttempt::DecideStepUp(const typing::EnsembleTyping& typing) {
+  const typing::AdaptiveVerdict verdict = typing.Verdict(step_up_->profile());
+  if (!verdict.scored) return Refused();  // not the answers of the adaptive networks: refused
+  const recognition::TypingRow& row = typing.Row();
   const recognition::LoginStep step = step_up_->Add(row, verdict.score);
   if (step == recognition::LoginStep::kAnotherTyping) {
     // Unsure: the same login goes on with the next word. It counts as a refusal from now on,

@@ -9,10 +9,13 @@
 // forgotten, so its late answer decides nothing.
 //
 // The recogniser is chosen once per login, at its first typing: the adaptive one when the
-// user's profile belongs to the stored network (typing::ChooseRecognition), the plain rule
-// otherwise. An adaptive login is a step-up login (recognition::StepUpSession): while it is
-// unsure it asks for the next practice word, and each further typing joins the same login as
-// long as the stored network is still the one it began with. A login is granted or refused
+// networks of the user's profile are stored (typing::ChooseRecognition), the plain rule
+// otherwise. An adaptive typing is judged by the profile's ensemble: one thinking request per
+// network, one after another through the same conversation, each addressed by the network's
+// generation, and the typing scored with the mean of their outputs (typing::EnsembleTyping).
+// An adaptive login is a step-up login (recognition::StepUpSession): while it is unsure it
+// asks for the next practice word, and each further typing joins the same login as long as
+// the stored networks are still the ones it began with, at the same generations. A login is granted or refused
 // once however many typings it took, and counts once toward the lock-out (LoginThrottle).
 // A login that was unsure once is undecided: it counts as a refusal from then on, written
 // before the window asks for the next word, unless it ends granted; a login left there (the
@@ -43,6 +46,7 @@
 #include "platform/core/message.h"
 #include "platform/core/result.h"
 #include "typing/bus/server_conversation.h"
+#include "typing/ensemble_typing.h"
 #include "typing/key_capture.h"
 #include "typing/recognition_choice.h"
 #include "typing/recognition/step_up_session.h"
@@ -130,12 +134,12 @@ class LoginAttempt : public platform::Handler {
   // An adaptive login is under way: its next typing joins it.
   bool SteppingUp() const { return step_up_.has_value(); }
   // The login that waits for its answer is decided by the adaptive recogniser.
-  bool Adaptive() const { return pending_ && pending_->row.has_value(); }
+  bool Adaptive() const { return pending_ && pending_->ensemble.has_value(); }
   const LoginThrottle& Throttle() const { return throttle_; }
 
  private:
   struct PendingLogin {
-    std::optional<recognition::TypingRow> row;  // an adaptive login's typing
+    std::optional<typing::EnsembleTyping> ensemble;  // an adaptive login's typing
   };
   // The 'thin' for one typing, the profile no recogniser can use, or another failure.
   using Prepared = std::variant<platform::Message, typing::UnusableProfile, platform::Status>;
@@ -146,15 +150,16 @@ class LoginAttempt : public platform::Handler {
   // What a step of the conversation shows.
   LoginShow Stepped(const typing::ConversationStep& step);
   void Tell(const LoginShow& show) const;
+  // The request of the ensemble's next network for the typing waiting for its answers.
+  LoginShow SendNextNetwork();
   LoginShow SendFailed(typing::SendResult result);
   // The wait ends without an answer: the login is forgotten, and the view says `text`.
   LoginShow GiveUp(const char* text);
   LoginShow LockOver(const platform::Message& over);
   LoginShow Decide(const platform::Message& thok);
   LoginShow ServerError(const platform::Message& error);
-  // The verdict of an adaptive login on a scored typing.
-  LoginShow DecideStepUp(const recognition::TypingRow& row, int32_t network_inputs,
-                         std::optional<double> output);
+  // The verdict of an adaptive login on a typing every network has answered.
+  LoginShow DecideStepUp(const typing::EnsembleTyping& typing);
   LoginShow Refused();
   LoginShow Granted(bool relearn);
   // The login is forgotten: no answer decides it, and the next typing begins a new one.
@@ -176,6 +181,7 @@ class LoginAttempt : public platform::Handler {
   LoginState state_ = LoginState::kReady;
   std::optional<PendingLogin> pending_;  // the login whose answer may decide
   std::optional<recognition::StepUpSession> step_up_;  // the adaptive login under way
+  std::vector<int32_t> generations_;  // of step_up_'s networks in the store, when it began
   bool undecided_ = false;  // step_up_ was unsure once: it has been counted as a refusal
   std::string last_word_;   // the practice word of the latest typing sent
   std::string asked_word_;  // the word a step-up login asks for

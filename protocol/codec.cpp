@@ -334,18 +334,15 @@ Result<ThinkAnswer> DecodeThinkAnswer(const Message& answer, size_t vectorsSent)
   return result;
 }
 
-Status EncodeTrainerThink(std::optional<std::string> receiver, std::vector<double> inputs,
-                          Message* message) {
+Result<Message> EncodeTrainerThink(std::optional<std::string> receiver, int32_t generation,
+                                   std::vector<double> inputs) {
   if (inputs.empty()) return Status(platform::B_BAD_VALUE);
   ThinkRequest request;
   request.owner = CLAVITO_SIG;
   request.receiver = std::move(receiver);
-  request.generation = 0;
-  request.inputs.push_back(inputs);
-  Result<Message> thin = EncodeThinkRequest(request);
-  if (!thin.ok()) return thin.status();
-  *message = std::move(thin).value();
-  return Status();
+  request.generation = generation;
+  request.inputs.push_back(std::move(inputs));
+  return EncodeThinkRequest(request);
 }
 
 Result<Message> EncodeTrainerLearning(std::vector<int32_t> layers,

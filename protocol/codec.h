@@ -117,11 +117,13 @@ platform::Message RequestHead(const platform::Message& request);
 
 // ---- The requests of the trainer's network --------------------------------------------------
 
-// The one encoder of every 'thin' that runs the trainer's network (the editor's login, the
-// trainer's test): owner the trainer, `receiver` (none: the trainer itself), generation 0, one
-// input vector. B_BAD_VALUE, `*message` untouched, for an empty vector.
-platform::Status EncodeTrainerThink(std::optional<std::string> receiver,
-                                    std::vector<double> inputs, platform::Message* message);
+// The one encoder of every 'thin' that runs one of the trainer's networks (the editor's login,
+// the trainer's test): owner the trainer, `receiver` (none: the trainer itself), `generation`
+// (0 the newest stored network, -1 the one before, down to -4: a network of an ensemble may
+// be an older one), one input vector. B_BAD_VALUE for an empty vector.
+platform::Result<platform::Message> EncodeTrainerThink(std::optional<std::string> receiver,
+                                                       int32_t generation,
+                                                       std::vector<double> inputs);
 
 // The one encoder of every 'less' that learns the trainer's network (the plain and the
 // adaptive learning, the background relearn): owner the trainer, the trainer's learning

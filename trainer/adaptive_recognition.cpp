@@ -1,7 +1,5 @@
 #include "trainer/adaptive_recognition.h"
 
-#include <cstdio>
-
 #include "platform/core/message.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -9,6 +7,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
+#include "typing/ensemble_typing.h"
 #include "typing/enrolment_rows.h"
 #include "typing/pending_learning.h"
 #include "typing/practice_words.h"
@@ -20,21 +19,13 @@
 #include "typing/stored_network.h"
 
 namespace trainer {
-namespace {
-
-// Puts a request that was built into `*message`; the failure that kept it from being built
-// otherwise, `*message` untouched.
-platform::Status Take(platform::Result<platform::Message> built, platform::Message* message) {
-  if (!built.ok()) return built.status();
-  *message = std::move(built).value();
-  return platform::Status();
-}
-
-}  // namespace
 
 AdaptiveRecognition::AdaptiveRecognition(std::string settings_path, std::string profile_path,
-                                         int64_t now)
-    : settings_path_(std::move(settings_path)), profile_path_(std::move(profile_path)), now_(now) {
+                                         int64_t now, Note note)
+    : settings_path_(std::move(settings_path)),
+      profile_path_(std::move(profile_path)),
+      note_(std::move(note)),
+      now_(now) {
   // A missing or damaged file leaves the default: the plain recogniser.
   enabled_ = trainer::SettingsOrDefaults(settings_path_).adaptive_recognition;
   plan_ = recognition::PlanSitting({}, now_);
@@ -77,7 +68,7 @@ std::optional<std::string> AdaptiveRecognition::SetDamagedProfileAside() {
   const std::string why = std::move(*profile_damage_);
   profile_damage_.reset();
   const platform::Result<std::string> aside = recognition::SetFileAside(profile_path_);
-  std::fprintf(stderr, "clavito: damaged profile: %s\n", why.c_str());
+  Log("damaged profile: " + why);
   return DamagedProfileText(why, aside.ok() ? *aside : std::string(),
                             aside.ok() ? std::string() : aside.status().message());
 }
@@ -127,36 +118,66 @@ std::optional<recognition::Strictness> AdaptiveRecognition::ProfileStrictness() 
   return (*loaded)->strictness;
 }
 
-platform::Status AdaptiveRecognition::PrepareLearnRequest(const typing::PatternBook& book,
-                                                          int32_t inputs,
-                                                          platform::Message* less) {
+platform::Result<platform::Message> AdaptiveRecognition::PrepareLearnRequest(
+    const typing::PatternBook& book, int32_t inputs) {
   pending_enrolment_.reset();
   last_test_.reset();  // it was decided by the network this request replaces
-  if (!enabled_) return Take(BuildLearnRequest(book, inputs), less);
+  if (!enabled_) return BuildLearnRequest(book, inputs);
   const recognition::EnrolmentBook rows = typing::EnrolmentBookOf(book);
   platform::Result<recognition::AdaptiveLearning> learning = recognition::PrepareLearning(rows);
   if (!learning.ok()) return learning.status();
-  platform::Status built = BuildAdaptiveLearnRequest(*learning, less);
-  if (!built.ok()) return built;
-  PendingEnrolment enrolment{recognition::EnrolProfile(rows, learning->figures, {}, strictness_)};
+  PendingEnrolment enrolment{recognition::EnrolProfile(rows, learning->figures, {}, strictness_),
+                             std::move(learning).value(), {}};
   enrolment.profile.sittings = recognition::SittingsAfterLearning(plan_, SittingRows(book.Users()));
+  pending_enrolment_ = std::move(enrolment);
+  platform::Result<platform::Message> less = NextLearnRequest();
+  if (!less.ok()) {
+    pending_enrolment_.reset();
+    return less;
+  }
+  MarkPendingLearning();
+  return less;
+}
+
+void AdaptiveRecognition::MarkPendingLearning() const {
   // Should the learning be given up and its network stored all the same, the profile follows
   // that network by this mark. Without it only a learning that is answered enrols.
-  if (const platform::Status marked = typing::SavePendingLearning(profile_path_, enrolment.profile);
+  if (const platform::Status marked = typing::SavePendingLearning(
+          profile_path_, pending_enrolment_->profile, pending_enrolment_->learned);
       !marked.ok())
-    std::fprintf(stderr, "clavito: the pending learning was not marked: %s\n",
-                 marked.message().c_str());
-  pending_enrolment_ = std::move(enrolment);
-  return platform::Status();
+    Log("the pending learning was not marked: " + marked.message());
+}
+
+bool AdaptiveRecognition::MoreNetworksToLearn() const {
+  return pending_enrolment_ &&
+         pending_enrolment_->learned.size() < std::size_t(recognition::kEnsembleNetworks);
+}
+
+int AdaptiveRecognition::NetworksLearned() const {
+  return pending_enrolment_ ? int(pending_enrolment_->learned.size()) : 0;
+}
+
+platform::Result<platform::Message> AdaptiveRecognition::NextLearnRequest() {
+  if (!MoreNetworksToLearn()) return platform::Status(platform::B_BAD_VALUE);
+  return BuildAdaptiveLearnRequest(pending_enrolment_->learning);
 }
 
 platform::Status AdaptiveRecognition::EnrolLearnedNetwork() {
   if (!pending_enrolment_) return platform::Status();
-  recognition::RecognitionProfile profile = std::move(pending_enrolment_->profile);
-  pending_enrolment_.reset();
   const platform::Result<std::string> network = typing::StoredNetworkIdentity();
-  if (!network.ok()) return network.status();
-  profile.network = *network;
+  if (!network.ok()) {
+    pending_enrolment_.reset();
+    return network.status();
+  }
+  pending_enrolment_->learned.push_back(*network);
+  if (MoreNetworksToLearn()) {
+    // At once: the network just stored is accounted for, not one of a learning given up.
+    MarkPendingLearning();
+    return platform::Status();
+  }
+  recognition::RecognitionProfile profile = std::move(pending_enrolment_->profile);
+  profile.networks = std::move(pending_enrolment_->learned);
+  pending_enrolment_.reset();
   platform::Status saved = recognition::SaveProfile(profile_path_, profile);
   if (saved.ok()) (void)typing::SettlePendingLearning(profile_path_, profile);
   first_sitting_enrolled_ = saved.ok() && profile.sittings.size() == 1;
@@ -168,7 +189,7 @@ AdaptiveRecognition::PreparedTest AdaptiveRecognition::PrepareTestRequest(
   pending_test_.reset();
   tested_row_ = typing::TypingRowOf(book.TestSlot());
   typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path_);
-  typing::KeepStepUpOnlyForChoice(step_up_, choice);
+  typing::KeepStepUpOnlyForChoice(step_up_, step_up_generations_, choice);
   if (choice.recogniser == typing::Recogniser::kUnusable)
     return typing::UnusableProfile{std::move(choice.why)};
   if (choice.recogniser == typing::Recogniser::kPlain) {
@@ -176,21 +197,31 @@ AdaptiveRecognition::PreparedTest AdaptiveRecognition::PrepareTestRequest(
     if (!built.ok()) return built.status();
     return std::move(*built);
   }
-  PendingTest test{std::move(choice.profile), tested_row_};
-  platform::Result<platform::Message> built = BuildAdaptiveTestRequest(test.row, test.profile.figures);
+  step_up_generations_ = choice.generations;
+  PendingTest test{std::move(choice.profile),
+                   typing::EnsembleTyping(tested_row_, std::move(choice.generations))};
+  platform::Result<platform::Message> built = test.typing.NextRequest(test.profile.figures, std::nullopt);
   if (!built.ok()) return built.status();
   pending_test_ = std::move(test);
   return std::move(*built);
 }
 
+platform::Result<platform::Message> AdaptiveRecognition::NextTestRequest() {
+  if (!pending_test_) return platform::Status(platform::B_BAD_VALUE);
+  return pending_test_->typing.NextRequest(pending_test_->profile.figures, std::nullopt);
+}
+
 bool AdaptiveRecognition::FollowGivenUpLearning() {
   const platform::Result<bool> followed = typing::FollowGivenUpLearning(profile_path_);
   if (!followed.ok())
-    std::fprintf(stderr, "clavito: the profile could not follow the stored network: %s\n",
-                 followed.status().message().c_str());
+    Log("the profile could not follow the stored network: " + followed.status().message());
   else if (*followed)
-    std::fprintf(stderr, "clavito: the profile follows the network of a learning given up\n");
+    Log("the profile follows the network of a learning given up");
   return followed.ok() && *followed;
+}
+
+void AdaptiveRecognition::Log(const std::string& line) const {
+  if (note_) note_(line);
 }
 
 const char* AdaptiveRecognition::NextTestWord() const {
@@ -200,11 +231,10 @@ const char* AdaptiveRecognition::NextTestWord() const {
 TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
   TestResult result;
   result.row = tested_row_;
-  // Read once; a reply that cannot be read has no output, and is denied.
-  const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
-  const int32_t network_inputs = answer.ok() ? answer->inputCount : 0;
-  const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
   if (!pending_test_) {
+    // Read once; a reply that cannot be read has no output, and is denied.
+    const platform::Result<protocol::ThinkAnswer> answer = protocol::DecodeThinkAnswer(thok, 1);
+    const std::optional<double> output = answer.ok() ? answer->FirstOutput() : std::nullopt;
     result.scored = output.has_value();
     result.score = output.value_or(0.0);
     result.threshold = recognition::kPlainAcceptAbove;
@@ -212,9 +242,11 @@ TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
     last_test_ = result;
     return result.granted ? TestVerdict::kGranted : TestVerdict::kDenied;
   }
+  if (pending_test_->typing.Take(thok) == typing::EnsembleTyping::Step::kAskNext)
+    return TestVerdict::kAskNextNetwork;
   PendingTest test = std::move(*pending_test_);
   pending_test_.reset();
-  const typing::AdaptiveVerdict verdict = typing::DecideAdaptive(test.profile, test.row, network_inputs, output);
+  const typing::AdaptiveVerdict verdict = test.typing.Verdict(test.profile);
   result.adaptive = true;
   result.scored = verdict.scored;
   result.score = verdict.score;
@@ -227,7 +259,7 @@ TestVerdict AdaptiveRecognition::DecideTest(const platform::Message& thok) {
   }
   if (!step_up_) step_up_.emplace(std::move(test.profile));
   // The test phase only tells the user what a login would say: nothing joins the rows.
-  switch (step_up_->Add(test.row, verdict.score)) {
+  switch (step_up_->Add(test.typing.Row(), verdict.score)) {
     case recognition::LoginStep::kAnotherTyping:
       return TestVerdict::kAnotherTyping;
     case recognition::LoginStep::kGrant:

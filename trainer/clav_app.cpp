@@ -24,16 +24,16 @@ void Tell(const char* title, const std::string& text, const char* button) {
       .Go();
 }
 
+void LogLine(const std::string& line) { std::fprintf(stderr, "clavito: %s\n", line.c_str()); }
+
 }  // namespace
 
 ClavApp::ClavApp() : ClavApp(trainer::SettingsPath(), typing::CurrentProfilePath()) {}
 
 ClavApp::ClavApp(std::string settings_path, std::string profile_path)
     : WindowApplication(protocol::CLAVITO_SIG),
-      adaptive_(std::move(settings_path), profile_path),
-      session_(std::make_unique<LearningSession>(
-          &adaptive_, std::move(profile_path),
-          [](const std::string& line) { std::fprintf(stderr, "clavito: %s\n", line.c_str()); })) {}
+      adaptive_(std::move(settings_path), profile_path, int64_t(std::time(nullptr)), LogLine),
+      session_(std::make_unique<LearningSession>(&adaptive_, std::move(profile_path), LogLine)) {}
 
 ClavApp::~ClavApp() = default;
 

@@ -180,6 +180,7 @@ inline constexpr uint32_t kShowRhythm = platform::FourCC("kRHY");    // opens th
 inline constexpr uint32_t kAskAtStart = platform::FourCC("kASK");
 inline constexpr uint32_t kStartAnswered = platform::FourCC("kANS");
 inline constexpr uint32_t kLearningWaitOver = platform::FourCC("kLWO");  // the bound of a wait
+inline constexpr uint32_t kNextNetwork = platform::FourCC("kNXN");  // an ensemble's next learning
 inline constexpr const char* kWaitField = "wait";  // int32: which wait the bound is of
 
 }  // namespace trainer

@@ -1,9 +1,11 @@
 #include "trainer/learning_session.h"
 
+#include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "platform/gui/alert.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
+#include "trainer/adaptive_requests.h"
 #include "trainer/clav_texts.h"
 #include "trainer/clav_window.h"
 #include "typing/server_error_text.h"
@@ -59,7 +61,8 @@ LearningSession::LearningSession(AdaptiveRecognition* adaptive, std::string prof
               (detail.empty() ? "" : ": ") + detail + ")");
         // Its late answer must not be taken for the answer of a learning of the windows.
         conversation_.OweLearningAnswer(server);
-      });
+      },
+      [this](const std::string& line) { Log(line); });
 }
 
 LearningSession::~LearningSession() = default;
@@ -73,6 +76,10 @@ void LearningSession::Open() {
   });
 }
 
+void LearningSession::UseTransportForTests(std::unique_ptr<typing::ServerTransport> transport) {
+  conversation_.UseTransport(std::move(transport));
+}
+
 void LearningSession::MessageReceived(Message& message) {
   switch (message.what) {
     case protocol::MSG_LEARN_OK:
@@ -80,7 +87,19 @@ void LearningSession::MessageReceived(Message& message) {
     case protocol::MSG_ERROR:
       Answered(message);
       break;
+    case kNextNetwork: {
+      int32_t wait = 0;
+      message.FindInt32("wait", &wait);
+      SendNextNetwork(wait);
+      break;
+    }
     case kCancelWait:
+      // Between two of an ensemble's learnings nothing is with the server.
+      if (between_networks_) {
+        between_networks_ = false;
+        WaitEnded(RequestKind::kLearn, nullptr);
+        break;
+      }
       // The server may still run the request: a learning's answer is then owed, a test's is
       // told apart by its vectors.
       if (WaitingForAnswer()) {
@@ -104,10 +123,10 @@ Status LearningSession::StartLearning(const typing::PatternBook& book, int32_t i
     return Status(platform::B_BAD_VALUE, kPlainBookTooLarge);
   // A relearn for the editor is with the server: its answer must not be taken for ours.
   if (Relearning()) return Status(platform::B_BUSY, kRelearnRunning);
-  Message request;
-  const Status built = adaptive_->PrepareLearnRequest(book, inputs, &request);
-  if (!built.ok()) return Status(built.code(), std::string(kNoFigures) + built.message());
-  return Send(RequestKind::kLearn, request);
+  const platform::Result<Message> request = adaptive_->PrepareLearnRequest(book, inputs);
+  if (!request.ok())
+    return Status(request.status().code(), std::string(kNoFigures) + request.status().message());
+  return Send(RequestKind::kLearn, *request);
 }
 
 Status LearningSession::StartTest(const typing::PatternBook& book, int32_t inputs) {
@@ -152,17 +171,23 @@ void LearningSession::Show(RequestKind kind, const typing::ConversationStep& ste
 
 void LearningSession::Acknowledged(RequestKind kind, bool server_gone) {
   // The view is in the test phase before a wait that ends at once returns it; the test slot
-  // was sent, and is done with.
-  TellView(kind == RequestKind::kLearn ? kLearningAcknowledged : kTestSendDone);
+  // was sent, and is done with. The ensemble's later requests find it there already.
+  if (kind == RequestKind::kLearn ? adaptive_->NetworksLearned() == 0 : !adaptive_->TestUnderWay())
+    TellView(kind == RequestKind::kLearn ? kLearningAcknowledged : kTestSendDone);
   Postage(kind == RequestKind::kLearn ? Waiting_State : Waiting_State2);
   // The server left between its acknowledgement and now: nothing of it will answer.
   if (server_gone) WaitEnded(kind, kServerLeft);
 }
 
 void LearningSession::NotAcknowledged(RequestKind kind, typing::SendResult result) {
+  // A later request of the ensemble's found the progress window shown, and the view in the
+  // test phase.
+  HideProgress();
   if (kind == RequestKind::kLearn) {
+    const bool in_test_phase = adaptive_->NetworksLearned() > 0;
     adaptive_->ForgetPendingEnrolment();
     Tell(SendFailureText(result, kInvalidLearnReply));
+    if (in_test_phase) TellView(kLearningFailed);
     return;
   }
   adaptive_->ForgetTest();  // a step-up test it belonged to ends undecided
@@ -207,7 +232,6 @@ void LearningSession::Answered(const Message& answer) {
     if (answer.what == protocol::MSG_LEARN_OK) adaptive_->FollowGivenUpLearning();
     return;
   }
-  HideProgress();
   switch (answer.what) {
     case protocol::MSG_LEARN_OK:
       Learned();
@@ -216,6 +240,7 @@ void LearningSession::Answered(const Message& answer) {
       TestDecided(answer);
       break;
     case protocol::MSG_ERROR:
+      HideProgress();
       Refused(answer, kind);
       break;
   }
@@ -223,14 +248,48 @@ void LearningSession::Answered(const Message& answer) {
 
 void LearningSession::Learned() {
   const Status enrolled = adaptive_->EnrolLearnedNetwork();
+  if (enrolled.ok() && adaptive_->MoreNetworksToLearn()) {
+    // The progress window and its "Cancel" stay for the ensemble's next learning.
+    between_networks_ = true;
+    Message next(kNextNetwork);
+    next.AddInt32("wait", ++next_wait_);
+    platform::PostAfter(platform::Messenger(this), std::move(next),
+                        next_network_delay_ ? next_network_delay_() : DelayBeforeNextNetwork());
+    return;
+  }
+  HideProgress();
   if (!enrolled.ok()) Tell(kProfileNotSaved + enrolled.message());
   Tell(LearningOK, kLearnedButton);
   if (adaptive_->FirstSittingEnrolled()) Tell(kMoreSittings);
   if (main_ != nullptr) main_->PostMessage(kShowRhythm);
 }
 
+void LearningSession::SendNextNetwork(int32_t wait) {
+  if (!between_networks_ || wait != next_wait_) return;
+  between_networks_ = false;
+  const platform::Result<Message> request = adaptive_->NextLearnRequest();
+  if (!request.ok()) {
+    WaitEnded(RequestKind::kLearn, kInvalidLearnReply);
+    return;
+  }
+  Show(RequestKind::kLearn, conversation_.Send(RequestKind::kLearn, *request));
+}
+
 void LearningSession::TestDecided(const Message& thok) {
   const TestVerdict verdict = adaptive_->DecideTest(thok);
+  if (verdict == TestVerdict::kAskNextNetwork) {
+    // The progress window stays while the ensemble's next network thinks.
+    const platform::Result<Message> request = adaptive_->NextTestRequest();
+    if (request.ok()) {
+      Show(RequestKind::kThink, conversation_.Send(RequestKind::kThink, *request));
+      return;
+    }
+    adaptive_->ForgetTest();
+    HideProgress();
+    Tell(kInvalidTestReply);
+    return;
+  }
+  HideProgress();
   // Drawn before the verdict's alert, which may lie over the "Rhythm" window.
   if (main_ != nullptr) main_->RhythmChanged();
   switch (verdict) {
@@ -242,6 +301,8 @@ void LearningSession::TestDecided(const Message& thok) {
       break;
     case TestVerdict::kAnotherTyping:
       Tell(typing::AnotherTypingText(adaptive_->NextTestWord()));
+      break;
+    case TestVerdict::kAskNextNetwork:
       break;
   }
 }
@@ -270,7 +331,7 @@ void LearningSession::TellView(uint32_t what) const {
 void LearningSession::RelearnRequested() {
   // One request with the server at a time: the windows' own request goes first, and the
   // editor asks again after its next accepted login.
-  if (conversation_.InFlight() || relearner_->Pending()) {
+  if (conversation_.InFlight() || between_networks_ || relearner_->Pending()) {
     Log("a request is with the server; the relearn waits for the next login");
     return;
   }

@@ -6,11 +6,13 @@
 // takes its acknowledgement, watches the server's name and a learning's bound, and takes the
 // one answer that is the request's own (a 'leok' or 'boko' of the server that acknowledged a
 // learning, a 'thok' that echoes the test's vectors); the session shows the progress window
-// with its "Cancel" while the server works. A 'leok' enrols the profile in adaptive mode and
-// says so, a 'thok' gives the test's verdict, a 'boko' says the server's words. A learning
+// with its "Cancel" while the server works. In adaptive mode a learning is the ensemble's
+// (recognition::kEnsembleNetworks requests sent one after another, each in a later second than
+// the one before: DelayBeforeNextNetwork); the last 'leok' enrols the profile and says so,
+// the others send the next request. A 'leok' of the plain learning says so, a 'thok' gives the test's verdict, a 'boko' says the server's words. A learning
 // that ends without a network (the server's error, "Cancel", no answer in the server's
-// worst-case learning time, the server leaving the bus) returns the view to the learning
-// phase as it was when launched; its answer, when the server may still give it, is owed and
+// worst-case learning time, the server leaving the bus, at any of the ensemble's requests or
+// between two of them) returns the view to the learning phase as it was when launched; its answer, when the server may still give it, is owed and
 // shows nothing when it comes. The background relearn for the editor ('rlrn', Relearner)
 // runs only while the windows have nothing with the server, and the other way round.
 //
@@ -56,7 +58,9 @@ class LearningSession : public platform::Handler {
   void SetMainWindow(ClavWindow* main) { main_ = main; }
 
   // A request of the windows is with the server, or waits for the server's start.
-  bool Busy() const { return conversation_.InFlight() || conversation_.Launching(); }
+  bool Busy() const {
+    return conversation_.InFlight() || conversation_.Launching() || between_networks_;
+  }
   // Starts the learning of `book` (rows of `inputs` values), or the test of its test slot.
   // Status() when the request was started: its outcome (acknowledged or not) follows and the
   // session says it. Otherwise nothing was sent and the status's message tells the user why.
@@ -71,7 +75,12 @@ class LearningSession : public platform::Handler {
 
   TempWindow* ProgressWindow() const { return progress_; }
   // The progress window waits for the answer of an acknowledged request.
-  bool WaitingForAnswer() const { return conversation_.IsAcknowledged(); }
+  bool WaitingForAnswer() const { return conversation_.IsAcknowledged() || between_networks_; }
+  // How long the ensemble's next learning waits after a 'leok' (by default
+  // DelayBeforeNextNetwork; tests that answer for the server need no wait).
+  void SetNextNetworkDelay(std::function<platform::bigtime_t()> delay) {
+    next_network_delay_ = std::move(delay);
+  }
   // A background relearn is with the server.
   bool Relearning() const { return relearner_->Pending(); }
   Relearner& Relearn() { return *relearner_; }
@@ -82,6 +91,9 @@ class LearningSession : public platform::Handler {
   }
   // The conversation of the request in flight (a test puts one there without sending it).
   typing::ServerConversation& Request() { return conversation_; }
+  // Hands the windows' requests to `transport` instead of the bus (tests that answer for the
+  // server); the server's name and the bounds stay the bus's. Before any request.
+  void UseTransportForTests(std::unique_ptr<typing::ServerTransport> transport);
 
   void MessageReceived(platform::Message& message) override;
 
@@ -95,6 +107,8 @@ class LearningSession : public platform::Handler {
   void Postage(const std::string& text);
   void HideProgress();
   void Learned();
+  // The ensemble's next learning is sent once its delay passed (kNextNetwork of `wait`).
+  void SendNextNetwork(int32_t wait);
   void TestDecided(const platform::Message& thok);
   void Refused(const platform::Message& boko, RequestKind kind);
   // Ends the progress window's wait for a request of `kind` that was given up: `text` (when
@@ -108,6 +122,9 @@ class LearningSession : public platform::Handler {
   std::unique_ptr<Relearner> relearner_;
   typing::ServerConversation conversation_;
   TempWindow* progress_ = nullptr;
+  std::function<platform::bigtime_t()> next_network_delay_;
+  bool between_networks_ = false;  // an ensemble's learning waits to send its next request
+  int32_t next_wait_ = 0;          // names that wait; an older one's message is ignored
   ClavWindow* main_ = nullptr;
 };
 

@@ -18,7 +18,8 @@ RelearnApp::RelearnApp(std::string profile_path) : Application(protocol::CLAVITO
         else
           End(kRelearnExitFailed, std::string(RelearnOutcomeText(outcome)) +
                                       (detail.empty() ? "" : ": " + detail));
-      });
+      },
+      [](const std::string& line) { std::fprintf(stderr, "clavito --relearn: %s\n", line.c_str()); });
 }
 
 RelearnApp::~RelearnApp() {

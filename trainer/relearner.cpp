@@ -1,7 +1,6 @@
 #include "trainer/relearner.h"
 
-#include <cstdio>
-
+#include "platform/bus/message_runner.h"
 #include "platform/bus/messenger.h"
 #include "protocol/codec.h"
 #include "protocol/protocol.h"
@@ -17,6 +16,7 @@ namespace {
 constexpr uint32_t kRelearnSent = platform::FourCC("kRLS");
 constexpr uint32_t kRelearnTimedOut = platform::FourCC("kRLT");
 constexpr uint32_t kRelearnServerOwner = platform::FourCC("kRLO");
+constexpr uint32_t kRelearnNext = platform::FourCC("kRLX");
 
 typing::ConversationCodes Codes() {
   typing::ConversationCodes codes;
@@ -47,9 +47,10 @@ const char* RelearnOutcomeText(RelearnOutcome outcome) {
   return "unknown outcome";
 }
 
-Relearner::Relearner(std::string profile_path, Done done)
+Relearner::Relearner(std::string profile_path, Done done, Note note)
     : profile_path_(std::move(profile_path)),
       done_(std::move(done)),
+      note_(std::move(note)),
       conversation_(Codes(), 0) {}
 
 Relearner::~Relearner() = default;
@@ -68,28 +69,35 @@ platform::Status Relearner::Start() {
   platform::Result<recognition::AdaptiveLearning> learning =
       recognition::PrepareLearning(choice.profile.book);
   if (!learning.ok()) return learning.status();
-  platform::Message less;
-  const platform::Status built = BuildAdaptiveLearnRequest(*learning, &less);
-  if (built.ok()) {
-    // Should the relearn be given up and its network stored all the same, the profile follows
-    // that network by this mark.
-    recognition::RecognitionProfile planned = choice.profile;
-    recognition::AdoptRelearnedNetwork(planned, learning->figures, {});
-    if (const platform::Status marked = typing::SavePendingLearning(profile_path_, planned);
-        !marked.ok())
-      std::fprintf(stderr, "clavito: the pending relearn was not marked: %s\n",
-                   marked.message().c_str());
-  }
-  if (!built.ok()) return platform::Status(built.code(), "the learning request could not be sent");
   conversation_.Join(Looper(), [this](typing::RequestKind, const typing::ConversationStep& step) {
     if (pending_) Show(step);
   });
-  const typing::ConversationStep sent = conversation_.Send(typing::RequestKind::kLearn, less);
+  pending_.emplace();
+  pending_->learning = std::move(learning).value();
+  pending_->profile = std::move(choice.profile);
+  MarkNext();
+  const platform::Status sent = SendNext();
+  if (!sent.ok()) pending_.reset();
+  return sent;
+}
+
+void Relearner::MarkNext() const {
+  // Should the relearn be given up and its network stored all the same, the profile follows
+  // that network by this mark.
+  recognition::RecognitionProfile planned = pending_->profile;
+  recognition::AdoptRelearnedNetwork(planned, pending_->learning.figures, {});
+  if (const platform::Status marked =
+          typing::SavePendingLearning(profile_path_, planned, pending_->learned);
+      !marked.ok() && note_)
+    note_("the pending relearn was not marked: " + marked.message());
+}
+
+platform::Status Relearner::SendNext() {
+  platform::Result<platform::Message> less = BuildAdaptiveLearnRequest(pending_->learning);
+  if (!less.ok()) return platform::Status(less.status().code(), "the learning request could not be sent");
+  const typing::ConversationStep sent = conversation_.Send(typing::RequestKind::kLearn, *less);
   if (sent.kind == typing::ConversationStep::Kind::kNotAcknowledged)
     return platform::Status(sent.status, "the learning request could not be sent");
-  pending_.emplace();
-  pending_->figures = learning->figures;
-  pending_->profile = std::move(choice.profile);
   return platform::Status();
 }
 
@@ -99,6 +107,14 @@ void Relearner::MessageReceived(platform::Message& message) {
     case protocol::MSG_ERROR:
       Answered(message);
       break;
+    case kRelearnNext: {
+      int32_t wait = 0;
+      message.FindInt32("wait", &wait);
+      if (!pending_ || wait != next_wait_ || conversation_.InFlight()) break;
+      if (const platform::Status sent = SendNext(); !sent.ok())
+        Finish(RelearnOutcome::kRefused, sent.message());
+      break;
+    }
     default:
       Handler::MessageReceived(message);
   }
@@ -131,6 +147,22 @@ void Relearner::Show(const typing::ConversationStep& step) {
 void Relearner::Answered(const platform::Message& answer) {
   if (!pending_ || !conversation_.TakeAnswer(answer)) return;
   if (answer.what == protocol::MSG_LEARN_OK) {
+    const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
+    if (!identity.ok()) {
+      Finish(RelearnOutcome::kNotSaved, identity.status().message());
+      return;
+    }
+    pending_->learned.push_back(*identity);
+    if (pending_->learned.size() < std::size_t(recognition::kEnsembleNetworks)) {
+      // At once: the network just stored is accounted for, not one of a relearn given up.
+      MarkNext();
+      // The ensemble's next network, in a later second (its own initial weights).
+      platform::Message next(kRelearnNext);
+      next.AddInt32("wait", ++next_wait_);
+      platform::PostAfter(platform::Messenger(this), std::move(next),
+                          next_network_delay_.value_or(DelayBeforeNextNetwork()));
+      return;
+    }
     std::string detail;
     const RelearnOutcome outcome = AdoptNewNetwork(&detail);
     Finish(outcome, detail);
@@ -140,17 +172,13 @@ void Relearner::Answered(const platform::Message& answer) {
 }
 
 RelearnOutcome Relearner::AdoptNewNetwork(std::string* detail) {
-  const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
-  if (!identity.ok() && detail) *detail = identity.status().message();
-  if (!identity.ok()) return RelearnOutcome::kNotSaved;
-  const std::string& network = *identity;
   // Rows admitted while the server learned are kept: the profile is read again, and only
-  // the figures that normalised the new network's inputs and its name change.
+  // the figures that normalised the new networks' inputs and their names change.
   recognition::RecognitionProfile profile = pending_->profile;
   platform::Result<std::optional<recognition::RecognitionProfile>> now = recognition::LoadProfile(profile_path_);
-  if (now.ok() && *now && (*now)->network == profile.network)
+  if (now.ok() && *now && (*now)->networks == profile.networks)
     profile = std::move(**now);
-  recognition::AdoptRelearnedNetwork(profile, pending_->figures, network);
+  recognition::AdoptRelearnedNetwork(profile, pending_->learning.figures, pending_->learned);
   if (const platform::Status saved = recognition::SaveProfile(profile_path_, profile); !saved.ok()) {
     if (detail) *detail = saved.message();
     return RelearnOutcome::kNotSaved;

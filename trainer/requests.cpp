@@ -29,11 +29,7 @@ platform::Result<platform::Message> BuildLearnRequest(const typing::PatternBook&
 
 platform::Result<platform::Message> BuildTestRequest(const typing::PatternBook& book,
                                                      int32_t inputs) {
-  platform::Message thin;
-  const platform::Status encoded =
-      protocol::EncodeTrainerThink(std::nullopt, InputsOf(book.TestSlot(), inputs), &thin);
-  if (!encoded.ok()) return encoded;
-  return thin;
+  return protocol::EncodeTrainerThink(std::nullopt, 0, InputsOf(book.TestSlot(), inputs));
 }
 
 }  // namespace trainer

@@ -1,5 +1,6 @@
 #include "typing/pending_learning.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "typing/recognition/profile_file.h"
@@ -16,15 +17,22 @@ MaybeProfile LoadMark(const std::string& profile_path) {
   return mark.ok() ? std::move(*mark) : std::nullopt;
 }
 
+bool Names(const recognition::RecognitionProfile& profile, const std::string& network) {
+  return std::find(profile.networks.begin(), profile.networks.end(), network) !=
+         profile.networks.end();
+}
+
 platform::Result<bool> Follow(const std::string& profile_path, MaybeProfile mark,
                               const StoredNetwork& stored) {
-  if (!mark || stored.identity.empty() || mark->network == stored.identity ||
+  if (!mark || stored.identity.empty() || mark->networks.front() == stored.identity ||
       stored.input_count != recognition::kAdaptiveInputCount)
     return false;
   const platform::Result<MaybeProfile> profile = recognition::LoadProfile(profile_path);
-  if (!profile.ok() || (*profile && (*profile)->network == stored.identity)) return false;
+  if (!profile.ok() || (*profile && Names(**profile, stored.identity))) return false;
   recognition::RecognitionProfile followed = std::move(*mark);
-  followed.network = stored.identity;
+  // The ensemble's networks learned before the one given up, and the late one.
+  followed.networks.erase(followed.networks.begin());
+  if (!Names(followed, stored.identity)) followed.networks.push_back(stored.identity);
   if (const platform::Status saved = recognition::SaveProfile(profile_path, followed); !saved.ok())
     return saved;
   // Followed once: a profile removed from now on stays removed.
@@ -39,15 +47,20 @@ std::string PendingLearningPath(const std::string& profile_path) {
 }
 
 platform::Status SavePendingLearning(const std::string& profile_path,
-                                     recognition::RecognitionProfile planned) {
+                                     recognition::RecognitionProfile planned,
+                                     const std::vector<std::string>& learned) {
   const platform::Result<std::optional<StoredNetwork>> stored = ReadStoredNetwork();
-  planned.network = stored.ok() && *stored ? (*stored)->identity : kNoNetworkBefore;
+  planned.networks = {stored.ok() && *stored ? (*stored)->identity : kNoNetworkBefore};
+  planned.networks.insert(planned.networks.end(), learned.begin(), learned.end());
   return recognition::SaveProfile(PendingLearningPath(profile_path), planned);
 }
 
 platform::Status SettlePendingLearning(const std::string& profile_path,
                                        const recognition::RecognitionProfile& profile) {
-  return recognition::SaveProfile(PendingLearningPath(profile_path), profile);
+  if (profile.networks.empty()) return platform::Status(platform::B_BAD_VALUE);
+  recognition::RecognitionProfile mark = profile;
+  mark.networks = {profile.networks.back()};
+  return recognition::SaveProfile(PendingLearningPath(profile_path), mark);
 }
 
 platform::Result<bool> FollowGivenUpLearning(const std::string& profile_path,

@@ -10,12 +10,19 @@
 // one stored when the mark was saved, was learned by a learning given up: the profile follows
 // it, becoming the mark's profile tied to that network.
 //
-// The file is a profile file (profile_text.h) whose "network" line names the newest network
-// already accounted for: the one stored when the learning was sent (kNoNetworkBefore when none
-// was), then the one the profile was enrolled or followed with. So a profile the user removed
-// after an answered learning is not brought back, and a second late network (two learnings
-// given up) is followed too.
+// An enrolment or relearn learns the ensemble's networks one after another: the mark is saved
+// again before each, with the networks of the ensemble stored already. A late network is then
+// followed as the last of an ensemble of those networks and itself (fewer than
+// recognition::kEnsembleNetworks when the learning given up was not the last one).
+//
+// The file is a profile file (profile_text.h) whose first "network" line names the newest
+// network already accounted for: the one stored when the learning was sent (kNoNetworkBefore
+// when none was), then the newest one the profile was enrolled or followed with; the further
+// "network" lines name the networks of the ensemble learned before it. So a profile the user
+// removed after an answered learning is not brought back, and a second late network (two
+// learnings given up) is followed too.
 #include <string>
+#include <vector>
 
 #include "platform/core/result.h"
 #include "typing/recognition/adaptive_recogniser.h"
@@ -29,13 +36,15 @@ inline constexpr const char* kNoNetworkBefore = "none";
 // The mark's file: the profile's path with ".pending" added.
 std::string PendingLearningPath(const std::string& profile_path);
 
-// Saves the mark of a learning about to be sent: `planned` (its network ignored), and the
-// network stored now.
+// Saves the mark of a learning about to be sent: `planned` (its networks ignored), the network
+// stored now, and `learned`, the networks of its ensemble stored already (at most
+// recognition::kEnsembleNetworks - 1).
 platform::Status SavePendingLearning(const std::string& profile_path,
-                                     recognition::RecognitionProfile planned);
+                                     recognition::RecognitionProfile planned,
+                                     const std::vector<std::string>& learned = {});
 
-// The learning's network is the profile's now (its answer enrolled it, or the profile
-// followed it): the mark names it, as `profile` does.
+// The learning's networks are the profile's now (its answers enrolled them, or the profile
+// followed them): the mark names the newest, as `profile` does.
 platform::Status SettlePendingLearning(const std::string& profile_path,
                                        const recognition::RecognitionProfile& profile);
 

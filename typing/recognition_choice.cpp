@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "typing/pending_learning.h"
@@ -27,7 +28,8 @@ std::string CurrentProfilePath() {
   return path.ok() ? *path : std::string();
 }
 
-RecognitionChoice ChooseRecognition(const std::string& profile_path, const StoredNetwork& network) {
+RecognitionChoice ChooseRecognition(const std::string& profile_path,
+                                    const std::vector<StoredNetwork>& stored) {
   RecognitionChoice choice;
   const auto unusable = [&](std::string why) {
     choice.recogniser = Recogniser::kUnusable;
@@ -39,34 +41,51 @@ RecognitionChoice ChooseRecognition(const std::string& profile_path, const Store
                            : recognition::LoadProfile(profile_path);
   if (!loaded.ok())
     return unusable("the recognition profile cannot be used: " + loaded.status().message());
-  if (*loaded && !network.identity.empty() && (*loaded)->network == network.identity) {
-    choice.recogniser = Recogniser::kAdaptive;
-    choice.profile = std::move(**loaded);
-    return choice;
+  const StoredNetwork* newest =
+      !stored.empty() && stored.front().generation == 0 ? &stored.front() : nullptr;
+  const bool newest_adaptive =
+      newest != nullptr && newest->input_count == recognition::kAdaptiveInputCount;
+  // A plain network learned after the profile's is the one the user chose last.
+  const bool newest_is_the_profiles =
+      *loaded && newest != nullptr &&
+      std::find((*loaded)->networks.begin(), (*loaded)->networks.end(), newest->identity) !=
+          (*loaded)->networks.end();
+  if (*loaded && (newest_adaptive || newest_is_the_profiles)) {
+    if (std::optional<std::vector<int32_t>> generations = GenerationsOf((*loaded)->networks, stored)) {
+      choice.recogniser = Recogniser::kAdaptive;
+      choice.profile = std::move(**loaded);
+      choice.generations = std::move(*generations);
+      return choice;
+    }
   }
   // The plain rule sends the typing's kTimingCount values: a network learned on the adaptive
   // inputs would refuse every login as too short an input.
-  if (network.input_count == recognition::kAdaptiveInputCount)
-    return unusable("the stored network was learned for adaptive recognition, and no recognition "
-                    "profile belongs to it");
+  if (newest_adaptive)
+    return unusable(*loaded ? "a network of the recognition profile is no longer stored"
+                            : "the stored network was learned for adaptive recognition, and no "
+                              "recognition profile belongs to it");
   return choice;
 }
 
 void KeepStepUpOnlyForChoice(std::optional<recognition::StepUpSession>& step_up,
+                             const std::vector<int32_t>& generations,
                              const RecognitionChoice& choice) {
   if (choice.recogniser != Recogniser::kAdaptive ||
-      (step_up && step_up->profile().network != choice.profile.network))
+      (step_up && (step_up->profile().networks != choice.profile.networks ||
+                   generations != choice.generations)))
     step_up.reset();
 }
 
 RecognitionChoice ChooseRecognitionForStoredNetwork(const std::string& profile_path) {
-  // A network that cannot be found or read is none: no profile can belong to it.
-  const platform::Result<std::optional<StoredNetwork>> network = ReadStoredNetwork();
+  // Networks that cannot be found or read are none: no profile can belong to them.
+  const platform::Result<std::vector<StoredNetwork>> stored = ReadStoredGenerations();
+  const std::vector<StoredNetwork> none;
+  const std::vector<StoredNetwork>& networks = stored.ok() ? *stored : none;
   // A network stored by a learning the trainer gave up is the profile's again first; a
   // profile that cannot be saved is chosen as it is.
-  if (network.ok() && *network) (void)FollowGivenUpLearning(profile_path, **network);
-  return ChooseRecognition(profile_path,
-                           network.ok() && *network ? **network : StoredNetwork());
+  if (!networks.empty() && networks.front().generation == 0)
+    (void)FollowGivenUpLearning(profile_path, networks.front());
+  return ChooseRecognition(profile_path, networks);
 }
 
 }  // namespace typing

@@ -1,7 +1,10 @@
 #include "typing/stored_network.h"
 
+#include <algorithm>
+
 #include "protocol/protocol.h"
 #include "store/network_file.h"
+#include "store/schema.h"
 #include "store/store_query.h"
 #include "typing/recognition/private_file.h"
 #include "typing/recognition/profile_file.h"
@@ -29,6 +32,34 @@ platform::Result<std::optional<StoredNetwork>> ReadStoredNetwork() {
   platform::Result<StoredNetwork> network = ReadStoredNetwork(**path);
   if (!network.ok()) return network.status();
   return std::optional<StoredNetwork>(std::move(network).value());
+}
+
+platform::Result<std::vector<StoredNetwork>> ReadStoredGenerations() {
+  std::vector<StoredNetwork> stored;
+  for (int32_t generation = 0; generation >= store::OLDEST_GENERATION; --generation) {
+    const platform::Result<std::optional<std::string>> path =
+        store::LookUpNetwork(protocol::CLAVITO_SIG, generation);
+    if (!path.ok()) return path.status();
+    if (!path->has_value()) continue;
+    platform::Result<StoredNetwork> network = ReadStoredNetwork(**path);
+    if (!network.ok()) continue;
+    network->generation = generation;
+    stored.push_back(std::move(network).value());
+  }
+  return stored;
+}
+
+std::optional<std::vector<int32_t>> GenerationsOf(const std::vector<std::string>& identities,
+                                                  const std::vector<StoredNetwork>& stored) {
+  std::vector<int32_t> generations;
+  for (const std::string& identity : identities) {
+    const auto found = std::find_if(stored.begin(), stored.end(), [&](const StoredNetwork& network) {
+      return network.identity == identity;
+    });
+    if (found == stored.end()) return std::nullopt;
+    generations.push_back(found->generation);
+  }
+  return generations;
 }
 
 platform::Result<std::string> StoredNetworkIdentity() {

@@ -84,7 +84,7 @@ class StepUpLogin : public AdaptiveScenario, public ::testing::WithParamInterfac
         10s))
         << "the profile did not become strict";
     ASSERT_TRUE(after.has_value());
-    EXPECT_EQ(after->network, (*before)->network);
+    EXPECT_EQ(after->networks, (*before)->networks);
     EXPECT_DOUBLE_EQ(after->threshold, recognition::EnrolmentThreshold(after->book, after->figures,
                                                                        recognition::Strictness::kStrict));
     EXPECT_GT(after->threshold, (*before)->threshold);

@@ -1,8 +1,8 @@
 // The whole road of adaptive recognition through the real server: the user enrols with the
 // adaptive recogniser (the trainer's learning request and profile, built from synthetic
 // rhythms), logs in to the editor, the accepted typing joins the profile and the network is
-// learned again in the background by `clavito --relearn` (a new generation 0; the old one
-// becomes -1), and the user logs in again with the new network.
+// learned again in the background by `clavito --relearn` (an ensemble of new networks, the
+// newest generation 0), and the user logs in again with the new ensemble.
 #include <QTemporaryDir>
 
 #include "editor_fixture.h"
@@ -70,21 +70,23 @@ TEST_F(AdaptiveRoadTest, EnrolLogInRelearnInTheBackgroundAndLogInAgain) {
     ASSERT_TRUE(LogIn());
     EXPECT_TRUE(AnsweredByTheAdaptiveNetwork());
     EXPECT_TRUE(alerts_.seen.empty());
-    // The relearn runs in its own process: a new generation 0, the enrolled one aged to -1,
-    // and the profile tied to the new network with the admitted typing among its rows.
+    // The relearn runs in its own process: the ensemble's networks, the newest generation 0,
+    // the enrolled one aged past them, and the profile tied to the new networks with the
+    // admitted typing among its rows.
     ASSERT_TRUE(Until([&] {
       const auto now = result_testing::Present(typing::StoredNetworkPath());
       if (!now.ok() || *now == enrolled_file) return false;
       const auto profile = result_testing::Present(recognition::LoadProfile(profile_path_));
-      return profile.ok() && profile->network != before.network;
+      return profile.ok() && profile->networks != before.networks;
     }));
   });
-  EXPECT_EQ(StoredGeneration(enrolled_file), std::optional<int32_t>(-1));
+  EXPECT_EQ(StoredGeneration(enrolled_file), std::optional<int32_t>(-recognition::kEnsembleNetworks));
   recognition::RecognitionProfile after;
   ASSERT_OK_AND_ASSIGN(after, result_testing::Present(recognition::LoadProfile(profile_path_)));
   std::string network;
   ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
-  EXPECT_EQ(after.network, network);
+  ASSERT_EQ(after.networks.size(), std::size_t(recognition::kEnsembleNetworks));
+  EXPECT_EQ(after.networks.back(), network);
   EXPECT_EQ(after.book.user_rows.size(), before.book.user_rows.size() + 1);
   EXPECT_EQ(after.book.user_rows.back(), RowOf(UserRhythm()));
   EXPECT_EQ(after.threshold, before.threshold);  // fixed at enrolment
@@ -100,7 +102,7 @@ TEST_F(AdaptiveRoadTest, EnrolLogInRelearnInTheBackgroundAndLogInAgain) {
       const auto now = result_testing::Present(typing::StoredNetworkPath());
       if (!now.ok() || *now == relearned_file) return false;
       const auto profile = result_testing::Present(recognition::LoadProfile(profile_path_));
-      return profile.ok() && profile->network != after.network;
+      return profile.ok() && profile->networks != after.networks;
     }));
   });
 }

@@ -21,9 +21,10 @@ using DecisionTest = EditorOnBus;
 // A 'thin' as the editor's plain login sends it: the trainer's network run on `features`, the
 // answer going to the editor.
 platform::status_t LoginRequest(std::span<const int32_t> features, platform::Message* thin) {
-  return protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG),
-                                      typing::ToNetworkInput(features), thin)
-      .code();
+  platform::Result<platform::Message> built = protocol::EncodeTrainerThink(
+      std::string(protocol::SCRIBIO_SIG), 0, typing::ToNetworkInput(features));
+  if (built.ok()) *thin = std::move(built).value();
+  return built.status().code();
 }
 
 TEST_F(DecisionTest, AnAnswerFromAnotherProgramChangesNothing) {

@@ -36,7 +36,7 @@ TEST_P(LoginRuleTest, TheRequestIsInTheInputFormOfTheRecogniserOfTheStoredNetwor
     recognition::AdaptiveLearning learning;
     ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(TrainingBook()));
     ASSERT_OK(recognition::SaveProfile(path, recognition::EnrolProfile(TrainingBook(),
-                                                                       learning.figures, network)));
+                                                                       learning.figures, {network})));
   }
 
   const recognition::TypingRow row = RowOf(UserRhythm());

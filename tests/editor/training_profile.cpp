@@ -14,7 +14,7 @@ platform::Result<recognition::RecognitionProfile> SaveTrainingProfile(
       recognition::PrepareLearning(TrainingBook());
   if (!learning.ok()) return learning.status();
   recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(TrainingBook(), learning->figures, *network);
+      recognition::EnrolProfile(TrainingBook(), learning->figures, {*network});
   if (threshold) profile.threshold = *threshold;
   const platform::Status saved = recognition::SaveProfile(path, profile);
   if (!saved.ok()) return saved;

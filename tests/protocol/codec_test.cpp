@@ -259,7 +259,7 @@ TEST(ThinkAnswerCodec, AnAnswerEchoesOnlyTheVectorsItsRequestSent) {
 
 TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   Message thin;
-  ASSERT_TRUE(EncodeTrainerThink(std::string("application/x-vnd.receiver"), {0.8, 1.2}, &thin).ok());
+  ASSERT_OK_AND_ASSIGN(thin, EncodeTrainerThink(std::string("application/x-vnd.receiver"), 0, {0.8, 1.2}));
   Result<ThinkRequest> read = DecodeThinkRequest(thin);
   ASSERT_TRUE(read.ok());
   EXPECT_EQ(read->owner, CLAVITO_SIG);
@@ -267,13 +267,12 @@ TEST(TrainerRequests, EveryThinAndLessOfTheTrainersNetworkComesFromOneEncoder) {
   EXPECT_EQ(read->generation, 0);
   EXPECT_EQ(read->inputs.ToVectors(), (std::vector<std::vector<double>>{{0.8, 1.2}}));
   Message own;
-  ASSERT_TRUE(EncodeTrainerThink(std::nullopt, {0.5}, &own).ok());
+  ASSERT_OK_AND_ASSIGN(own, EncodeTrainerThink(std::nullopt, -2, {0.5}));
   read = DecodeThinkRequest(own);
   ASSERT_TRUE(read.ok());
   EXPECT_FALSE(read->receiver.has_value()) << "the trainer's own test names no receiver";
-  Message untouched(MSG_THINK);
-  EXPECT_EQ(EncodeTrainerThink(std::nullopt, {}, &untouched).code(), B_BAD_VALUE);
-  EXPECT_EQ(untouched.CountFields(), 0);
+  EXPECT_EQ(read->generation, -2) << "a network of an ensemble may be an older generation";
+  EXPECT_EQ(EncodeTrainerThink(std::nullopt, 0, {}).status().code(), B_BAD_VALUE);
 
   Message less;
   ASSERT_OK_AND_ASSIGN(less, EncodeTrainerLearning({2, 1, 1}, {{0.1, 0.2}, {0.3, 0.4}}, {1.0, 0.0}));

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <fstream>
+#include <set>
 
 #include "platform/gui/menu.h"
 #include "trainer/clav_texts.h"
@@ -77,7 +78,18 @@ TEST_F(AdaptiveTest, AnAdaptiveSessionEnrolsAProfileOfTheStoredNetworkAndTestsWi
     ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
     std::string network;
     ASSERT_OK_AND_ASSIGN(network, typing::StoredNetworkIdentity());
-    EXPECT_EQ(profile.network, network);
+    // The ensemble's networks, each learned by the server from its own initial weights: three
+    // networks of different content, the last one stored now.
+    ASSERT_EQ(profile.networks.size(), std::size_t(recognition::kEnsembleNetworks));
+    EXPECT_EQ(profile.networks.back(), network);
+    std::vector<typing::StoredNetwork> stored;
+    ASSERT_OK_AND_ASSIGN(stored, typing::ReadStoredGenerations());
+    std::optional<std::vector<int32_t>> generations = typing::GenerationsOf(profile.networks, stored);
+    ASSERT_TRUE(generations.has_value());
+    EXPECT_EQ(*generations, (std::vector<int32_t>{-2, -1, 0}));
+    std::set<std::string> digests;
+    for (const std::string& identity : profile.networks) digests.insert(identity.substr(identity.find(' ')));
+    EXPECT_EQ(digests.size(), std::size_t(recognition::kEnsembleNetworks)) << "two networks are one";
     EXPECT_EQ(profile.book.user_rows.size(), 9u);
     EXPECT_EQ(profile.book.impostor_rows.size(), 6u);
     struct stat info {};
@@ -156,7 +168,7 @@ TEST_F(AdaptiveTest, TheStrictLoginItemRederivesTheProfilesThresholdBothWays) {
       recognition::RecognitionProfile profile;
       ASSERT_OK_AND_ASSIGN(profile, result_testing::Present(recognition::LoadProfile(ProfilePath())));
       EXPECT_EQ(profile.strictness, wanted);
-      EXPECT_EQ(profile.network, enrolled.network);
+      EXPECT_EQ(profile.networks, enrolled.networks);
       EXPECT_EQ(profile.book.user_rows, enrolled.book.user_rows);
       EXPECT_DOUBLE_EQ(profile.threshold, recognition::EnrolmentThreshold(profile.book, profile.figures, wanted));
       EXPECT_TRUE(ChartNames(Window().CurrentRhythm(), strict ? trainer::kStrictnessStrict : trainer::kStrictnessNormal));

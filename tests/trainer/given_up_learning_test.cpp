@@ -55,10 +55,11 @@ class GivenUpLearningTest : public TrainerTest {
     const platform::Result<std::string> identity = typing::StoredNetworkIdentity();
     return identity.ok() ? *identity : std::string();
   }
+  // The newest network of the profile's ensemble.
   std::string ProfileNetwork() const {
     const platform::Result<std::optional<recognition::RecognitionProfile>> profile =
         recognition::LoadProfile(ProfilePath());
-    return profile.ok() && *profile ? (*profile)->network : std::string();
+    return profile.ok() && *profile ? (*profile)->networks.back() : std::string();
   }
   // A network other than `before` is stored, and the profile belongs to it.
   bool ProfileFollowsNewNetwork(const std::string& before) const {
@@ -233,7 +234,7 @@ TEST_F(GivenUpLearningTest, AProfileLeftBehindFollowsAtTheTrainersStartOrTheEdit
     ASSERT_NE(Stored(), before);
     recognition::RecognitionProfile second;
     ASSERT_OK_AND_ASSIGN(second, result_testing::Present(recognition::LoadProfile(ProfilePath())));
-    second.network = before;
+    second.networks = {before};
     ASSERT_OK(recognition::SaveProfile(typing::PendingLearningPath(ProfilePath()), second));
     std::filesystem::rename(ProfilePath() + ".first", ProfilePath());
     ASSERT_EQ(ProfileNetwork(), before);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "learning_seed_sweep.h"
+#include "tests/platform/result_testing.h"
 #include "trainer/requests.h"
 #include "trainer/trainer_settings.h"
 #include "trainer_fixture.h"
@@ -35,7 +36,7 @@ TEST_F(LearningSeedsTest, TheBooksTheTestsLearnConvergeFromEverySeedOrTheNext) {
       else
         TypeSmallBook();
       platform::Message less;
-      ASSERT_TRUE(App().Adaptive().PrepareLearnRequest(View().State().book, 17, &less).ok());
+      ASSERT_OK_AND_ASSIGN(less, App().Adaptive().PrepareLearnRequest(View().State().book, 17));
       App().Adaptive().ForgetPendingEnrolment();
       const std::vector<unsigned> failed =
           server_test::SeedsThatDoNotConverge(less, server_test::SweepSeeds(300));

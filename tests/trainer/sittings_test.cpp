@@ -47,7 +47,7 @@ class SittingsTest : public TrainerTest {
     for (int r = 0; r < 6; ++r) profile.book.impostor_rows.push_back(RowOf(kImpostor, r));
     ASSERT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
     profile.threshold = recognition::AcceptanceThreshold(profile.figures);
-    profile.network = "1734858000 fnv1a64:0123456789abcdef";
+    profile.networks = {"1734858000 fnv1a64:0123456789abcdef"};
     earlier_start_ = int64_t(std::time(nullptr)) - hours_ago * 3600;
     profile.sittings = {{earlier_start_, int32_t(user_rows)}};
     ASSERT_OK(recognition::SaveProfile(ProfilePath(), profile));

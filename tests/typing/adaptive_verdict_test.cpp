@@ -34,7 +34,7 @@ TEST_P(AdaptiveVerdictTest, OnlyAFiniteOutputOfTheAdaptiveNetworkIsScored) {
   recognition::AdaptiveLearning learning;
   ASSERT_OK_AND_ASSIGN(learning, recognition::PrepareLearning(book));
   const recognition::RecognitionProfile profile =
-      recognition::EnrolProfile(book, learning.figures, "1 a");
+      recognition::EnrolProfile(book, learning.figures, {"1 a"});
 
   const VerdictCase& c = GetParam();
   const typing::AdaptiveVerdict verdict =

@@ -113,7 +113,7 @@ TEST_F(ImpostorRateThresholdTest, WithoutImpostorRowsTheSpreadDecides) {
   ASSERT_OK_AND_ASSIGN(figures_, recognition::ComputeFigures(book_.user_rows));
   EXPECT_EQ(recognition::ImpostorRateThreshold(book_, figures_),
             recognition::AcceptanceThreshold(figures_));
-  EXPECT_EQ(recognition::EnrolProfile(book_, figures_, "n").threshold,
+  EXPECT_EQ(recognition::EnrolProfile(book_, figures_, {"n"}).threshold,
             recognition::AcceptanceThreshold(figures_));
 }
 
@@ -174,7 +174,7 @@ TEST(EnrolmentThreshold, OneSittingKeepsTheSpreadsThresholdSeveralTakeTheChosenR
     EXPECT_NE(recognition::ImpostorRateThreshold(book, figures),
               recognition::AcceptanceThreshold(figures));
     EXPECT_DOUBLE_EQ(recognition::EnrolmentThreshold(book, figures), expected);
-    EXPECT_DOUBLE_EQ(recognition::EnrolProfile(book, figures, "n").threshold, expected);
+    EXPECT_DOUBLE_EQ(recognition::EnrolProfile(book, figures, {"n"}).threshold, expected);
   }
 }
 
@@ -206,12 +206,12 @@ TEST(Strictness, TheStrictThresholdIsTheStrictRulesAndChangingItRederivesFromThe
     // One sitting's spread threshold is the one that bounds it there.
     if (user_rows == int(recognition::kKeptUserRows)) EXPECT_LT(strict_rule, far_normal);
 
-    recognition::RecognitionProfile profile = recognition::EnrolProfile(book, figures, "n");
+    recognition::RecognitionProfile profile = recognition::EnrolProfile(book, figures, {"n"});
     EXPECT_EQ(profile.strictness, recognition::Strictness::kNormal);
     recognition::SetStrictness(profile, recognition::Strictness::kStrict);
     EXPECT_EQ(profile.strictness, recognition::Strictness::kStrict);
     EXPECT_DOUBLE_EQ(profile.threshold, strict);
-    EXPECT_EQ(profile.network, "n");  // the same network
+    EXPECT_EQ(profile.networks, std::vector<std::string>{"n"});  // the same network
     recognition::SetStrictness(profile, recognition::Strictness::kNormal);
     EXPECT_DOUBLE_EQ(profile.threshold, normal);
   }

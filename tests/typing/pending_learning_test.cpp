@@ -61,7 +61,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
   }
   if (c.marked) {
     recognition::RecognitionProfile mark = Marked();
-    mark.network = c.mark_names;
+    mark.networks = {c.mark_names};
     ASSERT_OK(recognition::SaveProfile(typing::PendingLearningPath(ProfilePath()), mark));
   }
   const typing::StoredNetwork stored{kLate, c.input_count};
@@ -79,7 +79,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
   if (c.follows) {
     ASSERT_TRUE(now->has_value());
     recognition::RecognitionProfile expected = Marked();
-    expected.network = kLate;
+    expected.networks = {kLate};
     EXPECT_EQ(recognition::ProfileText(**now), recognition::ProfileText(expected));
     // Followed once: the mark names the network now, and a profile removed stays removed.
     std::filesystem::remove(ProfilePath());
@@ -88,7 +88,7 @@ TEST_P(PendingLearningTest, FollowsOnlyTheNetworkOfALearningGivenUp) {
     EXPECT_FALSE(std::filesystem::exists(ProfilePath()));
   } else if (c.profile == Profile::kOfTheNetworkBefore) {
     ASSERT_TRUE(now->has_value());
-    EXPECT_EQ((*now)->network, kBefore);
+    EXPECT_EQ((*now)->networks, std::vector<std::string>{kBefore});
   }
 }
 
@@ -115,5 +115,36 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
       return name;
     });
+
+// An ensemble's learning given up after its first networks: the mark names the newest network
+// accounted for (the last one stored) and the ensemble's networks stored before; a late network
+// is followed as the last of an ensemble of those, and the network accounted for is not
+// followed at all.
+TEST(PendingEnsembleLearning, ALateNetworkJoinsTheNetworksStoredBeforeIt) {
+  platform_test::TemporaryStore folder;
+  const std::string profile_path = folder.PathOf("user.profile");
+  constexpr const char* kFirst = "1798761601 fnv1a64:00000000000000c1";
+  constexpr const char* kSecond = "1798761602 fnv1a64:00000000000000c2";
+  ASSERT_OK(recognition::SaveProfile(profile_path, sample_profile::SampleProfile(80000, kBefore)));
+  recognition::RecognitionProfile mark = Marked();
+  mark.networks = {kSecond, kFirst, kSecond};  // accounted for, then the ensemble's so far
+  ASSERT_OK(recognition::SaveProfile(typing::PendingLearningPath(profile_path), mark));
+
+  bool followed = true;
+  ASSERT_OK_AND_ASSIGN(followed, typing::FollowGivenUpLearning(
+                                     profile_path, {kSecond, recognition::kAdaptiveInputCount}));
+  EXPECT_FALSE(followed) << "the network stored when the mark was saved is accounted for";
+  ASSERT_OK_AND_ASSIGN(followed, typing::FollowGivenUpLearning(
+                                     profile_path, {kLate, recognition::kAdaptiveInputCount}));
+  EXPECT_TRUE(followed);
+  recognition::RecognitionProfile now;
+  ASSERT_OK_AND_ASSIGN(now, result_testing::Present(recognition::LoadProfile(profile_path)));
+  EXPECT_EQ(now.networks, (std::vector<std::string>{kFirst, kSecond, kLate}));
+  // Settled: the mark accounts for the late network, the newest of the profile's.
+  recognition::RecognitionProfile settled;
+  ASSERT_OK_AND_ASSIGN(settled, result_testing::Present(
+                                    recognition::LoadProfile(typing::PendingLearningPath(profile_path))));
+  EXPECT_EQ(settled.networks, std::vector<std::string>{kLate});
+}
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/cogitron_network.h"
@@ -96,7 +97,7 @@ TEST_P(RecognitionChoiceTest, FollowsTheStoredNetworkAndTheProfile) {
   EXPECT_EQ(choice.recogniser, c.recogniser);
   EXPECT_EQ(choice.why.empty(), c.recogniser != Recogniser::kUnusable) << choice.why;
   if (c.recogniser == Recogniser::kAdaptive) {
-    EXPECT_EQ(choice.profile.network, stored.identity);
+    EXPECT_EQ(choice.profile.networks, std::vector<std::string>{stored.identity});
   }
 }
 
@@ -114,6 +115,75 @@ INSTANTIATE_TEST_SUITE_P(
                    Recogniser::kPlain},
         ChoiceCase{"PlainNetworkWithADamagedProfile", Network::kPlain, Profile::kDamaged, Recogniser::kUnusable},
         ChoiceCase{"NoNetworkAndNoProfile", Network::kNone, Profile::kNone, Recogniser::kPlain}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A profile's ensemble: each network is asked at the generation it has in the store now; the
+// profile is used while every one of them is stored (an ensemble's learning given up after
+// its first networks leaves them newer than the profile's), and not when one is gone.
+struct EnsembleCase {
+  const char* name;
+  std::vector<int32_t> stored;    // the generations stored (adaptive networks, unless plain_newest)
+  bool plain_newest;              // generation 0 is a plain network
+  std::vector<int32_t> profile;   // the generations the profile's networks have (1: none stored)
+  Recogniser recogniser;
+  std::vector<int32_t> asked;     // when kAdaptive
+};
+
+void PrintTo(const EnsembleCase& c, std::ostream* out) { *out << c.name; }
+
+class EnsembleChoiceTest : public ::testing::TestWithParam<EnsembleCase> {
+ protected:
+  void SetUp() override { platform::SetQueryDirectory(store_.Path()); }
+  void TearDown() override { platform::SetQueryDirectory(""); }
+  platform_test::TemporaryStore store_;
+  platform_test::TemporaryStore home_;
+};
+
+TEST_P(EnsembleChoiceTest, AsksEachNetworkByItsGenerationWhileAllAreStored) {
+  const EnsembleCase& c = GetParam();
+  for (const int32_t generation : c.stored) {
+    const int32_t inputs = c.plain_newest && generation == 0 ? recognition::kTimingCount
+                                                             : recognition::kAdaptiveInputCount;
+    if (!typing_test::StoreTrainerNetwork(store_.PathOf(std::to_string(1734858010 + generation)),
+                                          inputs, generation))
+      GTEST_SKIP() << store_.Path() << " keeps no user attributes";
+  }
+  std::vector<typing::StoredNetwork> stored;
+  ASSERT_OK_AND_ASSIGN(stored, typing::ReadStoredGenerations());
+  ASSERT_EQ(stored.size(), c.stored.size());
+  recognition::RecognitionProfile profile = SampleProfile(80000);
+  profile.networks.clear();
+  for (const int32_t generation : c.profile) {
+    const auto found = std::find_if(stored.begin(), stored.end(), [&](const typing::StoredNetwork& n) {
+      return n.generation == generation;
+    });
+    profile.networks.push_back(found != stored.end() ? found->identity
+                                                     : "1734857000 fnv1a64:00000000000000ff");
+  }
+  const std::string profile_path = home_.PathOf("alice.profile");
+  ASSERT_OK(recognition::SaveProfile(profile_path, profile));
+
+  const typing::RecognitionChoice choice = typing::ChooseRecognitionForStoredNetwork(profile_path);
+  EXPECT_EQ(choice.recogniser, c.recogniser) << choice.why;
+  if (c.recogniser == Recogniser::kAdaptive) {
+    EXPECT_EQ(choice.generations, c.asked);
+    EXPECT_EQ(choice.profile.networks, profile.networks);
+  }
+  if (c.recogniser == Recogniser::kUnusable)
+    EXPECT_EQ(choice.why, "a network of the recognition profile is no longer stored");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnsembleChoiceTest,
+    ::testing::Values(
+        EnsembleCase{"ThreeNetworksTheNewestFirst", {0, -1, -2}, false, {-2, -1, 0}, Recogniser::kAdaptive, {-2, -1, 0}},
+        EnsembleCase{"AnEnsembleOfOne", {0, -1}, false, {0}, Recogniser::kAdaptive, {0}},
+        EnsembleCase{"ALearningGivenUpAfterItsFirstNetwork", {0, -1, -2, -3}, false, {-3, -2, -1},
+                     Recogniser::kAdaptive, {-3, -2, -1}},
+        EnsembleCase{"ANetworkRemovedByHand", {0, -2}, false, {-2, -1, 0}, Recogniser::kUnusable, {}},
+        EnsembleCase{"ANetworkAgedOutOfTheStore", {0, -1, -2, -3, -4}, false, {-5, -4, -3}, Recogniser::kUnusable, {}},
+        EnsembleCase{"APlainNetworkLearnedAfterTheProfile", {0, -1, -2, -3}, true, {-3, -2, -1},
+                     Recogniser::kPlain, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

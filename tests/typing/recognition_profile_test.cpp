@@ -66,7 +66,7 @@ TEST_F(ProfileFile, ASaveMakesAPrivateFolderAndFileThatLoadBackTheSameProfile) {
 
   recognition::RecognitionProfile loaded;
   ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
-  EXPECT_EQ(loaded.network, saved.network);
+  EXPECT_EQ(loaded.networks, saved.networks);
   EXPECT_EQ(loaded.threshold, saved.threshold);
   EXPECT_EQ(loaded.figures.mean, saved.figures.mean);
   EXPECT_EQ(loaded.figures.sd, saved.figures.sd);
@@ -121,6 +121,57 @@ TEST_F(ProfileFile, TheStrictnessLoadsBackAndAProfileOfAnEarlierVersionIsNormal)
   }
 }
 
+TEST_F(ProfileFile, AnEnsembleLoadsBackAndAProfileOfAnEarlierVersionIsAnEnsembleOfOne) {
+  recognition::RecognitionProfile saved = SampleProfile(80000);
+  saved.networks = {"1734858000 fnv1a64:00000000000000a1", "1734858001 fnv1a64:00000000000000a2",
+                    "1734858002 fnv1a64:00000000000000a3"};
+  saved.strictness = recognition::Strictness::kStrict;
+  ASSERT_OK(recognition::SaveProfile(path_, saved));
+  EXPECT_EQ(Read(path_).rfind("clavito-recognition-profile 5\n"
+                              "network 1734858000 fnv1a64:00000000000000a1\n"
+                              "network 1734858001 fnv1a64:00000000000000a2\n"
+                              "network 1734858002 fnv1a64:00000000000000a3\n", 0),
+            0u)
+      << Read(path_);
+  recognition::RecognitionProfile loaded;
+  ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
+  EXPECT_EQ(loaded.networks, saved.networks);
+  EXPECT_EQ(loaded.strictness, recognition::Strictness::kStrict);
+  EXPECT_EQ(recognition::ProfileText(loaded), recognition::ProfileText(saved));
+
+  // The versions before the ensemble name one network: an ensemble of one, never damage.
+  const recognition::RecognitionProfile one = SampleProfile(80000);
+  std::string version4 = recognition::ProfileText(one);
+  version4.replace(0, version4.find('\n'), "clavito-recognition-profile 4");
+  const std::pair<const char*, std::string> earlier[] = {
+      {"version 4", version4},
+      {"version 3", TextOfVersion(one, "clavito-recognition-profile 3")},
+      {"version 2", TextOfVersion(one, "clavito-recognition-profile 2")},
+  };
+  const std::string second_network = "network 1734858009 fnv1a64:00000000000000b9\n";
+  for (const auto& [name, text] : earlier) {
+    SCOPED_TRACE(name);
+    std::ofstream(path_, std::ios::trunc) << text;
+    ASSERT_OK_AND_ASSIGN(loaded, result_testing::Present(recognition::LoadProfile(path_)));
+    EXPECT_EQ(loaded.networks, std::vector<std::string>{sample_profile::kNetwork});
+    EXPECT_EQ(loaded.book.user_rows, one.book.user_rows);
+    // ... which names no second network.
+    std::string two = text;
+    two.insert(two.find("network ") + two.substr(two.find("network ")).find('\n') + 1, second_network);
+    std::ofstream(path_, std::ios::trunc) << two;
+    EXPECT_EQ(recognition::LoadProfile(path_).status().code(), platform::B_BAD_DATA);
+  }
+
+  // Version 5 names one to three networks.
+  std::string four = recognition::ProfileText(saved);
+  four.insert(four.find("threshold "), second_network);
+  std::ofstream(path_, std::ios::trunc) << four;
+  EXPECT_EQ(recognition::LoadProfile(path_).status().code(), platform::B_BAD_DATA) << "four networks";
+  recognition::RecognitionProfile too_many = saved;
+  too_many.networks.push_back("1734858009 fnv1a64:00000000000000b9");
+  EXPECT_EQ(recognition::SaveProfile(path_, too_many).code(), platform::B_BAD_VALUE);
+}
+
 TEST_F(ProfileFile, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
   ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   const std::string before = Read(path_);
@@ -150,7 +201,7 @@ TEST_F(ProfileFile, AProfileWithoutItsNetworkIsNotSavedAndTheOldOneStays) {
   ASSERT_OK(recognition::SaveProfile(path_, SampleProfile(80000)));
   const std::string before = Read(path_);
   recognition::RecognitionProfile nameless = SampleProfile(90000);
-  nameless.network.clear();
+  nameless.networks.clear();
   const platform::Status saved = recognition::SaveProfile(path_, nameless);
   EXPECT_EQ(saved.code(), platform::B_BAD_VALUE);
   EXPECT_EQ(saved.message(), "The profile names no network it belongs to.");

@@ -160,15 +160,15 @@ TEST(Relearning, KeepsTheThresholdFixedAtEnrolment) {
   book.user_rows = {RowWithLastHold(100000), RowWithLastHold(200000), RowWithLastHold(800000)};
   recognition::AdaptiveLearning first;
   ASSERT_OK_AND_ASSIGN(first, recognition::PrepareLearning(book));
-  recognition::RecognitionProfile profile = recognition::EnrolProfile(book, first.figures, "1 a");
+  recognition::RecognitionProfile profile = recognition::EnrolProfile(book, first.figures, {"1 a"});
   const double threshold = profile.threshold;
 
   recognition::AddUserRow(profile.book, RowWithLastHold(300000));
   recognition::AdaptiveLearning second;
   ASSERT_OK_AND_ASSIGN(second, recognition::PrepareLearning(profile.book));
-  recognition::AdoptRelearnedNetwork(profile, second.figures, "2 b");
+  recognition::AdoptRelearnedNetwork(profile, second.figures, {"2 b", "2 c", "2 d"});
   EXPECT_EQ(profile.threshold, threshold);
-  EXPECT_EQ(profile.network, "2 b");
+  EXPECT_EQ(profile.networks, (std::vector<std::string>{"2 b", "2 c", "2 d"}));
   EXPECT_NE(profile.figures.d_med, first.figures.d_med);
   ASSERT_EQ(second.inputs.inputs.size(), 4u);
   EXPECT_EQ(second.inputs.targets, (std::vector<double>{1.0, 1.0, 1.0, 1.0}));

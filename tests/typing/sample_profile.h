@@ -25,7 +25,7 @@ inline recognition::RecognitionProfile SampleProfile(int32_t first_value = 80000
   }
   EXPECT_OK_AND_ASSIGN(profile.figures, recognition::ComputeFigures(profile.book.user_rows));
   profile.threshold = recognition::AcceptanceThreshold(profile.figures);
-  profile.network = std::move(network);
+  profile.networks = {std::move(network)};
   return profile;
 }
 

@@ -81,9 +81,10 @@ class FakeTimer : public typing::ConversationTimer {
 };
 
 Message ThinOf(const std::vector<double>& inputs) {
-  Message thin;
-  EXPECT_TRUE(protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), inputs, &thin).ok());
-  return thin;
+  platform::Result<Message> thin =
+      protocol::EncodeTrainerThink(std::string(protocol::SCRIBIO_SIG), 0, inputs);
+  EXPECT_TRUE(thin.ok());
+  return thin.ok() ? std::move(thin).value() : Message();
 }
 
 Message LessOf() {

@@ -12,7 +12,7 @@
 
 namespace typing_test {
 
-bool StoreTrainerNetwork(const std::string& path, int32_t inputs) {
+bool StoreTrainerNetwork(const std::string& path, int32_t inputs, int32_t generation) {
   {
     const int32_t sizes[] = {inputs, 8, 1};
     Cogitron_Network network(0.45, 0.9, 3, sizes);
@@ -22,7 +22,6 @@ bool StoreTrainerNetwork(const std::string& path, int32_t inputs) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  const int32_t generation = 0;
   const int64_t id = 0;
   const std::string owner = protocol::CLAVITO_SIG;
   const bool tagged =

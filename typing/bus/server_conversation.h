@@ -83,6 +83,9 @@ class ServerConversation : public platform::Handler {
   void MessageReceived(platform::Message& message) override;
   // Where the messages to hand back are posted instead (a test's own target).
   void ReplyTo(platform::Messenger owner) { owner_ = std::move(owner); }
+  // Sends through `transport` from now on (a test that answers for the server); before any
+  // request.
+  void UseTransport(std::unique_ptr<ServerTransport> transport) { transport_ = std::move(transport); }
   void SetBound(RequestKind kind, platform::bigtime_t bound);
 
   // Sends `request` of `kind` (a think request's 'thin' is known by the vectors it carries).

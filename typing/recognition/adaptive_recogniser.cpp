@@ -38,6 +38,12 @@ double Similarity(const TypingRow& row, const TypingFigures& figures) {
   return std::exp(-ScaledManhattan(row, figures) / figures.d_med);
 }
 
+double EnsembleOutput(std::span<const double> outputs) {
+  double sum = 0.0;
+  for (double output : outputs) sum += output;
+  return outputs.empty() ? 0.0 : sum / double(outputs.size());
+}
+
 double Score(const TypingRow& row, const TypingFigures& figures, double network_output) {
   return std::sqrt(std::max(network_output, 0.0) * Similarity(row, figures));
 }
@@ -75,12 +81,12 @@ double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figure
 }
 
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
-                                std::string network, Strictness strictness) {
+                                std::vector<std::string> networks, Strictness strictness) {
   RecognitionProfile profile;
   profile.book = book;
   profile.figures = figures;
   profile.threshold = EnrolmentThreshold(book, figures, strictness);
-  profile.network = std::move(network);
+  profile.networks = std::move(networks);
   profile.strictness = strictness;
   return profile;
 }
@@ -91,9 +97,9 @@ void SetStrictness(RecognitionProfile& profile, Strictness strictness) {
 }
 
 void AdoptRelearnedNetwork(RecognitionProfile& profile, const TypingFigures& figures,
-                           std::string network) {
+                           std::vector<std::string> networks) {
   profile.figures = figures;
-  profile.network = std::move(network);
+  profile.networks = std::move(networks);
 }
 
 }  // namespace recognition

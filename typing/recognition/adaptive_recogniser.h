@@ -6,11 +6,14 @@
 //
 // Use, by trainer and editor alike:
 //   enrolment  PrepareLearning(book) → send its inputs to the server (layers 18, 8, 1) →
-//              on success EnrolProfile(book, learning.figures, network identity) → save;
-//   login      AdaptiveInputs(row, profile.figures) → the network's output →
-//              ScoreTyping → Accepts; when it accepts, AdmitIfDeserved → save, and when the
+//              kEnsembleNetworks times (each learning gets its own initial weights) →
+//              once every one is stored, EnrolProfile(book, learning.figures, their
+//              identities) → save;
+//   login      AdaptiveInputs(row, profile.figures) → each network's output →
+//              EnsembleOutput → ScoreTyping → Accepts; when it accepts, AdmitIfDeserved → save, and when the
 //              book changed, relearn: PrepareLearning(profile.book) → on success
 //              AdoptRelearnedNetwork (a failed relearn keeps the profile as it was).
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,11 @@
 namespace recognition {
 
 inline constexpr int kAdaptiveInputCount = kTimingCount + 1;
+// How many networks the adaptive recogniser learns from one book, each from other initial
+// weights; a typing is scored with the mean of their outputs (chosen on half of the typists
+// and confirmed on the other, docs/recognition.md "Score levers"). A profile names one to
+// this many (one: a profile written before the ensemble).
+inline constexpr int kEnsembleNetworks = 3;
 // An accepted typing joins the user's rows only with a score this far above the threshold...
 inline constexpr double kAdmissionMargin = 0.05;
 // ...and only when it lies within this share of the user's own 95th-percentile distance d95
@@ -51,15 +59,15 @@ struct AdaptiveLearning {
 // of 1 % (strict, the "Strict login" item).
 enum class Strictness { kNormal, kStrict };
 
-// What a user's login is scored with. `figures` belong to the stored network named by
-// `network` (they normalised its learning inputs); `threshold` is fixed at enrolment.
+// What a user's login is scored with. `figures` belong to the stored networks named by
+// `networks` (they normalised their learning inputs; oldest first, the last learned last); `threshold` is fixed at enrolment.
 // `sittings` are the trainer's sittings the enrolment was recorded at, oldest first (none for
 // a profile written before sittings were kept: then all its user rows are one sitting).
 struct RecognitionProfile {
   EnrolmentBook book;
   TypingFigures figures;
   double threshold = 1.0;
-  std::string network;
+  std::vector<std::string> networks;  // identities (profile_file.h), 1 to kEnsembleNetworks
   std::vector<Sitting> sittings;
   Strictness strictness = Strictness::kNormal;
 };
@@ -74,6 +82,9 @@ platform::Result<AdaptiveLearning> PrepareLearning(const EnrolmentBook& book);
 
 // exp(−d / d_med) for the typing's scaled-Manhattan distance d to the user's rows.
 double Similarity(const TypingRow& row, const TypingFigures& figures);
+
+// The ensemble's output for a typing: the mean of its networks' `outputs` (not empty).
+double EnsembleOutput(std::span<const double> outputs);
 
 // The score of a typing: the geometric mean √(output · similarity), high only when both are.
 double Score(const TypingRow& row, const TypingFigures& figures, double network_output);
@@ -116,16 +127,16 @@ double EnrolmentThreshold(const EnrolmentBook& book, const TypingFigures& figure
 
 // The profile of a freshly enrolled user; its threshold is EnrolmentThreshold's.
 RecognitionProfile EnrolProfile(const EnrolmentBook& book, const TypingFigures& figures,
-                                std::string network,
+                                std::vector<std::string> networks,
                                 Strictness strictness = Strictness::kNormal);
 
 // Another strictness for a profile: its threshold is derived again from the profile's rows and
-// figures (EnrolmentThreshold), with the network it has.
+// figures (EnrolmentThreshold), with the networks it has.
 void SetStrictness(RecognitionProfile& profile, Strictness strictness);
 
-// After a relearn of the profile's book succeeded: the new network and its figures; the
+// After a relearn of the profile's book succeeded: the new networks and their figures; the
 // threshold stays as fixed at enrolment.
 void AdoptRelearnedNetwork(RecognitionProfile& profile, const TypingFigures& figures,
-                           std::string network);
+                           std::vector<std::string> networks);
 
 }  // namespace recognition

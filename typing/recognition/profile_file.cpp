@@ -20,9 +20,11 @@ platform::Result<std::string> ProfilePath(const std::string& directory, const st
 
 platform::Status SaveProfile(const std::string& path, const RecognitionProfile& profile,
                              const platform::Files& files) {
-  if (profile.network.empty() || profile.network.find('\n') != std::string::npos) {
+  if (profile.networks.empty() || profile.networks.size() > std::size_t(kEnsembleNetworks))
     return platform::Status(platform::B_BAD_VALUE, "The profile names no network it belongs to.");
-  }
+  for (const std::string& network : profile.networks)
+    if (network.empty() || network.find('\n') != std::string::npos)
+      return platform::Status(platform::B_BAD_VALUE, "The profile names no network it belongs to.");
   // The folder and the file hold typing rhythms: only their owner may look into them.
   return WritePrivateFile(path, ProfileText(profile), files);
 }

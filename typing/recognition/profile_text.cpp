@@ -10,8 +10,10 @@
 namespace recognition {
 namespace {
 
-constexpr const char* kHeader = "clavito-recognition-profile 4";
-// The versions before the strictness was kept (read as normal), and before sittings were.
+constexpr const char* kHeader = "clavito-recognition-profile 5";
+// The version before the ensemble (its one network is an ensemble of one), before the
+// strictness was kept (read as normal), and before sittings were.
+constexpr const char* kHeaderOneNetwork = "clavito-recognition-profile 4";
 constexpr const char* kHeaderWithoutStrictness = "clavito-recognition-profile 3";
 constexpr const char* kHeaderWithoutSittings = "clavito-recognition-profile 2";
 
@@ -78,7 +80,7 @@ bool ReadRow(std::istringstream& line, TypingRow* row) {
 std::string ProfileText(const RecognitionProfile& profile) {
   std::ostringstream out;
   out << kHeader << '\n';
-  out << "network " << profile.network << '\n';
+  for (const std::string& network : profile.networks) out << "network " << network << '\n';
   out << "threshold " << Number(profile.threshold) << '\n';
   out << "strictness " << StrictnessName(profile.strictness) << '\n';
   PutFigures(out, "mean", profile.figures.mean);
@@ -105,12 +107,14 @@ platform::Result<RecognitionProfile> ParseProfileText(const std::string& text) {
     return platform::Status(platform::B_BAD_DATA, why);
   };
   if (!std::getline(in, line) ||
-      (line != kHeader && line != kHeaderWithoutStrictness && line != kHeaderWithoutSittings)) {
+      (line != kHeader && line != kHeaderOneNetwork && line != kHeaderWithoutStrictness &&
+       line != kHeaderWithoutSittings)) {
     number = 1;
     return bad("not a recognition profile");
   }
   const bool has_sittings = line != kHeaderWithoutSittings;
-  const bool has_strictness = line == kHeader;
+  const bool has_strictness = line != kHeaderWithoutSittings && line != kHeaderWithoutStrictness;
+  const std::size_t most_networks = line == kHeader ? std::size_t(kEnsembleNetworks) : 1;
   number = 1;
   RecognitionProfile result;
   // Each of these must appear exactly once.
@@ -131,8 +135,10 @@ platform::Result<RecognitionProfile> ParseProfileText(const std::string& text) {
     if (line.compare(0, key.size(), key) != 0) return bad("the line starts with a space");
     bool ok = false;
     if (key == "network") {
-      ok = once(kNetwork) && line.size() > key.size() + 1;
-      if (ok) result.network = line.substr(key.size() + 1);
+      seen[kNetwork] = true;
+      const std::string network = line.size() > key.size() + 1 ? line.substr(key.size() + 1) : "";
+      ok = !network.empty() && result.networks.size() < most_networks;
+      if (ok) result.networks.push_back(network);
     } else if (key == "threshold") {
       ok = once(kThreshold) && ReadDoubles(fields, &result.threshold, 1);
     } else if (key == "mean") {
