@@ -46,7 +46,7 @@
 #include "platform/core/message.h"
 #include "platform/core/result.h"
 #include "typing/bus/server_conversation.h"
-#include "typing/ensemble_typing.h"
+#include "typing/adaptive_verdict.h"
 #include "typing/key_capture.h"
 #include "typing/recognition_choice.h"
 #include "typing/recognition/step_up_session.h"

@@ -7,7 +7,7 @@
 #include "trainer/clav_texts.h"
 #include "trainer/requests.h"
 #include "typing/adaptive_verdict.h"
-#include "typing/ensemble_typing.h"
+#include "typing/adaptive_verdict.h"
 #include "typing/enrolment_rows.h"
 #include "typing/pending_learning.h"
 #include "typing/practice_words.h"

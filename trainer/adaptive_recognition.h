@@ -19,7 +19,7 @@
 
 #include "platform/core/message.h"
 #include "trainer/rhythm_figures.h"
-#include "typing/ensemble_typing.h"
+#include "typing/adaptive_verdict.h"
 #include "typing/pattern_book.h"
 #include "typing/recognition_choice.h"
 #include "typing/recognition/adaptive_recogniser.h"
