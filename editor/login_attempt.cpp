@@ -339,7 +339,9 @@ bool LoginAttempt::EndStepUp() {
 }
 
 LoginShow LoginAttempt::Show(Kind kind, std::string alert) {
-  LoginShow show{kind, std::move(alert)};
+  LoginShow show;
+  show.kind = kind;
+  show.alert = std::move(alert);
   // What the tries file could not do since the last step goes to the log with this one.
   AddNote(show, throttle_.TakeNote());
   return show;

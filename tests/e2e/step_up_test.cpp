@@ -177,7 +177,9 @@ class StepUpLogin : public AdaptiveScenario, public ::testing::WithParamInterfac
 TEST_P(StepUpLogin, AnUnsureTypingAsksForTheNextWordAndALoginOfSeveralTypingsCountsOnce) {
   ASSERT_NO_FATAL_FAILURE(SwitchAdaptiveRecognitionOn());
   ASSERT_NO_FATAL_FAILURE(Enrol());
-  if (GetParam() == recognition::Strictness::kStrict) ASSERT_NO_FATAL_FAILURE(ChooseStrictLogin());
+  if (GetParam() == recognition::Strictness::kStrict) {
+    ASSERT_NO_FATAL_FAILURE(ChooseStrictLogin());
+  }
   ASSERT_NO_FATAL_FAILURE(PlanLogins());
 
   // The trainer's test phase: "Not sure yet" with the next word, then "Hello Master !".

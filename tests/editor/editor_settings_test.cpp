@@ -33,7 +33,9 @@ TEST(EditorSettingsTest, OneLineOfMinutesOrDamage) {
     SCOPED_TRACE(row.text);
     const platform::Result<double> parsed = ParseEditorSettingsText(row.text);
     ASSERT_EQ(parsed.ok(), row.minutes.has_value());
-    if (parsed.ok()) EXPECT_DOUBLE_EQ(*parsed, *row.minutes);
+    if (parsed.ok()) {
+      EXPECT_DOUBLE_EQ(*parsed, *row.minutes);
+    }
   }
 }
 

@@ -82,7 +82,9 @@ TEST(RecoveryFileTest, DamageIsRefused) {
     SCOPED_TRACE(row.what);
     const platform::Result<RecoveredDocument> read = ParseRecoveryText(row.text);
     EXPECT_FALSE(read.ok());
-    if (!read.ok()) EXPECT_EQ(read.status().code(), platform::B_BAD_DATA);
+    if (!read.ok()) {
+      EXPECT_EQ(read.status().code(), platform::B_BAD_DATA);
+    }
   }
 }
 

@@ -107,7 +107,9 @@ TEST_P(SameDecisionTest, TheEditorsLoginDecidesAsTheMeasurement) {
       answer.Add(sent, output);
       show = attempt.Answer(answer.Finish());
       // Until the last network has answered the typing is not decided.
-      if (m + 1 < generations.size()) ASSERT_EQ(show.kind, Kind::kNothing);
+      if (m + 1 < generations.size()) {
+        ASSERT_EQ(show.kind, Kind::kNothing);
+      }
     }
     ++typings;
     if (show.kind != Kind::kAnotherTyping) {

@@ -204,7 +204,9 @@ TEST(Strictness, TheStrictThresholdIsTheStrictRulesAndChangingItRederivesFromThe
     EXPECT_DOUBLE_EQ(recognition::EnrolmentThreshold(far, figures, recognition::Strictness::kStrict),
                      std::max(far_normal, strict_rule));
     // One sitting's spread threshold is the one that bounds it there.
-    if (user_rows == int(recognition::kKeptUserRows)) EXPECT_LT(strict_rule, far_normal);
+    if (user_rows == int(recognition::kKeptUserRows)) {
+      EXPECT_LT(strict_rule, far_normal);
+    }
 
     recognition::RecognitionProfile profile = recognition::EnrolProfile(book, figures, {"n"});
     EXPECT_EQ(profile.strictness, recognition::Strictness::kNormal);

@@ -74,8 +74,9 @@ TEST_P(PrivateFileFault, TheOldFileStaysWhole) {
   EXPECT_TRUE(files.Struck());
   EXPECT_FALSE(failed.ok());
   EXPECT_EQ(failed.code(), fault.failure);
-  if (fault.failure == platform::B_DEVICE_FULL)
+  if (fault.failure == platform::B_DEVICE_FULL) {
     EXPECT_NE(failed.message().find(std::strerror(ENOSPC)), std::string::npos) << failed.message();
+  }
   EXPECT_EQ(ContentOf(path), writer.text(1));
   // A failure the writer lives through removes its temporary file; a crash leaves it.
   EXPECT_EQ(EntryCount(folder), fault.crash ? 2u : 1u);

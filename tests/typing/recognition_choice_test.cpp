@@ -169,8 +169,9 @@ TEST_P(EnsembleChoiceTest, AsksEachNetworkByItsGenerationWhileAllAreStored) {
     EXPECT_EQ(choice.generations, c.asked);
     EXPECT_EQ(choice.profile.networks, profile.networks);
   }
-  if (c.recogniser == Recogniser::kUnusable)
+  if (c.recogniser == Recogniser::kUnusable) {
     EXPECT_EQ(choice.why, "a network of the recognition profile is no longer stored");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
