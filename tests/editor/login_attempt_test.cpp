@@ -68,6 +68,15 @@ class LoginAttemptTest : public LoginRules {
     fill(&answer);
     return answer;
   }
+  // The adaptive network's answer that gives the user's typing the score threshold + margin
+  // (the score is the geometric mean of the output and the typing's similarity).
+  Message ScoredAnswer(const recognition::RecognitionProfile& profile, double margin) const {
+    const double similarity = recognition::Similarity(RowOf(UserRhythm()), profile.figures);
+    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
+      const double score = profile.threshold + margin;
+      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
+    });
+  }
   Message PlainAnswer(double output) const {
     return AnswerOf(recognition::kTimingCount,
                     [output](Message* m) { m->AddDouble(protocol::FIELD_I_THINK, output); });
@@ -353,15 +362,7 @@ TEST_F(LoginAttemptTest, AStepUpLoginKeepsItsRecogniserForAllItsTypings) {
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
-  const recognition::TypingRow row = RowOf(UserRhythm());
-  const double similarity = recognition::Similarity(row, profile.figures);
-  // The network output that gives the typing the score threshold + margin.
-  auto scored = [&](double margin) {
-    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
-      const double score = profile.threshold + margin;
-      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
-    });
-  };
+  auto scored = [&](double margin) { return ScoredAnswer(profile, margin); };
 
   auto attempt = Attempt(path);
   Type(*attempt, "riverbend", UserRhythm());
@@ -416,13 +417,7 @@ TEST_P(LeftLoginTest, CountsOneRefusal) {
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
-  const double similarity = recognition::Similarity(RowOf(UserRhythm()), profile.figures);
-  auto scored = [&](double margin) {
-    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
-      const double score = profile.threshold + margin;
-      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
-    });
-  };
+  auto scored = [&](double margin) { return ScoredAnswer(profile, margin); };
   // Two margins that leave the login unsure after one typing and after two.
   const double margins[] = {-0.20, -0.02};
 
@@ -497,13 +492,7 @@ TEST_P(DecidedLaterTest, TheLoginCountsOnce) {
   const std::string path = home.filePath("clavito/user.profile").toStdString();
   recognition::RecognitionProfile profile;
   ASSERT_OK_AND_ASSIGN(profile, SaveTrainingProfile(path, 0.6));
-  const double similarity = recognition::Similarity(RowOf(UserRhythm()), profile.figures);
-  auto scored = [&](double margin) {
-    return AnswerOf(recognition::kAdaptiveInputCount, [&](Message* m) {
-      const double score = profile.threshold + margin;
-      m->AddDouble(protocol::FIELD_I_THINK, score * score / similarity);
-    });
-  };
+  auto scored = [&](double margin) { return ScoredAnswer(profile, margin); };
   for (const int earlier : {0, editor::kMaxRefusalsInARow - 1}) {
     SCOPED_TRACE(std::to_string(earlier) + " earlier refusals");
     const std::string tries = tries_.filePath("tries-" + QString::number(earlier)).toStdString();

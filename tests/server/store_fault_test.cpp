@@ -178,11 +178,7 @@ TEST_F(StoreFaultTest, AStoreThatRefusesAttributesIsNotPreparedAndSaysWhy) {
 // A store directory made immutable or append-only (chattr +i, +a) keeps attributes but takes
 // none: the reason given is the permission, with the directory's path, not the file system.
 TEST_F(StoreFaultTest, AStoreDirectoryThatMayNotChangeIsBlamedForIt) {
-  const struct {
-    const char* what;
-    int flag;
-  } kCases[] = {{"immutable", FS_IMMUTABLE_FL}, {"append-only", FS_APPEND_FL}};
-  for (const auto& c : kCases) {
+  for (const auto& c : store_test::kUnchangeableFlags) {
     SCOPED_TRACE(c.what);
     fs::remove_all(directory_);
     ASSERT_TRUE(NetworkStore(directory_).MakeStoreDirectory().ok());

@@ -43,11 +43,7 @@ TEST(ServerStoreVolume, AStoreWithoutExtendedAttributesEndsTheServerWithExitCode
 }
 
 TEST(ServerStoreVolume, AStoreDirectoryThatMayNotChangeEndsTheServerWithExitCode2AndSaysSo) {
-  const struct {
-    const char* what;
-    int flag;
-  } kCases[] = {{"immutable", FS_IMMUTABLE_FL}, {"append-only", FS_APPEND_FL}};
-  for (const auto& c : kCases) {
+  for (const auto& c : store_test::kUnchangeableFlags) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WaitUntilServerGone());
     ServerProcess server;

@@ -17,6 +17,7 @@
 #include "store/schema.h"
 #include "store/store_scan.h"
 #include "store_fixture.h"
+#include "stored_generation.h"
 
 namespace {
 
@@ -32,18 +33,6 @@ void SetEntryNumber(const std::string& path, int64_t number) {
                                     0, &number, sizeof number),
             ssize_t(sizeof number));
   ::close(fd);
-}
-
-std::optional<int64_t> EntryNumberOf(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  int64_t number = 0;
-  const ssize_t read = platform::fs_read_attr(fd, store::ATTR_ENTRY_NUMBER,
-                                              store::ATTR_ENTRY_NUMBER_TYPE, 0, &number,
-                                              sizeof number);
-  ::close(fd);
-  if (read != ssize_t(sizeof number)) return std::nullopt;
-  return number;
 }
 
 class EntryNumberTest : public store_test::StoreTest {
@@ -110,8 +99,8 @@ TEST_F(EntryNumberTest, AForgedNumberNeitherWrapsTheCountNorWinsAfterACrash) {
     const std::string after = Learn(kOwner, "after the forgery");
     Restart();
     const std::string latest = Learn(kOwner, "latest");
-    const std::optional<int64_t> afterNumber = EntryNumberOf(after);
-    const std::optional<int64_t> latestNumber = EntryNumberOf(latest);
+    const std::optional<int64_t> afterNumber = StoredEntryNumber(after);
+    const std::optional<int64_t> latestNumber = StoredEntryNumber(latest);
     ASSERT_TRUE(afterNumber && latestNumber);
     EXPECT_GE(*afterNumber, 1);
     EXPECT_GT(*latestNumber, *afterNumber);
@@ -129,8 +118,8 @@ TEST_F(EntryNumberTest, AForgedNumberNeitherWrapsTheCountNorWinsAfterACrash) {
 TEST_F(EntryNumberTest, TheCountStopsAtTheLargestNumber) {
   SetEntryNumber(Learn(kOwner, "largest"), LARGEST_ENTRY_NUMBER);
   Restart();
-  EXPECT_EQ(EntryNumberOf(Learn(kOwner, "next")), LARGEST_ENTRY_NUMBER);
-  EXPECT_EQ(EntryNumberOf(Learn(kOwner, "after")), LARGEST_ENTRY_NUMBER);
+  EXPECT_EQ(StoredEntryNumber(Learn(kOwner, "next")), LARGEST_ENTRY_NUMBER);
+  EXPECT_EQ(StoredEntryNumber(Learn(kOwner, "after")), LARGEST_ENTRY_NUMBER);
   Restart();
   EXPECT_EQ(Lookup(kOwner, 0), "after");
 }

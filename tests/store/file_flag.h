@@ -40,4 +40,12 @@ class FileFlag {
   bool set_ = false;
 };
 
+// The flags that make a folder unchangeable, each with its `chattr` name, for a table of cases.
+struct NamedFlag {
+  const char* what;
+  int flag;
+};
+inline constexpr NamedFlag kUnchangeableFlags[] = {{"immutable", FS_IMMUTABLE_FL},
+                                                   {"append-only", FS_APPEND_FL}};
+
 }  // namespace store_test
