@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "engine/configuration.h"
+#include "protocol/protocol.h"
+#include "store/store_query.h"
 #include "typing/enrolment_rows.h"
 #include "typing/recognition/step_up_login.h"
 #include "typing/recognition_choice.h"
@@ -82,27 +84,36 @@ std::unique_ptr<Scorer> Scorer::OfStoredNetwork(std::string* why) {
     *why = "the stored network is not judged by the adaptive recogniser: " + choice.why;
     return nullptr;
   }
-  const platform::Result<std::optional<std::string>> stored = typing::StoredNetworkPath();
-  if (!stored.ok() || !stored->has_value()) {
-    *why = "no stored network";
-    return nullptr;
+  // Every network of the profile's ensemble, at the generation the login asks it by.
+  std::vector<std::unique_ptr<Cogitron_Network>> networks;
+  for (const int32_t generation : choice.generations) {
+    const platform::Result<std::optional<std::string>> stored =
+        store::LookUpNetwork(protocol::CLAVITO_SIG, generation);
+    if (!stored.ok() || !stored->has_value()) {
+      *why = "no stored network of generation " + std::to_string(generation);
+      return nullptr;
+    }
+    auto network = std::make_unique<Cogitron_Network>(**stored);
+    if (!network->Construction_Error().empty()) {
+      *why = "the stored network cannot be read: " + network->Construction_Error();
+      return nullptr;
+    }
+    networks.push_back(std::move(network));
   }
-  const std::string& path = **stored;
-  auto network = std::make_unique<Cogitron_Network>(path);
-  if (!network->Construction_Error().empty()) {
-    *why = "the stored network cannot be read: " + network->Construction_Error();
-    return nullptr;
-  }
-  return std::unique_ptr<Scorer>(new Scorer(std::move(choice.profile), std::move(network)));
+  return std::unique_ptr<Scorer>(new Scorer(std::move(choice.profile), std::move(networks)));
 }
 
 double Scorer::Score(const Rhythm& rhythm) const {
   const recognition::TypingRow row = RowOfRhythm(rhythm);
   const std::vector<double> inputs = recognition::AdaptiveInputs(row, profile_.figures);
   const Configuration pattern(int(inputs.size()), 1, 1, inputs.data());
-  network_->MAJ_Valeur(&pattern);
-  network_->Run(0);
-  return recognition::ScoreTyping(profile_, row, network_->Recup_Valeur(0));
+  std::vector<double> outputs;
+  for (const auto& network : networks_) {
+    network->MAJ_Valeur(&pattern);
+    network->Run(0);
+    outputs.push_back(network->Recup_Valeur(0));
+  }
+  return recognition::ScoreTyping(profile_, row, recognition::EnsembleOutput(outputs));
 }
 
 MeanRange WantedMean(size_t k, size_t n, bool grants, double clearance) {

@@ -55,16 +55,17 @@ class Scorer {
   // with `why` when they are not an adaptive recogniser's.
   static std::unique_ptr<Scorer> OfStoredNetwork(std::string* why);
 
-  // The score of a typing stamped with `rhythm`: the network's output for its adaptive inputs
-  // (as the server runs a thinking request), fused with its similarity to the user's rows.
+  // The score of a typing stamped with `rhythm`: the mean of the ensemble's outputs for its
+  // adaptive inputs (as the server runs each thinking request), fused with its similarity to
+  // the user's rows.
   double Score(const Rhythm& rhythm) const;
 
  private:
-  Scorer(recognition::RecognitionProfile profile, std::unique_ptr<Cogitron_Network> network)
-      : profile_(std::move(profile)), network_(std::move(network)) {}
+  Scorer(recognition::RecognitionProfile profile, std::vector<std::unique_ptr<Cogitron_Network>> networks)
+      : profile_(std::move(profile)), networks_(std::move(networks)) {}
 
   recognition::RecognitionProfile profile_;
-  std::unique_ptr<Cogitron_Network> network_;
+  std::vector<std::unique_ptr<Cogitron_Network>> networks_;
 };
 
 struct ScoredTyping {
